@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 
 #include "client/core/game_data.h"
 #include "client/core/text_format.h"
@@ -122,6 +123,9 @@ void Lang::_load_pack(std::string_view code) {
                   size_t la = char_count(a), lb = char_count(b);
                   return la != lb ? la > lb : a < b;
               });
+    for (const std::string& pt : pack.name_keys)
+        pack.name_values.push_back(pack.names[pt]);
+    pack.matcher = NameMatcher(pack.name_keys);
 
     _packs[std::string(code)] = std::move(pack);
 }
@@ -192,29 +196,32 @@ std::string Lang::_piece(std::string_view piece) const {
     if (auto it = p->names.find(key); it != p->names.end()) return it->second;
     if (auto it = p->catalogue.find(key); it != p->catalogue.end()) return it->second;
 
-    struct Segment {
-        std::string text;                   // untouched text
-        const std::string* name = nullptr;  // or a replaced name's translation
+    // Names longest first; an occurrence that overlaps a name already taken is left alone, so
+    // a shorter name never matches inside a longer one. All occurrences come from one scan.
+    std::vector<NameMatcher::Hit> hits = p->matcher.find_all(piece);
+    std::sort(hits.begin(), hits.end(), [](const NameMatcher::Hit& a, const NameMatcher::Hit& b) {
+        return a.name != b.name ? a.name < b.name : a.start < b.start;
+    });
+    std::map<uint32_t, uint32_t> taken;  // start -> name
+    auto end_of = [&](const auto& it) {
+        return it->first + uint32_t(p->matcher.length(it->second));
     };
-    std::vector<Segment> segments{{key}};
-    for (const std::string& pt : p->name_keys) {
-        if (pt.size() > piece.size()) continue;
-        for (size_t s = 0; s < segments.size(); ++s) {
-            if (segments[s].name) continue;
-            size_t at = segments[s].text.find(pt);
-            if (at == std::string::npos) continue;
-            std::string rest = segments[s].text.substr(at + pt.size());
-            segments[s].text.resize(at);
-            const std::string* name = &p->names.at(pt);
-            segments.insert(segments.begin() + long(s) + 1, Segment{"", name});
-            segments.insert(segments.begin() + long(s) + 2, Segment{std::move(rest)});
-            ++s;  // the next pass of the loop scans what follows the name
-        }
+    for (const NameMatcher::Hit& hit : hits) {
+        const uint32_t end = hit.start + uint32_t(p->matcher.length(hit.name));
+        auto next = taken.lower_bound(hit.start);
+        if (next != taken.end() && next->first < end) continue;
+        if (next != taken.begin() && end_of(std::prev(next)) > hit.start) continue;
+        taken.emplace(hit.start, hit.name);
     }
     std::string out;
     out.reserve(piece.size() + 16);
-    for (const Segment& seg : segments)
-        out += seg.name ? *seg.name : seg.text;
+    size_t pos = 0;
+    for (auto it = taken.begin(); it != taken.end(); ++it) {
+        out.append(piece.substr(pos, it->first - pos));
+        out += p->name_values[it->second];
+        pos = end_of(it);
+    }
+    out.append(piece.substr(pos));
     return out;
 }
 

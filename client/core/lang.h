@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/core/name_matcher.h"
 #include "client/core/server_pattern.h"
 #include "engine/core/signal.h"
 #include "engine/io/json.h"
@@ -69,6 +70,8 @@ class Lang {
         std::vector<Rule> rules;                             // longest pattern first
         std::unordered_map<std::string, std::string> names;  // Portuguese data name -> translated
         std::vector<std::string> name_keys;                  // longest first
+        std::vector<std::string> name_values;  // their translations, in the same order
+        NameMatcher matcher;                   // finds name_keys inside a piece
         Json data = Json::object();
     };
 

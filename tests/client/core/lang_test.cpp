@@ -266,3 +266,15 @@ TEST_F(LangTest, ABrokenLanguageFileLeavesTheLanguageEmpty) {
     lang.set_language("en", false);
     EXPECT_EQ(lang.t("Olá"), "Olá");
 }
+
+TEST_F(LangTest, LongerNamesAreReplacedFirstWhereverTheyStand) {
+    write("items.json", R"({"items": [{"id": "ab", "name": "ab"}, {"id": "bcd", "name": "bcd"}]})");
+    write("lang_en.json", R"({"server": [["Você recebeu {0}.", "You received {0}."]],
+                              "data": {"items": {"ab": "AB", "bcd": "BCD"}}})");
+    GameData::instance().load();
+    lang.start();
+    lang.set_language("en", false);
+    // "bcd" is longer, so it is taken first even though "ab" starts earlier.
+    EXPECT_EQ(lang.server("Você recebeu abcd."), "You received aBCD.");
+    EXPECT_EQ(lang.server("Você recebeu ab bcd ab."), "You received AB BCD AB.");
+}
