@@ -1,0 +1,92 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/connection.h"
+#include "engine/core/lifetime.h"
+
+// A list of callbacks called in connection order on emit. A connection made with an owner dies
+// with that owner. Connecting, disconnecting and emitting again from inside a callback are safe:
+// an emit calls the callbacks connected when it began that are still connected.
+template <class... Args>
+class Signal {
+  public:
+    using Fn = std::function<void(Args...)>;
+
+    Signal() = default;
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+
+    // Calls fn on every emit until disconnected.
+    Connection connect(Fn fn) { return _add(std::move(fn), nullptr); }
+    // Calls fn on every emit while owner lives.
+    Connection connect(const Lifetime& owner, Fn fn) { return _add(std::move(fn), &owner); }
+    // Calls fn on every emit while the owner object (anything with lifetime()) lives.
+    template <class Owner>
+    Connection connect(const Owner* owner, Fn fn) {
+        return _add(std::move(fn), &owner->lifetime());
+    }
+    // Calls fn once, on the next emit.
+    Connection connect_once(Fn fn) {
+        auto holder = std::make_shared<std::weak_ptr<SlotState>>();
+        auto c = _add(
+            [holder, fn = std::move(fn)](Args... args) {
+                if (auto s = holder->lock()) s->active = false;
+                fn(args...);
+            },
+            nullptr);
+        *holder = _slots.back();
+        return c;
+    }
+
+    void emit(Args... args) const {
+        if (_slots.empty()) return;
+        ++_depth;
+        // Snapshot: callbacks may connect or disconnect while we iterate.
+        std::vector<std::shared_ptr<Slot>> snapshot(_slots.begin(), _slots.end());
+        for (const auto& s : snapshot) {
+            if (s->alive()) s->fn(args...);
+        }
+        --_depth;
+        if (_depth == 0) _prune();
+    }
+
+    // Number of live connections.
+    size_t count() const {
+        size_t n = 0;
+        for (const auto& s : _slots)
+            n += s->alive() ? 1 : 0;
+        return n;
+    }
+    void disconnect_all() {
+        for (auto& s : _slots)
+            s->active = false;
+        if (_depth == 0) _slots.clear();
+    }
+
+  private:
+    struct Slot : SlotState {
+        Fn fn;
+    };
+
+    Connection _add(Fn fn, const Lifetime* owner) {
+        auto s = std::make_shared<Slot>();
+        s->fn = std::move(fn);
+        if (owner) {
+            s->has_owner = true;
+            s->owner = owner->watch();
+        }
+        if (_depth == 0) _prune();
+        _slots.push_back(s);
+        return Connection(std::weak_ptr<SlotState>(std::static_pointer_cast<SlotState>(s)));
+    }
+
+    void _prune() const {
+        std::erase_if(_slots, [](const std::shared_ptr<Slot>& s) { return !s->alive(); });
+    }
+
+    mutable std::vector<std::shared_ptr<Slot>> _slots;
+    mutable int _depth = 0;
+};

@@ -1,0 +1,58 @@
+#include "engine/core/signal.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/node.h"
+
+TEST(Signal, ConnectionDiesWithItsOwner) {
+    Signal<int> s;
+    std::vector<int> got;
+    auto owner = std::make_unique<Node>("owner");
+    s.connect(owner.get(), [&](int v) { got.push_back(v); });
+    s.emit(1);
+    owner.reset();
+    s.emit(2);
+    EXPECT_EQ(got, (std::vector<int>{1}));
+    EXPECT_EQ(s.count(), 0u);
+}
+
+TEST(Signal, BoundArgumentsAndDisconnect) {
+    Signal<int> s;
+    std::vector<int> got;
+    const int extra = 100;
+    Connection c = s.connect([&got, extra](int v) { got.push_back(v + extra); });
+    s.emit(1);
+    c.disconnect();
+    s.emit(2);
+    EXPECT_EQ(got, (std::vector<int>{101}));
+    EXPECT_FALSE(c.connected());
+}
+
+TEST(Signal, EmitDuringEmitAndChangesWhileEmittingAreSafe) {
+    Signal<int> s;
+    std::vector<int> got;
+    Connection second;
+    s.connect([&](int v) {
+        got.push_back(v);
+        if (v == 1) {
+            second.disconnect();  // disconnected before its turn: not called in this emit
+            s.connect([&](int w) { got.push_back(w * 10); });  // joins from the next emit
+            s.emit(2);
+        }
+    });
+    second = s.connect([&](int v) { got.push_back(-v); });
+    s.emit(1);
+    EXPECT_EQ(got, (std::vector<int>{1, 2, 20}));
+}
+
+TEST(Signal, ConnectOnceFiresOnce) {
+    Signal<> s;
+    int n = 0;
+    s.connect_once([&] { ++n; });
+    s.emit();
+    s.emit();
+    EXPECT_EQ(n, 1);
+}
