@@ -63,4 +63,6 @@ struct DrawCommand {
 
     std::shared_ptr<const Mesh> mesh;
     Transform2D transform;
+    // Drawn with this material instead of the item's (tiles of one layer with their own).
+    std::shared_ptr<Material> material;
 };
