@@ -7,14 +7,14 @@
 
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
-#include "engine/render/color.h"
+#include "engine/core/color.h"
 #include "engine/render/draw_command.h"
 #include "engine/render/font.h"
 #include "engine/render/material.h"
-#include "engine/render/rect2.h"
+#include "engine/core/rect2.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_filter.h"
-#include "engine/render/transform2d.h"
+#include "engine/core/transform2d.h"
 
 class CanvasLayer;
 

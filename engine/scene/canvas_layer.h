@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/node.h"
-#include "engine/render/transform2d.h"
+#include "engine/core/transform2d.h"
 
 // A separate canvas drawn above (or below) the base canvas, by its layer number: the base
 // canvas is layer 0; overlays use 60 to 128. Items below it are drawn on it with its own

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/node.h"
-#include "engine/render/color.h"
+#include "engine/core/color.h"
 
 // The global tint of its canvas layer: every lit item of the layer is multiplied by this colour
 // (plus the layer's lights). The first visible one found on a layer counts.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/rect2.h"
+#include "engine/core/rect2.h"
 #include "engine/render/texture.h"
 
 // Named animations of frames (a texture region each) with their speed and looping, shared by

@@ -5,7 +5,7 @@
 
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
-#include "engine/render/vec2i.h"
+#include "engine/core/vec2i.h"
 
 // Tiles of one size cut from atlas pictures (sources). Each source has a stable id handed out
 // in the order sources are added and never reused. A tile exists only once created; its
