@@ -10,11 +10,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
-
-namespace {
-bool g_quit = false;
-int g_exit_code = 0;
-}  // namespace
+#include "engine/host/host.h"
 
 std::string Application::usage() {
     return "usage: veldrun [options] [-- user args]\n"
@@ -49,8 +45,7 @@ bool Application::parse_args(int argc, char** argv, Options& out, int& exit_code
 }
 
 void Application::quit(int code) {
-    g_quit = true;
-    g_exit_code = code;
+    Host::instance().quit(code);
 }
 
 int Application::run(const Options& options, const std::function<void()>& build_first_screen) {
@@ -87,10 +82,10 @@ int Application::run(const Options& options, const std::function<void()>& build_
 
     if (build_first_screen) build_first_screen();
 
-    g_quit = false;
+    Host& host = Host::instance();
     int64_t last_us = Clock::ticks_us();
     int frame = 0;
-    while (!g_quit) {
+    while (!host.quit_requested()) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (ev.type == SDL_QUIT) Application::quit(0);
@@ -114,5 +109,5 @@ int Application::run(const Options& options, const std::function<void()>& build_
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return g_exit_code;
+    return host.exit_code();
 }
