@@ -1,7 +1,6 @@
 #include "engine/io/zip_pack.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <string>
@@ -10,30 +9,17 @@
 
 #include "engine/core/log.h"
 #include "engine/io/vfs.h"
+#include "tests/support/zip_writer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using Entries = ZipWriter::Entries;
 
-// Writes a zip archive with libzip; names are stored exactly as given.
 fs::path make_zip(const std::string& file, const Entries& entries, bool store = false) {
     const fs::path path = Vfs::instance().user_root() / file;
-    int err = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    EXPECT_NE(z, nullptr);
-    for (const auto& [name, data] : entries) {
-        if (!name.empty() && name.back() == '/') {
-            zip_dir_add(z, name.substr(0, name.size() - 1).c_str(), ZIP_FL_ENC_UTF_8);
-            continue;
-        }
-        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
-        const zip_int64_t idx = zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8);
-        EXPECT_GE(idx, 0) << name;
-        if (store) zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
-    }
-    EXPECT_EQ(zip_close(z), 0);
+    EXPECT_TRUE(ZipWriter::write(path, entries, store));
     return path;
 }
 
