@@ -2,7 +2,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/render/rect2i.h"
+#include "engine/core/rect2i.h"
 
 // Places rectangles in a fixed area without overlap (skyline, lowest fit first). It never
 // frees single rectangles: an owner resets the whole area when nothing on it is used.

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/render/material.h"
-#include "engine/render/rect2.h"
+#include "engine/core/rect2.h"
 #include "engine/render/texture_filter.h"
 #include "engine/render/texture_page.h"
 #include "engine/render/vertex.h"

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/color.h"
+#include "engine/core/color.h"
 #include "engine/render/font.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
-#include "engine/render/rect2.h"
+#include "engine/core/rect2.h"
 #include "engine/render/texture.h"
-#include "engine/render/transform2d.h"
-#include "engine/render/vec2.h"
+#include "engine/core/transform2d.h"
+#include "engine/core/vec2.h"
 
 enum class DrawKind {
     LINE,           // a to b, width
@@ -63,4 +63,6 @@ struct DrawCommand {
 
     std::shared_ptr<const Mesh> mesh;
     Transform2D transform;
+    // Drawn with this material instead of the item's (tiles of one layer with their own).
+    std::shared_ptr<Material> material;
 };

@@ -480,14 +480,7 @@ void GlRenderer::begin_layer(const LayerInfo& layer) {
 void GlRenderer::draw_item(const RenderItem& item) {
     if (!item.commands || item.commands->empty()) return;
     ++_building.items;
-    _builder.set_item_state(item.material, item.filter, item.clip, item.clip_rect);
-    Tessellator::Context ctx;
-    ctx.base = ctx.transform = item.transform;
-    ctx.modulate = item.modulate;
-    ctx.pixel_scale = _frame.scale;
-    ctx.view = Rect2({0, 0}, logical_size());
-    for (const DrawCommand& cmd : *item.commands)
-        Tessellator::emit(cmd, ctx, _builder);
+    Tessellator::emit_item(item, _frame.scale, Rect2({0, 0}, logical_size()), _builder);
 }
 
 void GlRenderer::_flush() {

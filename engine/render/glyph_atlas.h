@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/render/texture.h"
-#include "engine/render/vec2.h"
+#include "engine/core/vec2.h"
 
 struct _TTF_Font;
 

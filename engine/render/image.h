@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/color.h"
-#include "engine/render/rect2i.h"
-#include "engine/render/vec2i.h"
+#include "engine/core/color.h"
+#include "engine/core/rect2i.h"
+#include "engine/core/vec2i.h"
 
 // A picture in memory: 8-bit RGBA, rows top to bottom, no padding. Decoding and every
 // operation here need no GL and are safe on background workers (each image on one thread).

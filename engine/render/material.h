@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine/render/color.h"
-#include "engine/render/vec2.h"
+#include "engine/core/color.h"
+#include "engine/core/vec2.h"
 
 // How an item's pixels combine with what lies beneath.
 enum class BlendMode { MIX, ADD };

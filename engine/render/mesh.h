@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/color.h"
-#include "engine/render/rect2.h"
+#include "engine/core/color.h"
+#include "engine/core/rect2.h"
 #include "engine/render/texture_page.h"
-#include "engine/render/vec2.h"
+#include "engine/core/vec2.h"
 
 // Prepared triangles on one texture page, kept between frames (tile chunks): positions in the
 // owner's coordinates, page coordinates already normalised.

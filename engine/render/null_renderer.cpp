@@ -22,15 +22,17 @@ void NullRenderer::begin_layer(const LayerInfo& layer) {
 void NullRenderer::draw_item(const RenderItem& item) {
     if (!item.commands) return;
     ++_building.items;
-    _builder.set_item_state(item.material, item.filter, item.clip, item.clip_rect);
+    Tessellator::emit_item(item, _frame.scale, Rect2({0, 0}, logical_size()), _builder);
     Tessellator::Context ctx;
     ctx.base = ctx.transform = item.transform;
     ctx.modulate = item.modulate;
     ctx.pixel_scale = _frame.scale;
     ctx.view = Rect2({0, 0}, logical_size());
     for (const DrawCommand& cmd : *item.commands) {
-        Tessellator::emit(cmd, ctx, _builder);
-        if (cmd.kind == DrawKind::TRANSFORM) continue;
+        if (cmd.kind == DrawKind::TRANSFORM) {
+            ctx.transform = ctx.base * cmd.transform;
+            continue;
+        }
         Record r;
         r.layer = _layer.layer;
         r.z = item.z;
@@ -49,7 +51,7 @@ void NullRenderer::draw_item(const RenderItem& item) {
             r.points.push_back(ctx.transform.xform(p));
         r.src = cmd.src;
         r.texture = cmd.texture.get();
-        r.material = item.material;
+        r.material = cmd.material ? cmd.material.get() : item.material;
         r.filter = item.filter;
         r.text = cmd.text;
         r.size = cmd.size;

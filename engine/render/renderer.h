@@ -3,15 +3,15 @@
 #include <optional>
 #include <vector>
 
-#include "engine/render/color.h"
+#include "engine/core/color.h"
 #include "engine/render/draw_command.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
-#include "engine/render/rect2.h"
+#include "engine/core/rect2.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_filter.h"
-#include "engine/render/transform2d.h"
-#include "engine/render/vec2i.h"
+#include "engine/core/transform2d.h"
+#include "engine/core/vec2i.h"
 
 // What a frame is drawn into.
 struct FrameInfo {

@@ -415,3 +415,24 @@ void Tessellator::emit(const DrawCommand& cmd, Context& ctx, BatchBuilder& out) 
             return;
     }
 }
+
+void Tessellator::emit_item(const RenderItem& item, float pixel_scale, Rect2 view,
+                            BatchBuilder& out) {
+    out.set_item_state(item.material, item.filter, item.clip, item.clip_rect);
+    Context ctx;
+    ctx.base = ctx.transform = item.transform;
+    ctx.modulate = item.modulate;
+    ctx.pixel_scale = pixel_scale;
+    ctx.view = view;
+    bool overridden = false;
+    for (const DrawCommand& cmd : *item.commands) {
+        if (cmd.material) {
+            out.set_item_state(cmd.material.get(), item.filter, item.clip, item.clip_rect);
+            overridden = true;
+        } else if (overridden) {
+            out.set_item_state(item.material, item.filter, item.clip, item.clip_rect);
+            overridden = false;
+        }
+        emit(cmd, ctx, out);
+    }
+}

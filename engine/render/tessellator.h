@@ -4,6 +4,7 @@
 
 #include "engine/render/batch_builder.h"
 #include "engine/render/draw_command.h"
+#include "engine/render/renderer.h"
 
 // Turns draw commands into triangles in logical screen coordinates. Circles and ellipses use
 // the command's segment count (32 by default); polylines join their segments with mitres and
@@ -26,6 +27,8 @@ class Tessellator {
 
     // Appends the command's triangles.
     static void emit(const DrawCommand& cmd, Context& ctx, BatchBuilder& out);
+    // Appends every command of an item (honouring per-command materials).
+    static void emit_item(const RenderItem& item, float pixel_scale, Rect2 view, BatchBuilder& out);
 
     // Triangle indices of a simple polygon (either winding); empty when it has no area.
     static std::vector<uint32_t> triangulate(const std::vector<Vec2>& polygon);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/render/image.h"
-#include "engine/render/rect2.h"
-#include "engine/render/rect2i.h"
+#include "engine/core/rect2.h"
+#include "engine/core/rect2i.h"
 #include "engine/render/texture_page.h"
 
 // A picture ready for drawing: a rectangle on a texture page. Small pictures share atlas pages

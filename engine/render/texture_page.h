@@ -6,7 +6,7 @@
 
 #include "engine/render/atlas_packer.h"
 #include "engine/render/image.h"
-#include "engine/render/vec2.h"
+#include "engine/core/vec2.h"
 
 // One texture on the GPU and the pictures placed on it. Pages are created on the main thread;
 // the renderer uploads the pieces it has not sent yet (all of them again after a new context).

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/render/rect2.h"
-#include "engine/render/transform2d.h"
-#include "engine/render/vec2.h"
+#include "engine/core/rect2.h"
+#include "engine/core/transform2d.h"
+#include "engine/core/vec2.h"
 
 // Camera math: a view of a layer centred on a point, magnified by a zoom (2 = twice as big),
 // over a viewport of a logical size. The centre maps to the middle of the viewport.

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/vec2i.h"
+#include "engine/core/vec2i.h"
 
 struct SDL_Window;
 

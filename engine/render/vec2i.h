@@ -1,3 +1,0 @@
-#pragma once
-// The shared math types live in engine/core.
-#include "engine/core/vec2i.h"
