@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/ui/control.h"
+
+// A control that places its child controls itself (ignoring their anchors) and whose minimum
+// size follows from theirs. Hidden children take no room.
+class Container : public Control {
+  public:
+    using Control::Control;
+
+    // Places a child in rect as its size flags say: filling the rect, or at its minimum size
+    // at the start, centre or end.
+    static void fit_child_in_rect(Control* child, Rect2 rect);
+
+    // Emitted after the children were placed.
+    Signal<> sort_children;
+
+    ThemeKinds theme_kinds() const override { return {{"Container"}, 1}; }
+
+  protected:
+    // Places the children in the container's current size.
+    virtual void _sort() {}
+    // The shown child controls, in order.
+    std::vector<Control*> _sortable_children() const;
+
+    void _layout_children() final;
+    void _child_changed(Control* child) override;
+};
