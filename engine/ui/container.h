@@ -5,7 +5,8 @@
 // size follows from theirs. Hidden children take no room.
 class Container : public Control {
   public:
-    using Control::Control;
+    // Containers let the pointer through to their parent where no child takes it.
+    Container() { set_mouse_filter(MouseFilter::PASS); }
 
     // Places a child in rect as its size flags say: filling the rect, or at its minimum size
     // at the start, centre or end.
@@ -19,6 +20,8 @@ class Container : public Control {
   protected:
     // Places the children in the container's current size.
     virtual void _sort() {}
+    // Gives a child exactly this rectangle (its size still held to its minimum).
+    static void _place(Control* child, Rect2 rect) { child->_set_layout_rect(rect); }
     // The shown child controls, in order.
     std::vector<Control*> _sortable_children() const;
 

@@ -412,7 +412,10 @@ void Control::accept_event() {
 }
 
 void Control::_deliver(InputEvent& event) {
+    auto life = lifetime().watch();
     _gui_input(event);
+    // A handler may have freed the control.
+    if (life.expired()) return;
     gui_input.emit(event);
 }
 

@@ -285,6 +285,8 @@ class Control : public CanvasItem {
     void _queue_placement();
     // Sets the rectangle a parent or container decided (size held to the minimum).
     void _set_layout_rect(Rect2 rect);
+    // The same for a child, from a control that places its own children.
+    static void _place_child(Control* child, Rect2 rect) { child->_set_layout_rect(rect); }
 
   private:
     friend class Container;

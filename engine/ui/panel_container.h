@@ -4,7 +4,8 @@
 // A container drawn with the "panel" style; its children fill the style's content area.
 class PanelContainer : public Container {
   public:
-    PanelContainer() = default;
+    // A panel takes the pointer that lands on it.
+    PanelContainer() { set_mouse_filter(MouseFilter::STOP); }
 
     ThemeKinds theme_kinds() const override { return {{"PanelContainer"}, 1}; }
 
