@@ -37,6 +37,8 @@ struct DrawCommand {
     // Line width in the item's units; 0 or less = one physical pixel.
     float width = 0.0f;
     bool filled = true;
+    // POLYLINE: joins the last point back to the first.
+    bool closed = false;
     int segments = 32;
     float start_angle = 0.0f;
     float end_angle = 0.0f;

@@ -28,7 +28,14 @@ bool GlyphAtlas::has_glyph(char32_t c) {
 
 float GlyphAtlas::kerning(char32_t a, char32_t b) {
     if (!_font || a == 0) return 0.0f;
-    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(_font, a, b));
+    uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+    auto it = _kerning.find(key);
+    if (it != _kerning.end()) return it->second;
+    // Bounded: a hostile text of many distinct pairs cannot grow the table without end.
+    if (_kerning.size() > 65536) _kerning.clear();
+    float k = static_cast<float>(TTF_GetFontKerningSizeGlyphs32(_font, a, b));
+    _kerning.emplace(key, k);
+    return k;
 }
 
 const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t c, bool bitmap) {

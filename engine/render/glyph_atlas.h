@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -49,4 +50,6 @@ class GlyphAtlas {
     float _ascent = 0.0f;
     float _height = 0.0f;
     std::unordered_map<char32_t, Glyph> _glyphs;
+    // Kerning asked of the face once per pair (the face's look-up is slow).
+    std::unordered_map<uint64_t, float> _kerning;
 };

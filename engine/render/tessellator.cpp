@@ -340,7 +340,7 @@ void Tessellator::emit(const DrawCommand& cmd, Context& ctx, BatchBuilder& out) 
             stroke(out, ctx, {cmd.a, cmd.b}, {}, cmd.width, {}, cmd.color, false);
             return;
         case DrawKind::POLYLINE:
-            stroke(out, ctx, cmd.points, cmd.widths, cmd.width, cmd.colors, cmd.color, cmd.filled);
+            stroke(out, ctx, cmd.points, cmd.widths, cmd.width, cmd.colors, cmd.color, cmd.closed);
             return;
         case DrawKind::RECT: {
             const Rect2& r = cmd.rect;

@@ -77,3 +77,7 @@ Vec2i Window::drawable_size() const {
 void Window::swap() {
     SDL_GL_SwapWindow(_window);
 }
+
+void Window::make_current() {
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+}

@@ -32,6 +32,8 @@ class Window {
     Vec2i drawable_size() const;
     // Shows the frame drawn into the window's framebuffer.
     void swap();
+    // Makes this window's context current on the calling thread.
+    void make_current();
     // The SDL window, for the host layer's events and modes.
     SDL_Window* sdl_window() const { return _window; }
 

@@ -107,7 +107,7 @@ void CanvasItem::draw_polyline(const std::vector<Vec2>& points, Color color, flo
     c.points = points;
     c.color = color;
     c.width = width;
-    c.filled = closed;
+    c.closed = closed;
 }
 
 void CanvasItem::draw_polyline_widths(const std::vector<Vec2>& points,
@@ -116,7 +116,6 @@ void CanvasItem::draw_polyline_widths(const std::vector<Vec2>& points,
     c.points = points;
     c.widths = widths;
     c.color = color;
-    c.filled = false;
 }
 
 void CanvasItem::draw_polyline_colors(const std::vector<Vec2>& points,
@@ -125,7 +124,6 @@ void CanvasItem::draw_polyline_colors(const std::vector<Vec2>& points,
     c.points = points;
     c.colors = colors;
     c.width = width;
-    c.filled = false;
 }
 
 void CanvasItem::draw_rect(Rect2 rect, Color color, bool filled, float width) {

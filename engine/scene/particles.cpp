@@ -7,7 +7,9 @@ namespace {
 constexpr float DEG = 3.14159265358979f / 180.0f;
 }
 
-void Particles::set_amount(int amount) { _amount = std::clamp(amount, 0, MAX_AMOUNT); }
+void Particles::set_amount(int amount) {
+    _amount = std::clamp(amount, 0, MAX_AMOUNT);
+}
 
 void Particles::set_emitting(bool on) {
     if (on && !_emitting) {
@@ -18,7 +20,8 @@ void Particles::set_emitting(bool on) {
 }
 
 void Particles::set_color_ramp(std::vector<RampPoint> ramp) {
-    std::sort(ramp.begin(), ramp.end(), [](const RampPoint& a, const RampPoint& b) { return a.offset < b.offset; });
+    std::sort(ramp.begin(), ramp.end(),
+              [](const RampPoint& a, const RampPoint& b) { return a.offset < b.offset; });
     _ramp = std::move(ramp);
 }
 
@@ -79,7 +82,8 @@ void Particles::_step(float dt, const Transform2D& to_layer) {
     if (!_emitting || _amount <= 0) return;
     if (_one_shot) {
         if (_shot_done) return;
-        float rate = _explosiveness >= 1.0f ? 1e9f : _amount / (_lifetime * (1.0f - _explosiveness));
+        float rate =
+            _explosiveness >= 1.0f ? 1e9f : _amount / (_lifetime * (1.0f - _explosiveness));
         _spawn_acc += rate * dt;
         while (_spawn_acc >= 1.0 && _shot_spawned < _amount) {
             _spawn_acc -= 1.0;
@@ -137,8 +141,10 @@ void Particles::draw() {
         Vec2 half = size * (0.5f * p.scale);
         if (p.angle == 0.0f && from_layer.is_axis_aligned()) {
             Rect2 r(pos - half, half * 2.0f);
-            if (_texture) draw_texture_rect(_texture, r, c);
-            else draw_rect(r, c);
+            if (_texture)
+                draw_texture_rect(_texture, r, c);
+            else
+                draw_rect(r, c);
             continue;
         }
         Vec2 ax = from_layer.basis_xform(Vec2::from_angle(p.angle)) * half.x;

@@ -39,14 +39,20 @@ class Particles : public Node2D {
     void set_preprocess(float seconds) { _preprocess = std::clamp(seconds, 0.0f, 600.0f); }
 
     void set_emission_extents(Vec2 half_extents) { _extents = half_extents; }
-    void set_direction(Vec2 d) { _direction = d.length_squared() > 0 ? d.normalized() : Vec2{1, 0}; }
+    void set_direction(Vec2 d) {
+        _direction = d.length_squared() > 0 ? d.normalized() : Vec2{1, 0};
+    }
     // Spread around the direction in degrees (either side).
     void set_spread(float degrees) { _spread = degrees; }
     void set_speed(float min, float max) { _speed_min = min, _speed_max = std::max(min, max); }
     void set_gravity(Vec2 g) { _gravity = g; }
     // Turning speed range in degrees per second.
-    void set_angular_speed(float min, float max) { _spin_min = min, _spin_max = std::max(min, max); }
-    void set_scale_range(float min, float max) { _scale_min = min, _scale_max = std::max(min, max); }
+    void set_angular_speed(float min, float max) {
+        _spin_min = min, _spin_max = std::max(min, max);
+    }
+    void set_scale_range(float min, float max) {
+        _scale_min = min, _scale_max = std::max(min, max);
+    }
     void set_quad_size(Vec2 size) { _quad = size; }
     void set_texture(std::shared_ptr<Texture> t) { _texture = std::move(t); }
     void set_color(Color c) { _color = c; }
