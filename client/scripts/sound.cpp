@@ -14,6 +14,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/vfs.h"
+#include "client/core/game_data.h"
 #include "client/scripts/atmosphere.h"
 
 namespace {
@@ -85,7 +86,6 @@ struct State {
 
     std::map<std::string, std::vector<std::shared_ptr<AudioStream>>, std::less<>> streams;
     std::map<std::string, int64_t, std::less<>> started;
-    std::optional<Json> world;
 };
 
 State& st() {
@@ -232,13 +232,7 @@ const std::vector<std::shared_ptr<AudioStream>>& variants(std::string_view name)
 // The zone entry of the world table with this id ("" matches an entry without one), or an
 // empty record.
 const Json& zone_entry(std::string_view id) {
-    State& s = st();
-    if (!s.world) {
-        auto text = Vfs::instance().read_data("shared/data/world.json");
-        auto doc = text ? JsonIo::parse_object(*text) : std::nullopt;
-        s.world = doc ? std::move(*doc) : Json::object();
-    }
-    for (const Json& z : jarr(*s.world, "zones"))
+    for (const Json& z : jarr(GameData::instance().world, "zones"))
         if (jstr(z, "id") == id) return z;
     return jempty();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/game_data.h"
 #include "client/scripts/atmosphere.h"
 #include "client/scripts/sound.h"
 #include "engine/audio/audio_server.h"
@@ -42,6 +43,7 @@ class SoundFixture : public testing::Test {
     }
     void TearDown() override {
         Sound::reset();
+        GameData::instance().reset();
         AudioServer::instance().reset();
         Vfs::instance().set_data_root(old_root);
         std::error_code ec;

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "client/core/game_data.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/clock.h"
 #include "tests/client/scripts/sound_fixture.h"
@@ -194,7 +195,7 @@ TEST_F(SoundTest, EffectsVolumeZeroSilencesEffectsAndAmbienceButNotMusic) {
 }
 
 TEST_F(SoundTest, MusicForEachKindOfMapAndForNight) {
-    put_data("shared/data/world.json", R"({"zones": [
+    GameData::instance().world = Json::parse(R"({"zones": [
         {"id": "porto", "kind": "city", "band": "verde"},
         {"id": "tut", "kind": "tutorial"}, {"id": "box", "kind": "sandbox"},
         {"id": "casa", "kind": "house"},
