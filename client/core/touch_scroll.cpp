@@ -5,6 +5,7 @@
 
 #include "client/core/screen_fit.h"
 #include "engine/core/clock.h"
+#include "engine/core/scene_tree.h"
 
 TouchScroll& TouchScroll::instance() {
     static TouchScroll ts;
@@ -14,12 +15,13 @@ TouchScroll& TouchScroll::instance() {
 void TouchScroll::set_host(TouchScrollHost* host) {
     reset();
     _host = host;
+    _tick.disconnect();
+    if (host) _tick = SceneTree::instance().processing.connect([this](double dt) { process(dt); });
 }
 
 void TouchScroll::reset() {
-    TouchScrollHost* host = _host;
-    *this = TouchScroll();
-    _host = host;
+    _g = Gesture{};
+    _injecting = false;
 }
 
 bool TouchScroll::_considered(const TouchPointer& e) const {
@@ -34,8 +36,8 @@ bool TouchScroll::_marked(TouchScrollHost::Control c) const {
 }
 
 bool TouchScroll::_on_bars(const TouchScrollHost::Area& a) const {
-    return (a.v.visible && a.v.rect.has_point(_press)) ||
-           (a.h.visible && a.h.rect.has_point(_press));
+    return (a.v.visible && a.v.rect.has_point(_g.press)) ||
+           (a.h.visible && a.h.rect.has_point(_g.press));
 }
 
 int TouchScroll::_axis(const TouchScrollHost::Area& a) {
@@ -71,68 +73,68 @@ bool TouchScroll::input(const TouchPointer& e) {
     const int64_t now = Clock::ticks_ms();
     switch (e.kind) {
         case TouchPointer::Kind::PRESS:
-            _following = true;
-            _dragging = false;
-            _area = nullptr;
-            _speed = 0.0;
-            _press = _latest = e.pos;
-            _latest_ms = now;
-            _press_marked = false;
-            _check_mark = true;
+            _g.following = true;
+            _g.dragging = false;
+            _g.area = nullptr;
+            _g.speed = 0.0;
+            _g.press = _g.latest = e.pos;
+            _g.latest_ms = now;
+            _g.press_marked = false;
+            _g.check_mark = true;
             return false;
         case TouchPointer::Kind::RELEASE: {
-            _following = false;
-            const bool was = _dragging;
-            _dragging = false;
+            _g.following = false;
+            const bool was = _g.dragging;
+            _g.dragging = false;
             return was;
         }
         case TouchPointer::Kind::MOTION:
             break;
     }
-    if (!_following) return false;
-    if (!_dragging) {
-        const Vec2 moved = e.pos - _press;
+    if (!_g.following) return false;
+    if (!_g.dragging) {
+        const Vec2 moved = e.pos - _g.press;
         if (std::hypot(moved.x, moved.y) < SLOP) return false;
-        if ((_press_marked || _marked(_host->control_at(e.pos))) &&
+        if ((_g.press_marked || _marked(_host->control_at(e.pos))) &&
             std::abs(moved.y) < 1.5 * std::abs(moved.x)) {
-            _following = false;  // the control's own drag takes the gesture
+            _g.following = false;  // the control's own drag takes the gesture
             return false;
         }
         TouchScrollHost::Control area = _area_under(e.pos);
         if (!area) {
-            _following = false;
+            _g.following = false;
             return false;
         }
         const auto a = _host->area(area);
-        _area = area;
-        _vertical = _axis(a) == 1;
-        _pos = _vertical ? a.v_offset : a.h_offset;
-        _dragging = true;
+        _g.area = area;
+        _g.vertical = _axis(a) == 1;
+        _g.pos = _g.vertical ? a.v_offset : a.h_offset;
+        _g.dragging = true;
         _host->cancel_drag_and_drop();
-        _release_after = true;
+        _g.release_after = true;
     }
-    if (!_host->exists(_area)) {
-        _dragging = false;
-        _area = nullptr;
+    if (!_host->exists(_g.area)) {
+        _g.dragging = false;
+        _g.area = nullptr;
         return false;
     }
-    const double d = _vertical ? e.pos.y - _latest.y : e.pos.x - _latest.x;
-    const double dt = std::max(0.001, (now - _latest_ms) / 1000.0);
-    _speed = std::clamp((_speed + -d / dt) / 2.0, -MAX_SPEED, MAX_SPEED);
-    _latest = e.pos;
-    _latest_ms = now;
+    const double d = _g.vertical ? e.pos.y - _g.latest.y : e.pos.x - _g.latest.x;
+    const double dt = std::max(0.001, (now - _g.latest_ms) / 1000.0);
+    _g.speed = std::clamp((_g.speed + -d / dt) / 2.0, -MAX_SPEED, MAX_SPEED);
+    _g.latest = e.pos;
+    _g.latest_ms = now;
     _move(-d);
     return true;
 }
 
 void TouchScroll::input_handled() {
     if (!_host) return;
-    if (_check_mark) {
-        _check_mark = false;
-        _press_marked = _marked(_host->control_at(_press));
+    if (_g.check_mark) {
+        _g.check_mark = false;
+        _g.press_marked = _marked(_host->control_at(_g.press));
     }
-    if (_release_after) {
-        _release_after = false;
+    if (_g.release_after) {
+        _g.release_after = false;
         _release_pressed();
     }
 }
@@ -144,24 +146,24 @@ void TouchScroll::_release_pressed() {
     _injecting = true;
     _host->inject(TouchPointer{TouchPointer::Kind::MOTION, far, false, true});
     _host->inject(TouchPointer{TouchPointer::Kind::RELEASE, far, true, true});
-    _host->inject(TouchPointer{TouchPointer::Kind::MOTION, _latest, false, true});
+    _host->inject(TouchPointer{TouchPointer::Kind::MOTION, _g.latest, false, true});
     _injecting = false;
 }
 
 void TouchScroll::_move(double amount) {
-    if (!_host || !_area) return;
-    const auto a = _host->area(_area);
-    const auto& bar = _vertical ? a.v : a.h;
-    _pos = std::clamp(_pos + amount, 0.0, std::max(0.0, bar.range - bar.page));
-    _host->set_offset(_area, _vertical, static_cast<int>(std::lround(_pos)));
+    if (!_host || !_g.area) return;
+    const auto a = _host->area(_g.area);
+    const auto& bar = _g.vertical ? a.v : a.h;
+    _g.pos = std::clamp(_g.pos + amount, 0.0, std::max(0.0, bar.range - bar.page));
+    _host->set_offset(_g.area, _g.vertical, static_cast<int>(std::lround(_g.pos)));
 }
 
 void TouchScroll::process(double dt) {
     if (!_host) return;
-    if (_following || std::abs(_speed) < MIN_SPEED || !_area || !_host->exists(_area)) {
-        _speed = 0.0;
+    if (_g.following || std::abs(_g.speed) < MIN_SPEED || !_g.area || !_host->exists(_g.area)) {
+        _g.speed = 0.0;
         return;
     }
-    _move(_speed * dt);
-    _speed *= std::max(0.0, 1.0 - FRICTION * dt);
+    _move(_g.speed * dt);
+    _g.speed *= std::max(0.0, 1.0 - FRICTION * dt);
 }

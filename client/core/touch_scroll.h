@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "client/core/touch_scroll_host.h"
+#include "engine/core/connection.h"
 
 // Scrolls every scroll area of the user interface by dragging its content on touch devices,
 // and lets it glide after the finger lifts. It sees each pointer event before the controls,
@@ -20,7 +21,8 @@ class TouchScroll {
 
     static TouchScroll& instance();
 
-    // The user interface it works on (nullptr: none, events pass untouched).
+    // The user interface it works on (nullptr: none, events pass untouched). With a host the
+    // glide runs by itself every frame.
     void set_host(TouchScrollHost* host);
 
     // Sees a pointer event before the controls; true when it is consumed (the controls must not
@@ -32,9 +34,9 @@ class TouchScroll {
     void process(double dt);
 
     // The state of the gesture, for tests and the debug overlay.
-    bool following() const { return _following; }
-    bool dragging() const { return _dragging; }
-    double speed() const { return _speed; }
+    bool following() const { return _g.following; }
+    bool dragging() const { return _g.dragging; }
+    double speed() const { return _g.speed; }
 
     // Forgets the gesture and the glide.
     void reset();
@@ -50,19 +52,25 @@ class TouchScroll {
     void _move(double amount);
     void _release_pressed();
 
+    // One gesture and its glide.
+    struct Gesture {
+        bool following = false;
+        Vec2 press;
+        Vec2 latest;
+        int64_t latest_ms = 0;
+        bool dragging = false;
+        TouchScrollHost::Control area = nullptr;
+        bool vertical = true;
+        double pos = 0.0;
+        double speed = 0.0;
+        bool press_marked = false;
+        // Work that waits until the controls have handled the current event.
+        bool check_mark = false;
+        bool release_after = false;
+    };
+
     TouchScrollHost* _host = nullptr;
-    bool _following = false;
-    Vec2 _press;
-    Vec2 _latest;
-    int64_t _latest_ms = 0;
-    bool _dragging = false;
-    TouchScrollHost::Control _area = nullptr;
-    bool _vertical = true;
-    double _pos = 0.0;
-    double _speed = 0.0;
-    bool _press_marked = false;
+    Gesture _g;
     bool _injecting = false;
-    // Work that waits until the controls have handled the current event.
-    bool _check_mark = false;
-    bool _release_after = false;
+    ScopedConnection _tick;
 };

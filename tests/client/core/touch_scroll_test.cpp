@@ -11,6 +11,7 @@
 
 #include "client/core/screen_fit.h"
 #include "engine/core/clock.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 
@@ -376,4 +377,18 @@ TEST_F(TouchScrollTest, ATouchStopsAGlideAndAGoneAreaEndsIt) {
     ui.move({50, 440});
     EXPECT_FALSE(TouchScroll::instance().dragging());
     EXPECT_EQ(offset(other), 20.0);
+}
+
+TEST_F(TouchScrollTest, TheGlideRunsWithTheFramesOfTheTree) {
+    ui.press({50, 100});
+    ui.move({50, 95});
+    ui.move({50, 60});
+    ui.release({50, 60});
+    const double at = offset(list);
+    SceneTree::instance().step(1.0 / 60.0);
+    EXPECT_GT(offset(list), at);
+    TouchScroll::instance().set_host(nullptr);
+    const double left = offset(list);
+    SceneTree::instance().step(1.0 / 60.0);
+    EXPECT_EQ(offset(list), left);
 }
