@@ -12,14 +12,10 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/host/host.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/window.h"
 #include "engine/scene/canvas_frame.h"
-
-namespace {
-bool g_quit = false;
-int g_exit_code = 0;
-}  // namespace
 
 std::string Application::usage() {
     return "usage: veldrun [options] [user args]\n"
@@ -65,8 +61,7 @@ bool Application::parse_args(int argc, char** argv, Options& out, int& exit_code
 }
 
 void Application::quit(int code) {
-    g_quit = true;
-    g_exit_code = code;
+    Host::instance().quit(code);
 }
 
 int Application::run(const Options& options, const std::function<void()>& build_first_screen) {
@@ -127,11 +122,11 @@ int Application::run(const Options& options, const std::function<void()>& build_
 
     if (build_first_screen) build_first_screen();
 
-    g_quit = false;
+    Host& host = Host::instance();
     int64_t last_us = Clock::ticks_us();
     int frame = 0;
     CanvasFrame canvas;
-    while (!g_quit) {
+    while (!host.quit_requested()) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             raw_event.emit(&ev);
@@ -157,7 +152,7 @@ int Application::run(const Options& options, const std::function<void()>& build_
         if (headless && frame >= options.frames) {
             const bool ok = CanvasFrame::save_screenshot(SceneTree::instance().root(), *renderer,
                                                          info, options.screenshot);
-            if (!ok) g_exit_code = 1;
+            if (!ok) host.quit(1);
             break;
         }
         canvas.render(SceneTree::instance().root(), *renderer, info);
@@ -173,5 +168,5 @@ int Application::run(const Options& options, const std::function<void()>& build_
     renderer.reset();
     window.reset();
     SDL_Quit();
-    return g_exit_code;
+    return host.exit_code();
 }
