@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/host/host.h"
+
 ScreenFit& ScreenFit::instance() {
     static ScreenFit fit;
     return fit;
@@ -26,26 +28,22 @@ Vec2i ScreenFit::logical_for(Vec2i window, bool phone) {
     return {std::max(l.x, BASE.x), std::max(l.y, BASE.y)};
 }
 
-void ScreenFit::start(Device device, std::function<void(Vec2i)> use_logical) {
-    _device = std::move(device);
-    _use_logical = std::move(use_logical);
-    _force_touch = std::find(_device.user_args.begin(), _device.user_args.end(), "celular") !=
-                   _device.user_args.end();
+void ScreenFit::start() {
+    Host& host = Host::instance();
+    _force_touch = host.has_user_arg("celular");
     _window_fitted = false;
-}
-
-bool ScreenFit::_has_feature(std::string_view tag) const {
-    return std::find(_device.features.begin(), _device.features.end(), tag) !=
-           _device.features.end();
+    _resized = host.resized.connect([this](int w, int h) { fit({w, h}); });
+    fit({host.window_width(), host.window_height()});
 }
 
 bool ScreenFit::is_phone() const {
-    return _force_touch || _has_feature("mobile") || _has_feature("web_android") ||
-           _has_feature("web_ios");
+    const Host& host = Host::instance();
+    return _force_touch || host.has_feature("mobile") || host.has_feature("web_android") ||
+           host.has_feature("web_ios");
 }
 
 bool ScreenFit::is_touch() const {
-    return is_phone() || _device.touchscreen;
+    return is_phone() || Host::instance().has_touchscreen();
 }
 
 void ScreenFit::fit(Vec2i window) {
@@ -54,14 +52,19 @@ void ScreenFit::fit(Vec2i window) {
     const Vec2i l = logical_for(window, is_phone());
     if (l == _logical && _window_fitted) return;
     _logical = l;
-    if (_use_logical) _use_logical(l);
     _window_fitted = true;
     layout_changed.emit(l);
 }
 
+float ScreenFit::scale_for(Vec2i window) {
+    fit(window);
+    if (window.x <= 0 || window.y <= 0) return 1.0f;
+    return std::min(static_cast<float>(window.x) / static_cast<float>(_logical.x),
+                    static_cast<float>(window.y) / static_cast<float>(_logical.y));
+}
+
 void ScreenFit::reset() {
-    _device = Device{};
-    _use_logical = {};
+    _resized.disconnect();
     _force_touch = false;
     _logical = BASE;
     _window_fitted = false;

@@ -11,6 +11,7 @@
 
 #include "client/core/screen_fit.h"
 #include "engine/core/clock.h"
+#include "engine/host/host.h"
 #include "engine/core/scene_tree.h"
 
 namespace {
@@ -147,8 +148,10 @@ class TouchScrollTest : public testing::Test {
   protected:
     void SetUp() override {
         Clock::set_manual(1000);
+        // A desktop without a touch screen.
+        Host::instance().set_features({});
+        Host::instance().set_touchscreen(false);
         ScreenFit::instance().reset();
-        ScreenFit::instance().start({});  // a desktop without a touch screen
         TouchScroll::instance().set_host(&ui);
         panel = ui.add(Ctl::Kind::PLAIN, "panel", nullptr, Rect2(0, 0, 400, 300));
         list = ui.area("list", panel, Rect2(10, 10, 200, 100), 500);
@@ -156,6 +159,7 @@ class TouchScrollTest : public testing::Test {
     }
     void TearDown() override {
         TouchScroll::instance().set_host(nullptr);
+        Host::instance().set_touchscreen(false);
         ScreenFit::instance().reset();
         Clock::set_real();
     }
@@ -221,7 +225,7 @@ TEST_F(TouchScrollTest, OnlyTouchesCountUnlessTheDeviceIsATouchDevice) {
     ui.release({50, 40}, true);
     EXPECT_EQ(offset(list), 40.0);
     // On a touch device any such event counts.
-    ScreenFit::instance().start({{}, true, {}});
+    Host::instance().set_touchscreen(true);
     ui.press({50, 80}, false);
     ui.move({50, 60}, false);
     ui.release({50, 60}, false);
