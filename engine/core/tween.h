@@ -20,8 +20,9 @@ using TweenPtr = std::shared_ptr<Tween>;
 // A timed animation: steps that run one after another (or side by side after `parallel()`),
 // each moving one value (a real, a Vec2 or a Color) through its setter along an easing curve,
 // waiting, or calling a function. It runs from the frame after it is made, driven by
-// SceneTree::processing, and ends by finishing (emitting `finished`), by kill(), or when the
-// node it is bound to is freed. The tree keeps a running tween alive; holders keep a TweenPtr
+// SceneTree::processing (the frame's delta), and ends by finishing (emitting `finished`), by
+// kill(), or when the node it is bound to is freed. A bound tween waits while its node is
+// outside the tree or paused. The tree keeps a running tween alive; holders keep a TweenPtr
 // only to kill it or wait for it. Steps are added before its first frame.
 class Tween : public std::enable_shared_from_this<Tween> {
   public:

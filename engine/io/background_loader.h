@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,7 @@ class BackgroundLoader {
     // closure or a braced aggregate written inside a co_await expression is destroyed twice.
     template <class T>
     Task<T> run(std::function<T()> fn) {
+        static_assert(!std::is_void_v<T>, "run<void>: use submit, or return a value");
         auto job = std::make_shared<Job<T>>();
         job->fn = std::move(fn);
         JobAwaiter<T> awaiter{job};  // named: see the note above on g++ 12
