@@ -1,6 +1,7 @@
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/patcher.h"
+#include "client/core/screen_fit.h"
 #include "engine/app/application.h"
 #include "engine/host/host.h"
 
@@ -17,7 +18,10 @@ int main(int argc, char** argv) {
     GameData::instance().load();
     Lang::instance().start();
 
+    ScreenFit::instance().start();
+
     Application app;
+    app.set_fit_rule([](Vec2i physical) { return ScreenFit::instance().scale_for(physical); });
     const int code = app.run(options, [] {});
     Host::instance().exec_restart();  // returns only when no restart was asked for
     return code;
