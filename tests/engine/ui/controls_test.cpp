@@ -135,6 +135,12 @@ TEST_F(ControlsTest, RichTextParsesItsTagsAndShowsUnknownOnesAsWritten) {
     EXPECT_EQ(r->plain_text(), "[/b]aberto [color=zz");
     r->set_text(RichTextView::escape("[b]nome[/b]"));
     EXPECT_EQ(r->plain_text(), "[b]nome[/b]");
+    // A hostile text: thousands of unclosed and nested tags, cut to a bounded length.
+    std::string hostile;
+    for (int i = 0; i < 20000; ++i)
+        hostile += i % 2 ? "[img]" : "[b]";
+    r->set_text(hostile);
+    EXPECT_LE(r->plain_text().size(), 16384u);
 
     // Inline pictures and wrapping.
     auto icon = picture(8, 8);

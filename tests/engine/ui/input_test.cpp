@@ -242,6 +242,23 @@ TEST_F(InputTest, KeysGoToTheFocusedControlThenToTheWorld) {
     EXPECT_FALSE(b->has_focus());
 }
 
+TEST_F(InputTest, TabMovesTheKeyboardThroughControlsThatTakeItByTab) {
+    auto* a = add_root<Button>("a");
+    auto* click_only = add_root<Button>("b");
+    click_only->set_focus_mode(Control::FocusMode::CLICK);
+    auto* c = add_root<Button>("c");
+    c->set_position({100, 0});
+    a->grab_focus();
+    UiTester::press_key(Key::TAB);
+    EXPECT_TRUE(c->has_focus());
+    UiTester::press_key(Key::TAB);
+    EXPECT_TRUE(a->has_focus());
+    UiTester::press_key(Key::TAB, InputEvent::MOD_SHIFT);
+    EXPECT_TRUE(c->has_focus());
+    c->hide();
+    EXPECT_EQ(ui.focused(), nullptr);
+}
+
 TEST_F(InputTest, HoverFollowsThePointerWithEnterAndExitNotices) {
     auto* panel = add_root<PanelContainer>();
     panel->set_rect(Rect2(0, 0, 100, 100));
