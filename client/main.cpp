@@ -1,10 +1,24 @@
+#include "client/core/game_data.h"
+#include "client/core/lang.h"
+#include "client/core/patcher.h"
 #include "engine/app/application.h"
+#include "engine/host/host.h"
 
 int main(int argc, char** argv) {
     Application::Options options;
     int exit_code = 0;
     if (!Application::parse_args(argc, argv, options, exit_code)) return exit_code;
     options.escape_quits = true;
+    Host::instance().set_user_args(options.user_args);
+
+    // Start order matters: a mounted pack must be in place before anything reads data, and the
+    // tables before the translation that renames their entries.
+    Patcher::run();
+    GameData::instance().load();
+    Lang::instance().start();
+
     Application app;
-    return app.run(options, [] {});
+    const int code = app.run(options, [] {});
+    Host::instance().exec_restart();  // returns only when no restart was asked for
+    return code;
 }
