@@ -78,6 +78,32 @@ TEST_F(ControlsTest, ProgressBarFillsToItsValue) {
     EXPECT_FLOAT_EQ(p->fill_rect().size.x, 100);
 }
 
+TEST_F(ControlsTest, ButtonIconIsHeldToItsWidthAndClippedTextGivesWay) {
+    auto* plain = add_root<Button>("Guardar");
+    auto* with_icon = add_root<Button>("Guardar");
+    with_icon->set_icon(picture(32, 16));
+    with_icon->set_icon_max_width(20);
+    layout();
+    const float sep = with_icon->theme_constant("h_separation");
+    // The 32 x 16 icon is drawn 20 x 10, beside the text.
+    EXPECT_FLOAT_EQ(with_icon->combined_minimum_size().x,
+                    plain->combined_minimum_size().x + 20 + sep);
+
+    auto* icon_only = add_root<Button>();
+    icon_only->set_icon(picture(18, 18));
+    icon_only->set_expand_icon(true);
+    icon_only->set_custom_minimum_size({26, 26});
+    layout();
+    EXPECT_EQ(icon_only->size(), Vec2(26, 26));
+
+    auto* clipped = add_root<Button>("um nome de item muito comprido");
+    clipped->set_clip_text(true, true);
+    clipped->set_alignment(HAlign::LEFT);
+    layout();
+    EXPECT_LT(clipped->combined_minimum_size().x, plain->combined_minimum_size().x);
+    EXPECT_TRUE(clipped->clips_contents());
+}
+
 TEST_F(ControlsTest, CheckBoxTogglesOnClick) {
     auto* c = add_root<CheckBox>("Som");
     bool state = false;
