@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/render/null_renderer.h"
+#include "engine/scene/canvas_frame.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node_2d.h"
 #include "engine/ui/canvas_host.h"
@@ -184,6 +187,25 @@ TEST_F(ControlsTest, RichTextParsesItsTagsAndShowsUnknownOnesAsWritten) {
     EXPECT_GT(lines.size(), 2u);
     EXPECT_GT(wrapped->size().y, 20);
     EXPECT_FLOAT_EQ(box->size().x, 60);
+}
+
+TEST_F(ControlsTest, PictureDrawsWithItsMaterialAndNearestFiltering) {
+    auto* t = add_root<TextureRect>(picture(16, 16));
+    t->set_rect(Rect2(10, 10, 64, 64));
+    t->set_ignore_texture_size(true);
+    auto m = Material::create("palette_swap");
+    t->set_material(m);
+    t->set_texture_filter(TextureFilter::NEAREST);
+    layout();
+    NullRenderer r;
+    FrameInfo info;
+    info.physical_size = {640, 360};
+    CanvasFrame().render(SceneTree::instance().root(), r, info);
+    const auto pics = r.records_of(DrawKind::TEXTURE_RECT);
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_EQ(pics[0].rect, Rect2(10, 10, 64, 64));
+    EXPECT_EQ(pics[0].material, m.get());
+    EXPECT_EQ(pics[0].filter, TextureFilter::NEAREST);
 }
 
 TEST_F(ControlsTest, CanvasHostFitsItsNodesInTheControl) {
