@@ -40,9 +40,8 @@ void StandinAccounts::set_lifetimes(int64_t access_s, int64_t refresh_s) {
     _refresh_lifetime_s = refresh_s;
 }
 
-std::string StandinAccounts::_token(const Account& a, const std::string& secret,
-                                    int64_t lifetime_s, int64_t now_s,
-                                    const std::map<std::string, std::string>& vars,
+std::string StandinAccounts::_token(const Account& a, const std::string& secret, int64_t lifetime_s,
+                                    int64_t now_s, const std::map<std::string, std::string>& vars,
                                     std::map<std::string, std::string>& live) {
     Json claims = Json::object();
     const std::string tid = StandinCodec::uuid();
@@ -65,15 +64,18 @@ Json StandinAccounts::issue(const Account& a, int64_t now_s, bool created) {
     Json out = Json::object();
     if (created) out["created"] = true;
     out["token"] = _token(a, _access_secret, _access_lifetime_s, now_s, {}, _live_access);
-    out["refresh_token"] = _token(a, _refresh_secret, _refresh_lifetime_s, now_s, {}, _live_refresh);
+    out["refresh_token"] =
+        _token(a, _refresh_secret, _refresh_lifetime_s, now_s, {}, _live_refresh);
     return out;
 }
 
 StandinOutcome StandinAccounts::_username_check(const std::optional<std::string>& username) const {
     if (!username || username->empty()) return StandinOutcome::success({});
-    if (username->size() > 128) return StandinOutcome::error(3, "Username invalid, must be 1-128 bytes.");
+    if (username->size() > 128)
+        return StandinOutcome::error(3, "Username invalid, must be 1-128 bytes.");
     if (has_space_or_control(*username))
-        return StandinOutcome::error(3, "Username invalid, no spaces or control characters allowed.");
+        return StandinOutcome::error(3,
+                                     "Username invalid, no spaces or control characters allowed.");
     return StandinOutcome::success({});
 }
 
@@ -101,7 +103,8 @@ StandinOutcome StandinAccounts::authenticate_device(const Json& body, bool creat
     if (id.size() < 10 || id.size() > 128)
         return StandinOutcome::error(3, "Device ID invalid, must be 10-128 bytes.");
     if (has_space_or_control(id))
-        return StandinOutcome::error(3, "Device ID invalid, no spaces or control characters allowed.");
+        return StandinOutcome::error(3,
+                                     "Device ID invalid, no spaces or control characters allowed.");
     auto u = _username_check(username);
     if (!u.ok()) return u;
     auto it = _by_device.find(id);
@@ -128,7 +131,8 @@ StandinOutcome StandinAccounts::authenticate_email(const Json& body, bool create
     const std::string password = jstr(body, "password");
     if (raw_email.empty()) {
         if (!username || username->empty())
-            return StandinOutcome::error(3, "Username is required when email address is not supplied.");
+            return StandinOutcome::error(
+                3, "Username is required when email address is not supplied.");
         return StandinOutcome::error(3, "Email address and password is required.");
     }
     static const std::regex EMAIL("^.+@.+\\..+$");
@@ -137,7 +141,8 @@ StandinOutcome StandinAccounts::authenticate_email(const Json& body, bool create
     if (raw_email.size() < 10 || raw_email.size() > 255)
         return StandinOutcome::error(3, "Invalid email address, must be 10-255 bytes.");
     if (has_space_or_control(raw_email))
-        return StandinOutcome::error(3, "Invalid email address, no spaces or control characters allowed.");
+        return StandinOutcome::error(
+            3, "Invalid email address, no spaces or control characters allowed.");
     if (password.size() < 8)
         return StandinOutcome::error(3, "Password must be at least 8 characters long.");
     auto u = _username_check(username);
@@ -170,9 +175,11 @@ StandinOutcome StandinAccounts::refresh(const Json& body, int64_t now_s) {
     auto it = _accounts.find(jstr(*claims, "uid"));
     if (it == _accounts.end()) return StandinOutcome::error(5, "User account not found.");
     if (it->second.banned) return StandinOutcome::error(7, "User account banned.");
-    const auto vars = jhas(body, "vars") ? vars_of(jget(body, "vars")) : vars_of(jget(*claims, "vrs"));
+    const auto vars =
+        jhas(body, "vars") ? vars_of(jget(body, "vars")) : vars_of(jget(*claims, "vrs"));
     Json out = Json::object();
-    out["token"] = _token(it->second, _access_secret, _access_lifetime_s, now_s, vars, _live_access);
+    out["token"] =
+        _token(it->second, _access_secret, _access_lifetime_s, now_s, vars, _live_access);
     // The server hands back the refresh token it was given.
     out["refresh_token"] = token;
     return StandinOutcome::success(std::move(out));

@@ -164,19 +164,20 @@ struct WsConn : std::enable_shared_from_this<WsConn> {
     }
     void write_next() {
         writing = true;
-        ws.async_write(asio::buffer(out.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
-            self->out.pop_front();
-            if (ec) {
-                self->out.clear();
-                self->writing = false;
-                return;
-            }
-            if (self->out.empty()) {
-                self->writing = false;
-            } else {
-                self->write_next();
-            }
-        });
+        ws.async_write(asio::buffer(out.front()),
+                       [self = shared_from_this()](beast::error_code ec, size_t) {
+                           self->out.pop_front();
+                           if (ec) {
+                               self->out.clear();
+                               self->writing = false;
+                               return;
+                           }
+                           if (self->out.empty()) {
+                               self->writing = false;
+                           } else {
+                               self->write_next();
+                           }
+                       });
     }
     void drop() {
         closing = true;
@@ -273,7 +274,8 @@ struct StandinServer::Impl {
         const http::request<http::string_body>& req, bool rpc) {
         const std::string auth(req[http::field::authorization]);
         if (auth.empty())
-            return StandinOutcome::error(16, rpc ? "Auth token or HTTP key required" : "Auth token required");
+            return StandinOutcome::error(
+                16, rpc ? "Auth token or HTTP key required" : "Auth token required");
         if (auth.rfind("Bearer ", 0) != 0) return StandinOutcome::error(16, "Auth token invalid");
         std::lock_guard<std::mutex> lock(m);
         auto caller = accounts.check_access(auth.substr(7), now_s());
@@ -307,7 +309,8 @@ struct StandinServer::Impl {
             std::lock_guard<std::mutex> lock(m);
             if (path.back() == 'e') {
                 count("authenticate_device");
-                return outcome_answer(accounts.authenticate_device(body, *create, username, now_s()));
+                return outcome_answer(
+                    accounts.authenticate_device(body, *create, username, now_s()));
             }
             count("authenticate_email");
             return outcome_answer(accounts.authenticate_email(body, *create, username, now_s()));
@@ -365,9 +368,9 @@ struct StandinServer::Impl {
             auto parsed = JsonIo::parse(req.body());
             if (!parsed) return rpc_error(3, "json: invalid character in the request body");
             if (!parsed->is_string()) {
-                const char* kind = parsed->is_object()  ? "object"
-                                   : parsed->is_array() ? "array"
-                                   : parsed->is_number() ? "number"
+                const char* kind = parsed->is_object()    ? "object"
+                                   : parsed->is_array()   ? "array"
+                                   : parsed->is_number()  ? "number"
                                    : parsed->is_boolean() ? "bool"
                                                           : "null";
                 return rpc_error(3, std::string("json: cannot unmarshal ") + kind +
@@ -425,7 +428,8 @@ struct StandinServer::Impl {
             {
                 std::lock_guard<std::mutex> lock(m);
                 count("http_request");
-                Request r{std::string(req.method_string()), std::string(req.target()), {}, req.body()};
+                Request r{
+                    std::string(req.method_string()), std::string(req.target()), {}, req.body()};
                 for (const auto& f : req)
                     r.headers[lower(std::string(f.name_string()))] = std::string(f.value());
                 requests.push_back(std::move(r));
@@ -466,10 +470,12 @@ struct StandinServer::Impl {
                             a.status);
                 std::fflush(stdout);
             }
-            http::response<http::string_body> res{static_cast<http::status>(a.status), req.version()};
+            http::response<http::string_body> res{static_cast<http::status>(a.status),
+                                                  req.version()};
             res.set(http::field::content_type, a.content_type);
             res.set(http::field::cache_control, "no-store, no-cache, must-revalidate");
-            if (!a.www_authenticate.empty()) res.set(http::field::www_authenticate, a.www_authenticate);
+            if (!a.www_authenticate.empty())
+                res.set(http::field::www_authenticate, a.www_authenticate);
             res.keep_alive(req.keep_alive());
             res.body() = std::move(a.body);
             res.prepare_payload();
@@ -482,10 +488,12 @@ struct StandinServer::Impl {
 
     // Writes a served file by hand, so that it can stop part-way. False: connection is done.
     asio::awaitable<bool> serve_file(beast::tcp_stream& stream, const Served& f) {
-        std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                           std::to_string(f.body.size()) + "\r\n\r\n";
-        const size_t n = f.stall_after < 0 ? f.body.size()
-                                           : std::min(f.body.size(), static_cast<size_t>(f.stall_after));
+        std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+            std::to_string(f.body.size()) + "\r\n\r\n";
+        const size_t n = f.stall_after < 0
+                             ? f.body.size()
+                             : std::min(f.body.size(), static_cast<size_t>(f.stall_after));
         head.append(f.body, 0, n);
         beast::error_code ec;
         stream.expires_after(std::chrono::seconds(30));
@@ -513,14 +521,16 @@ struct StandinServer::Impl {
         stream.socket().shutdown(tcp::socket::shutdown_send, ec);
     }
 
-    asio::awaitable<void> ws_session(beast::tcp_stream stream, http::request<http::string_body> req) {
+    asio::awaitable<void> ws_session(beast::tcp_stream stream,
+                                     http::request<http::string_body> req) {
         const std::string target(req.target());
         const auto query = StandinCodec::query(target);
         if (StandinCodec::path(target) != "/ws") {
             co_await plain_answer(stream, req.version(), 404, "404 page not found");
             co_return;
         }
-        if (auto f = query.find("format"); f != query.end() && f->second != "json" && f->second != "protobuf") {
+        if (auto f = query.find("format");
+            f != query.end() && f->second != "json" && f->second != "protobuf") {
             co_await plain_answer(stream, req.version(), 400, "Invalid format parameter");
             co_return;
         }
@@ -550,10 +560,11 @@ struct StandinServer::Impl {
         t.keep_alive_pings = false;
         conn->ws.set_option(t);
         conn->ws.read_message_max(opt.max_message_bytes);
-        conn->ws.control_callback([w = std::weak_ptr<WsConn>(conn)](websocket::frame_type kind, beast::string_view) {
-            if (kind != websocket::frame_type::pong) return;
-            if (auto c = w.lock()) c->last_seen = SteadyClock::now();
-        });
+        conn->ws.control_callback(
+            [w = std::weak_ptr<WsConn>(conn)](websocket::frame_type kind, beast::string_view) {
+                if (kind != websocket::frame_type::pong) return;
+                if (auto c = w.lock()) c->last_seen = SteadyClock::now();
+            });
         beast::error_code ec;
         co_await conn->ws.async_accept(req, redirect(ec));
         if (ec) co_return;
@@ -633,7 +644,8 @@ struct StandinServer::Impl {
         }
     }
 
-    static void send_error(WsConn& c, const std::string& cid, int code, const std::string& message) {
+    static void send_error(WsConn& c, const std::string& cid, int code,
+                           const std::string& message) {
         Json err = Json::object();
         if (code != 0) err["code"] = code;
         err["message"] = message;
@@ -684,7 +696,7 @@ struct StandinServer::Impl {
         }
         if (keys > 1) return malformed(*conn);
         static const std::set<std::string> KNOWN = {"match_join", "match_leave", "match_data_send",
-                                                     "ping", "pong", "rpc"};
+                                                    "ping",       "pong",        "rpc"};
         if (keys == 0 || !KNOWN.count(key)) {
             send_error(*conn, cid, 1, "Unrecognized message.");
             conn->close_with(websocket::close_reason(websocket::close_code::normal));
@@ -701,8 +713,8 @@ struct StandinServer::Impl {
         }
         if (key == "pong") return only_keys(b, {}) ? true : malformed(*conn);
         if (key == "match_join") {
-            if (!only_keys(b, {"match_id", "token", "metadata"}) || !is_string_or_absent(b, "match_id") ||
-                !is_string_or_absent(b, "token"))
+            if (!only_keys(b, {"match_id", "token", "metadata"}) ||
+                !is_string_or_absent(b, "match_id") || !is_string_or_absent(b, "token"))
                 return malformed(*conn);
             std::map<std::string, std::string> metadata;
             if (jhas(b, "metadata")) {
@@ -716,7 +728,8 @@ struct StandinServer::Impl {
             return true;
         }
         if (key == "match_leave") {
-            if (!only_keys(b, {"match_id"}) || !is_string_or_absent(b, "match_id")) return malformed(*conn);
+            if (!only_keys(b, {"match_id"}) || !is_string_or_absent(b, "match_id"))
+                return malformed(*conn);
             leave(conn, cid, jstr(b, "match_id"));
             return true;
         }
@@ -737,7 +750,8 @@ struct StandinServer::Impl {
             if (jhas(b, "presences")) {
                 if (!jget(b, "presences").is_array()) return malformed(*conn);
                 for (const auto& p : jget(b, "presences")) {
-                    if (!only_keys(p, {"user_id", "session_id", "username", "persistence", "status"}))
+                    if (!only_keys(p,
+                                   {"user_id", "session_id", "username", "persistence", "status"}))
                         return malformed(*conn);
                     targets.push_back(jstr(p, "session_id"));
                 }
@@ -767,26 +781,43 @@ struct StandinServer::Impl {
         return true;
     }
 
-    void join(const std::shared_ptr<WsConn>& conn, const std::string& cid, const std::string& match_id,
-              const std::string& token, std::map<std::string, std::string> metadata) {
-        if (match_id.empty() && token.empty()) return send_error(*conn, cid, 3, "No match ID or token found");
+    void join(const std::shared_ptr<WsConn>& conn, const std::string& cid,
+              const std::string& match_id, const std::string& token,
+              std::map<std::string, std::string> metadata) {
+        if (match_id.empty() && token.empty())
+            return send_error(*conn, cid, 3, "No match ID or token found");
         if (match_id.empty()) return send_error(*conn, cid, 3, "Invalid matchmaker token");
         if (!valid_match_id(match_id)) return send_error(*conn, cid, 3, "Invalid match ID");
         JoinHandler handler;
         std::optional<std::string> refusal;
+        bool added = false;
         {
             std::lock_guard<std::mutex> lock(m);
             count("match_join");
-            if (!matches.count(match_id)) return send_error(*conn, cid, 4, "Match not found");
+            auto it = matches.find(match_id);
+            if (it == matches.end()) return send_error(*conn, cid, 4, "Match not found");
             if (refuse_next) {
                 refusal = refuse_next->empty() ? "Match join rejected" : *refuse_next;
                 refuse_next.reset();
+            } else {
+                // A member from here on, so that what the handler pushes reaches the joiner
+                // before the reply (as the zone's first message does on the real server).
+                auto& s = it->second.sessions;
+                if (std::find(s.begin(), s.end(), conn->who.session_id) == s.end()) {
+                    s.push_back(conn->who.session_id);
+                    added = true;
+                }
             }
             handler = join_handler;
         }
         if (!refusal && handler) {
             refusal = handler(JoinRequest{match_id, conn->who, std::move(metadata)});
             if (refusal && refusal->empty()) refusal = "Match join rejected";
+            if (refusal && added) {
+                std::lock_guard<std::mutex> lock(m);
+                if (auto it = matches.find(match_id); it != matches.end())
+                    std::erase(it->second.sessions, conn->who.session_id);
+            }
         }
         if (refusal) return send_error(*conn, cid, 5, *refusal);
 
@@ -802,11 +833,13 @@ struct StandinServer::Impl {
             Json others = Json::array();
             for (const auto& sid : s) {
                 if (sid == conn->who.session_id) continue;
-                if (auto so = sockets.find(sid); so != sockets.end()) others.push_back(presence_json(so->second->who));
+                if (auto so = sockets.find(sid); so != sockets.end())
+                    others.push_back(presence_json(so->second->who));
             }
             reply["match_id"] = match_id;
             if (it->second.authoritative) reply["authoritative"] = true;
-            if (it->second.authoritative && !it->second.label.empty()) reply["label"] = it->second.label;
+            if (it->second.authoritative && !it->second.label.empty())
+                reply["label"] = it->second.label;
             if (!others.empty()) {
                 reply["size"] = others.size();
                 reply["presences"] = std::move(others);
@@ -821,7 +854,8 @@ struct StandinServer::Impl {
         presence_event(match_id, members_now, conn->who, true);
     }
 
-    void leave(const std::shared_ptr<WsConn>& conn, const std::string& cid, const std::string& match_id) {
+    void leave(const std::shared_ptr<WsConn>& conn, const std::string& cid,
+               const std::string& match_id) {
         if (!valid_match_id(match_id)) return send_error(*conn, cid, 3, "Invalid match ID");
         std::vector<std::string> others;
         bool was_member = false;
@@ -860,7 +894,8 @@ struct StandinServer::Impl {
                 const std::string text = match_data_text(md.match_id, md.op_code, md.data, md.from);
                 for (const auto& sid : s) {
                     if (sid == conn->who.session_id && targets.empty()) continue;
-                    if (!targets.empty() && std::find(targets.begin(), targets.end(), sid) == targets.end())
+                    if (!targets.empty() &&
+                        std::find(targets.begin(), targets.end(), sid) == targets.end())
                         continue;
                     if (auto so = sockets.find(sid); so != sockets.end()) so->second->send(text);
                 }
@@ -871,7 +906,8 @@ struct StandinServer::Impl {
         if (handler) handler(md);
     }
 
-    static std::string match_data_text(const std::string& match_id, int64_t op, const std::string& data,
+    static std::string match_data_text(const std::string& match_id, int64_t op,
+                                       const std::string& data,
                                        const std::optional<Presence>& from) {
         Json md = Json::object();
         md["match_id"] = match_id;
@@ -911,14 +947,16 @@ StandinServer::StandinServer() : StandinServer(Options{}) {}
 StandinServer::StandinServer(Options options) : _options(std::move(options)) {
     _impl = std::make_unique<Impl>(_options);
     auto& a = _impl->acceptor;
-    const tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(_options.port));
+    const tcp::endpoint ep(asio::ip::make_address("127.0.0.1"),
+                           static_cast<unsigned short>(_options.port));
     beast::error_code ec;
     a.open(ep.protocol(), ec);
     if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) a.bind(ep, ec);
     if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) throw std::runtime_error("stand-in server: cannot listen on 127.0.0.1:" +
-                                     std::to_string(_options.port) + ": " + ec.message());
+    if (ec)
+        throw std::runtime_error("stand-in server: cannot listen on 127.0.0.1:" +
+                                 std::to_string(_options.port) + ": " + ec.message());
     _port = a.local_endpoint().port();
     asio::co_spawn(_impl->ioc, _impl->accept_loop(), asio::detached);
     _impl->thread = std::thread([this] { _impl->ioc.run(); });
@@ -967,7 +1005,8 @@ size_t StandinServer::load_replies(const std::filesystem::path& dir) {
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto doc = JsonIo::parse(text);
         if (!doc) {
-            std::fprintf(stderr, "stand-in server: %s is not JSON, skipped\n", entry.path().c_str());
+            std::fprintf(stderr, "stand-in server: %s is not JSON, skipped\n",
+                         entry.path().c_str());
             continue;
         }
         set_canned_reply(id, JsonIo::dump(*doc));
@@ -1064,7 +1103,8 @@ std::vector<StandinServer::Presence> StandinServer::members(const std::string& m
     auto it = _impl->matches.find(match_id);
     if (it == _impl->matches.end()) return out;
     for (const auto& sid : it->second.sessions) {
-        if (auto s = _impl->sockets.find(sid); s != _impl->sockets.end()) out.push_back(s->second->who);
+        if (auto s = _impl->sockets.find(sid); s != _impl->sockets.end())
+            out.push_back(s->second->who);
     }
     return out;
 }
@@ -1122,7 +1162,8 @@ void StandinServer::push_notification(const std::string& user_id, int code,
         if (persistent) n["persistent"] = true;
         Json list = Json::array();
         list.push_back(std::move(n));
-        const std::string text = JsonIo::dump(Json{{"notifications", Json{{"notifications", list}}}});
+        const std::string text =
+            JsonIo::dump(Json{{"notifications", Json{{"notifications", list}}}});
         std::lock_guard<std::mutex> lock(impl->m);
         for (auto& c : impl->sockets_of(user_id))
             c->send(text);

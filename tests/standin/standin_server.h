@@ -121,7 +121,8 @@ class StandinServer {
 
     // Storage, seeded or inspected directly.
     void put_object(StandinStorage::Object object);
-    std::optional<StandinStorage::Object> object(const std::string& collection, const std::string& key,
+    std::optional<StandinStorage::Object> object(const std::string& collection,
+                                                 const std::string& key,
                                                  const std::string& user_id) const;
 
     // Matches: an authoritative match ("<uuid>.<node>") or a relayed one ("<uuid>.").
@@ -136,7 +137,8 @@ class StandinServer {
 
     // Pushes. An empty user id means every member (match data) or every socket (others).
     void push_match_data(const std::string& match_id, int64_t op_code, const std::string& data_json,
-                         std::optional<Presence> from = std::nullopt, const std::string& to_user = "");
+                         std::optional<Presence> from = std::nullopt,
+                         const std::string& to_user = "");
     void push_notification(const std::string& user_id, int code, const std::string& content_json,
                            const std::string& subject = "", bool persistent = false,
                            const std::string& sender_id = "");

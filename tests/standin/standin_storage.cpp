@@ -36,7 +36,8 @@ StandinOutcome StandinStorage::read(const std::string& caller, const Json& body)
         const std::string key = jstr(id, "key");
         std::string user = jstr(id, "user_id");
         if (collection.empty() || key.empty())
-            return StandinOutcome::error(3, "Invalid collection or key value supplied. They must be set.");
+            return StandinOutcome::error(
+                3, "Invalid collection or key value supplied. They must be set.");
         if (user.empty()) {
             // No owner means the system owner, not the caller.
             user = StandinCodec::NIL_UUID;
@@ -67,17 +68,22 @@ StandinOutcome StandinStorage::write(const std::string& caller, const Json& body
         o.permission_read = static_cast<int>(jint(w, "permission_read", 1));
         o.permission_write = static_cast<int>(jint(w, "permission_write", 1));
         if (o.collection.empty() || o.key.empty())
-            return StandinOutcome::error(3, "Invalid collection or key value supplied. They must be set.");
-        if (!is_object_text(o.value)) return StandinOutcome::error(3, "Value must be a JSON object.");
+            return StandinOutcome::error(
+                3, "Invalid collection or key value supplied. They must be set.");
+        if (!is_object_text(o.value))
+            return StandinOutcome::error(3, "Value must be a JSON object.");
         if (o.permission_read < 0 || o.permission_read > 2)
-            return StandinOutcome::error(3, "Invalid Read permission supplied. It must be either 0, 1 or 2.");
+            return StandinOutcome::error(
+                3, "Invalid Read permission supplied. It must be either 0, 1 or 2.");
         if (o.permission_write < 0 || o.permission_write > 1)
-            return StandinOutcome::error(3, "Invalid Write permission supplied. It must be either 0 or 1.");
+            return StandinOutcome::error(
+                3, "Invalid Write permission supplied. It must be either 0 or 1.");
         const Key k{o.collection, o.key, o.user_id};
         auto it = next.find(k);
         if (version == "*" && it != next.end())
             return StandinOutcome::error(3, "Storage write rejected - version check failed.");
-        if (!version.empty() && version != "*" && (it == next.end() || it->second.version != version))
+        if (!version.empty() && version != "*" &&
+            (it == next.end() || it->second.version != version))
             return StandinOutcome::error(3, "Storage write rejected - version check failed.");
         if (it != next.end() && it->second.permission_write == 0)
             return StandinOutcome::error(3, "Storage write rejected - permission denied.");

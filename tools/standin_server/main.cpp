@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--access-lifetime" && has_value && number(argv[i + 1], 1, 1L << 30, v)) {
             options.access_lifetime_s = v;
             ++i;
-        } else if (arg == "--refresh-lifetime" && has_value && number(argv[i + 1], 1, 1L << 30, v)) {
+        } else if (arg == "--refresh-lifetime" && has_value &&
+                   number(argv[i + 1], 1, 1L << 30, v)) {
             options.refresh_lifetime_s = v;
             ++i;
         } else if (arg == "--log") {
