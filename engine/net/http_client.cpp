@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -324,14 +325,19 @@ asio::awaitable<HttpResponse> stream_to_file(Stream& s, Conn& c, const UrlParts&
     msg.keep_alive(false);
     if (!arm()) co_return timed_out();
     co_await http::async_write(s, msg, redirect(ec));
-    if (ec) co_return ec == beast::error::timeout ? timed_out() : failure(classify(ec, false), "");
+    if (ec)
+        co_return ec == beast::error::timeout ? timed_out()
+                                              : failure(classify(ec, false), ec.message());
 
     http::response_parser<http::buffer_body> parser;
-    parser.body_limit(boost::none);
+    // Not boost::none: this Beast compares a length with an empty optional as "over".
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
     parser.header_limit(HEADER_LIMIT);
     if (!arm()) co_return timed_out();
     co_await http::async_read_header(s, c.buffer, parser, redirect(ec));
-    if (ec) co_return ec == beast::error::timeout ? timed_out() : failure(classify(ec, false), "");
+    if (ec)
+        co_return ec == beast::error::timeout ? timed_out()
+                                              : failure(classify(ec, false), ec.message());
 
     HttpResponse out;
     out.status = static_cast<int>(parser.get().result_int());
@@ -339,27 +345,34 @@ asio::awaitable<HttpResponse> stream_to_file(Stream& s, Conn& c, const UrlParts&
     if (auto len = parser.content_length()) progress.expected.store(static_cast<int64_t>(*len));
     if (out.status != 200) co_return out;
 
+    // Failures past the header keep the status that came.
+    auto with_status = [&](HttpResponse f) {
+        f.status = out.status;
+        return f;
+    };
     std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    if (!f) co_return failure(HttpResult::FILE_ERROR, file.string());
+    if (!f) co_return with_status(failure(HttpResult::FILE_ERROR, file.string()));
     std::vector<char> chunk(64 * 1024);
     while (!parser.is_done()) {
         parser.get().body().data = chunk.data();
         parser.get().body().size = chunk.size();
-        if (!arm()) co_return timed_out();
+        if (!arm()) co_return with_status(timed_out());
         co_await http::async_read_some(s, c.buffer, parser, redirect(ec));
         if (ec == http::error::need_buffer) ec = {};
         const size_t got = chunk.size() - parser.get().body().size;
         if (got > 0) {
             f.write(chunk.data(), static_cast<std::streamsize>(got));
-            if (!f) co_return failure(HttpResult::FILE_ERROR, file.string());
+            if (!f) co_return with_status(failure(HttpResult::FILE_ERROR, file.string()));
             progress.received.fetch_add(static_cast<int64_t>(got));
         }
         if (ec == http::error::end_of_stream && parser.is_done()) break;
         if (ec)
-            co_return ec == beast::error::timeout ? timed_out() : failure(classify(ec, false), "");
+            co_return with_status(ec == beast::error::timeout
+                                      ? timed_out()
+                                      : failure(classify(ec, false), ec.message()));
     }
     f.close();
-    if (!f) co_return failure(HttpResult::FILE_ERROR, file.string());
+    if (!f) co_return with_status(failure(HttpResult::FILE_ERROR, file.string()));
     co_return out;
 }
 
