@@ -63,6 +63,7 @@ class GameData {
     // inside story "acts" (each carrying "act", the index of its act). Valid until the story
     // table changes shape.
     std::vector<Json*> story_steps();
+    // How many story steps there are.
     size_t story_step_count() const { return _step_refs.size(); }
 
     // The number of a realtime message name; -1 when the protocol table lacks it.

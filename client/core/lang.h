@@ -40,7 +40,9 @@ class Lang {
 
     // The current language code ("pt" until the start sets it).
     const std::string& code() const { return _code; }
+    // Whether the current language is English.
     bool is_en() const { return _code == "en"; }
+    // Whether the code is one of LANGUAGES.
     static bool has_language(std::string_view code);
     // The device's language code when it is offered, else "en".
     std::string detect() const;

@@ -23,6 +23,7 @@ class NameMatcher {
 
     // Every occurrence of every name, overlapping ones included, in order of their end.
     std::vector<Hit> find_all(std::string_view text) const;
+    // The byte length of a name given at construction.
     size_t length(uint32_t name) const { return _lengths[name]; }
 
   private:

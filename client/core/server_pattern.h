@@ -26,6 +26,7 @@ class ServerPattern {
     // groups; rules are tried longest first by this length.
     size_t expression_length() const { return _expression_length; }
 
+    // How many gaps (placeholders) the pattern has.
     size_t group_count() const { return _literals.empty() ? 0 : _literals.size() - 1; }
 
   private:
