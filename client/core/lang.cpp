@@ -79,14 +79,17 @@ void Lang::_load_pack(std::string_view code) {
     Pack pack;
     const Json& texts = jobj(*doc, "texts");
     for (auto it = texts.begin(); it != texts.end(); ++it) {
-        pack.catalogue[it.key()] = text_of(it.value());
+        // An empty translation keeps the Portuguese text rather than blanking it.
+        std::string value = text_of(it.value());
+        if (!value.empty()) pack.catalogue[it.key()] = std::move(value);
     }
 
     for (const Json& pair : jarr(*doc, "server")) {
         if (!pair.is_array() || pair.size() < 2 || !pair[0].is_string()) continue;
+        std::string translated = text_of(pair[1]);
         auto pattern = ServerPattern::compile(pair[0].get<std::string>());
-        if (!pattern) continue;
-        pack.rules.push_back({std::move(*pattern), text_of(pair[1])});
+        if (!pattern || translated.empty()) continue;
+        pack.rules.push_back({std::move(*pattern), std::move(translated)});
     }
     // Longest pattern first; rules of equal length keep their file order.
     std::stable_sort(pack.rules.begin(), pack.rules.end(), [](const Rule& a, const Rule& b) {

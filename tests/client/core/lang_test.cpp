@@ -248,14 +248,17 @@ TEST_F(LangTest, HostileServerTextsComeBackUnchanged) {
 }
 
 TEST_F(LangTest, ABrokenLanguageFileLeavesTheLanguageEmpty) {
-    write("lang_en.json", R"({"texts": {"Olá": "Hello"}, "server": [["{0}", 5], "x", [1, "y"]],
+    write("lang_en.json", R"({"texts": {"Olá": "Hello", "Vazio": ""},
+                              "server": [["Nada {0}", ""], ["{0}", 5], "x", [1, "y"]],
                               "data": {"items": [1, 2], "npc_kinds": "guia",
                                        "tutorial": {"t1": {"_pt_title": "hack", "title": "Walk"}}}})");
     GameData::instance().load();
     lang.start();
     lang.set_language("en", false);
     EXPECT_EQ(lang.t("Olá"), "Hello");
-    EXPECT_EQ(lang.server("qualquer"), "5");  // a rule whose side is not a text is still a text
+    EXPECT_EQ(lang.t("Vazio"), "Vazio");       // an empty translation keeps the Portuguese text
+    EXPECT_EQ(lang.server("Nada aqui"), "5");  // the empty rule is skipped, the next one matches
+    EXPECT_EQ(lang.server("qualquer"), "5");   // a rule whose side is not a text is still a text
     EXPECT_EQ(jstr(gd.item("pedra"), "name"), "Pedra");
     EXPECT_EQ(jstr(gd.tutorial_step("t1"), "title"), "Walk");
     lang.set_language("pt", false);
