@@ -3,9 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,9 @@
 #include "engine/core/vec2.h"
 #include "engine/core/vec2i.h"
 #include "engine/io/json.h"
+
+class CanvasItem;
+class Texture;
 
 // The shared game-data tables (shared/data), loaded once at start and kept for the whole run.
 // Every table is a public member that any screen reads directly; the look-ups below never
@@ -125,6 +130,17 @@ class GameData {
     // Where a piece of art lies: the group's folder under client/assets/, else under
     // client/assets/generated/; nothing when neither has it or a name is not a plain one.
     std::optional<std::string> art_path(std::string_view group, std::string_view file) const;
+    // The picture of a piece of art (see art_path), or nullptr; a picture that does not
+    // decode counts as missing.
+    std::shared_ptr<Texture> art(std::string_view group, std::string_view file) const;
+    // The item's icon ("items" art named after the id), kept for the run, misses included.
+    std::shared_ptr<Texture> item_icon(std::string_view id) const;
+    // The sign picture of a building service, kept for the run, misses included.
+    std::shared_ptr<Texture> service_sign(std::string_view service) const;
+    // Draws the marker of a zone exit of radius r centred at `centre` on the item.
+    void draw_exit_marker(CanvasItem& surface, Vec2 centre, float r, std::string_view from_zone,
+                          std::string_view to_zone) const;
+
     // Where a building service's sign picture lies; nothing for a service without a sign or a
     // missing picture. Signs never come from the generated art.
     std::optional<std::string> service_sign_path(std::string_view service) const;
@@ -172,6 +188,11 @@ class GameData {
     Json _read_table(std::string_view file) const;
     void _index_story();
     Json* _step(size_t i);
+
+    // Pictures looked up by item id and by sign id; bounded, since item ids come from outside.
+    static constexpr size_t MAX_CACHED_PICTURES = 4096;
+    mutable std::unordered_map<std::string, std::shared_ptr<Texture>> _icon_cache;
+    mutable std::unordered_map<std::string, std::shared_ptr<Texture>> _sign_cache;
 
     std::vector<std::pair<size_t, size_t>> _step_refs;  // (act, step) of each story step
     Json _survivor = Json::object();

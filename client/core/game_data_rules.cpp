@@ -11,6 +11,9 @@
 #include "client/core/lang.h"
 #include "client/core/text_format.h"
 #include "engine/io/vfs.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+#include "engine/scene/canvas_item.h"
 
 namespace {
 
@@ -318,6 +321,51 @@ std::optional<std::string> GameData::art_path(std::string_view group, std::strin
         if (Vfs::instance().data_exists(path)) return path;
     }
     return std::nullopt;
+}
+
+namespace {
+
+std::shared_ptr<Texture> load_picture(const std::string& path) {
+    auto bytes = Vfs::instance().read_data(path);
+    if (!bytes || bytes->empty()) return nullptr;
+    Image img = Image::decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+    if (img.empty()) return nullptr;
+    return Texture::create(img);
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> GameData::art(std::string_view group, std::string_view file) const {
+    auto path = art_path(group, file);
+    return path ? load_picture(*path) : nullptr;
+}
+
+std::shared_ptr<Texture> GameData::item_icon(std::string_view id) const {
+    const std::string key(id);
+    if (auto it = _icon_cache.find(key); it != _icon_cache.end()) return it->second;
+    auto tex = art("items", key + ".png");
+    if (_icon_cache.size() < MAX_CACHED_PICTURES) _icon_cache.emplace(key, tex);
+    return tex;
+}
+
+std::shared_ptr<Texture> GameData::service_sign(std::string_view service) const {
+    const std::string_view sign = service_sign_id(service);
+    if (sign.empty()) return nullptr;
+    const std::string key(sign);
+    if (auto it = _sign_cache.find(key); it != _sign_cache.end()) return it->second;
+    auto path = service_sign_path(service);
+    auto tex = path ? load_picture(*path) : nullptr;
+    _sign_cache.emplace(key, tex);
+    return tex;
+}
+
+void GameData::draw_exit_marker(CanvasItem& surface, Vec2 centre, float r,
+                                std::string_view from_zone, std::string_view to_zone) const {
+    for (MarkerShape& shape : exit_marker_shapes(r, from_zone, to_zone)) {
+        for (Vec2& p : shape.points)
+            p += centre;
+        surface.draw_polygon(shape.points, shape.color);
+    }
 }
 
 std::string_view GameData::service_sign_id(std::string_view service) {

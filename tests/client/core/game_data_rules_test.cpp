@@ -8,6 +8,10 @@
 
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
+#include "engine/io/vfs.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+#include "engine/scene/canvas_item.h"
 #include "tests/client/core/data_root_fixture.h"
 
 namespace {
@@ -441,4 +445,65 @@ TEST_F(GameDataRulesTest, ExitMarkersShowTheStepInDepth) {
         EXPECT_FLOAT_EQ(u.y1, -d.y0) << i;
     }
     EXPECT_FLOAT_EQ(bounds(up[2].points).y0, bounds(up[3].points).y1);
+}
+
+namespace {
+
+// A small PNG of one colour, as the art folders hold.
+std::string png_bytes(int w, int h) {
+    Image img(w, h);
+    img.fill(Color(1, 0, 0, 1));
+    const auto tmp = std::filesystem::temp_directory_path() /
+                     ("veldrun-png-" + std::to_string(::getpid()) + ".png");
+    EXPECT_TRUE(img.save_png(tmp.string()));
+    auto bytes = Vfs::read_file(tmp);
+    std::filesystem::remove(tmp);
+    return bytes.value_or("");
+}
+
+}  // namespace
+
+TEST_F(GameDataRulesTest, PicturesComeFromTheArtAndIconsAndSignsAreKeptForTheRun) {
+    write_file("client/assets/generated/ui/panel.png", png_bytes(9, 5));
+    write_file("client/assets/ui/broken.png", "not a picture");
+    write_file("client/assets/items/faca.png", png_bytes(16, 16));
+    write_file("client/assets/house/placa_enfermaria.png", png_bytes(24, 12));
+    gd.load();
+
+    auto panel = gd.art("ui", "panel.png");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->width(), 9);
+    EXPECT_EQ(gd.art("ui", "broken.png"), nullptr);
+    EXPECT_EQ(gd.art("ui", "missing.png"), nullptr);
+
+    auto icon = gd.item_icon("faca");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width(), 16);
+    EXPECT_EQ(gd.item_icon("pedra"), nullptr);
+    EXPECT_EQ(gd.item_icon("../ui/panel"), nullptr);
+    // Kept: a picture that appears or goes later changes nothing until the next load.
+    write_file("client/assets/items/pedra.png", png_bytes(16, 16));
+    std::filesystem::remove(root() / "client/assets/items/faca.png");
+    EXPECT_EQ(gd.item_icon("faca"), icon);
+    EXPECT_EQ(gd.item_icon("pedra"), nullptr);
+
+    auto sign = gd.service_sign("hospital");
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->width(), 24);
+    EXPECT_EQ(gd.service_sign("hospital"), sign);
+    EXPECT_EQ(gd.service_sign("padaria"), nullptr);
+    EXPECT_EQ(gd.service_sign("delegacia"), nullptr);
+}
+
+TEST_F(GameDataRulesTest, TheExitMarkerIsDrawnAroundItsCentre) {
+    write("world.json", R"({"zones": [{"id": "a", "depth": 0}, {"id": "b", "depth": 1}]})");
+    gd.load();
+    CanvasItem item;
+    item.set_draw_callback([&](CanvasItem& c) { gd.draw_exit_marker(c, {100, 50}, 4, "a", "b"); });
+    const auto& cmds = item.commands();
+    ASSERT_EQ(cmds.size(), 4u);
+    for (const DrawCommand& c : cmds)
+        EXPECT_EQ(c.kind, DrawKind::POLYGON);
+    EXPECT_EQ(cmds[3].points[0], Vec2(100, 50 + 8.8f));  // the red head's tip, below the centre
+    EXPECT_EQ(cmds[3].color, Color::from_hex("e04040"));
 }
