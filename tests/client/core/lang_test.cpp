@@ -281,3 +281,79 @@ TEST_F(LangTest, LongerNamesAreReplacedFirstWhereverTheyStand) {
     EXPECT_EQ(lang.server("Você recebeu abcd."), "You received aBCD.");
     EXPECT_EQ(lang.server("Você recebeu ab bcd ab."), "You received AB BCD AB.");
 }
+
+namespace {
+
+std::string prefs() {
+    return Vfs::instance().read_user(Lang::SAVE).value_or("<none>");
+}
+
+// The preferences file, cleared around each test of the saved choice.
+class LangSaveTest : public LangTest {
+  protected:
+    void SetUp() override {
+        LangTest::SetUp();
+        Vfs::instance().remove_user(Lang::SAVE);
+    }
+    void TearDown() override {
+        Vfs::instance().remove_user(Lang::SAVE);
+        LangTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(LangSaveTest, TheStartChoiceIsNotSavedAndAPickedOneIs) {
+    lang.set_locale_source([] { return std::string("es_ES"); });
+    lang.start();
+    EXPECT_EQ(lang.code(), "en");
+    EXPECT_EQ(prefs(), "<none>");
+    lang.set_language("pt");
+    EXPECT_EQ(prefs(), "[jogo]\nidioma=\"pt\"\n");
+    lang.set_language("en", false);
+    EXPECT_EQ(prefs(), "[jogo]\nidioma=\"pt\"\n");
+}
+
+TEST_F(LangSaveTest, SavingKeepsEveryOtherKeyOfTheFile) {
+    const std::string before =
+        "[jogo]\n\nzoom_minimapa=3\nidioma=\"pt\"\n\n[tutoriais]\n\nc1_apresentacao_ilha=true\n";
+    Vfs::instance().write_user(Lang::SAVE, before);
+    lang.start();
+    EXPECT_EQ(prefs(), before);  // the start writes nothing
+    lang.set_language("en");
+    EXPECT_EQ(
+        prefs(),
+        "[jogo]\n\nzoom_minimapa=3\nidioma=\"en\"\n\n[tutoriais]\n\nc1_apresentacao_ilha=true\n");
+
+    // A file without our key gets it inside its own section, the rest untouched.
+    Vfs::instance().write_user(Lang::SAVE,
+                               "[tutoriais]\nx=1\n\n[jogo]\nzoom_minimapa=2\n\n[z]\ny=2\n");
+    lang.set_language("pt");
+    EXPECT_EQ(prefs(), "[tutoriais]\nx=1\n\n[jogo]\nzoom_minimapa=2\nidioma=\"pt\"\n\n[z]\ny=2\n");
+    Vfs::instance().write_user(Lang::SAVE, "[tutoriais]\nx=1\n");
+    lang.set_language("en");
+    EXPECT_EQ(prefs(), "[tutoriais]\nx=1\n\n[jogo]\nidioma=\"en\"\n");
+}
+
+TEST_F(LangSaveTest, TheSavedLanguageWinsOverTheDevice) {
+    struct Case {
+        const char* file;
+        const char* device;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"[jogo]\nidioma=\"en\"\n", "pt_BR", "en"},
+        {"[jogo]\nidioma=\"pt\"\n", "en_US", "pt"},
+        {"[jogo]\nidioma = \"en\"\r\n", "pt_BR", "en"},
+        {"[jogo]\nidioma=\"xx\"\n", "pt_BR", "pt"},   // not offered: no choice
+        {"[outra]\nidioma=\"en\"\n", "pt_BR", "pt"},  // another section's key
+        {"\xff\xfe\x00garbage[[[", "pt_BR", "pt"},    // unreadable: no choice
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Vfs::instance().write_user(Lang::SAVE, c.file);
+        lang.set_locale_source([c] { return std::string(c.device); });
+        lang.start();
+        EXPECT_EQ(lang.code(), c.code);
+    }
+}
