@@ -14,6 +14,7 @@
 #include "engine/core/color.h"
 #include "engine/core/vec2.h"
 #include "engine/core/vec2i.h"
+#include "client/ui/item_info.h"
 #include "engine/io/json.h"
 
 class CanvasItem;
@@ -131,12 +132,15 @@ class GameData {
     // client/assets/generated/; nothing when neither has it or a name is not a plain one.
     std::optional<std::string> art_path(std::string_view group, std::string_view file) const;
     // The picture of a piece of art (see art_path), or nullptr; a picture that does not
-    // decode counts as missing.
+    // decode counts as missing. Pictures found are loaded once and shared.
     std::shared_ptr<Texture> art(std::string_view group, std::string_view file) const;
     // The item's icon ("items" art named after the id), kept for the run, misses included.
     std::shared_ptr<Texture> item_icon(std::string_view id) const;
     // The sign picture of a building service, kept for the run, misses included.
     std::shared_ptr<Texture> service_sign(std::string_view service) const;
+    // A new item icon control for the item: its picture scaled into size x size, its name as
+    // the tooltip; a tap opens the item popup.
+    std::unique_ptr<ItemInfo::Icon> icon_rect(std::string_view id, float size = 20) const;
     // Draws the marker of a zone exit of radius r centred at `centre` on the item.
     void draw_exit_marker(CanvasItem& surface, Vec2 centre, float r, std::string_view from_zone,
                           std::string_view to_zone) const;
@@ -193,6 +197,8 @@ class GameData {
     static constexpr size_t MAX_CACHED_PICTURES = 4096;
     mutable std::unordered_map<std::string, std::shared_ptr<Texture>> _icon_cache;
     mutable std::unordered_map<std::string, std::shared_ptr<Texture>> _sign_cache;
+    // Decoded art by path, so that many buttons with one icon share one picture.
+    mutable std::unordered_map<std::string, std::shared_ptr<Texture>> _art_cache;
 
     std::vector<std::pair<size_t, size_t>> _step_refs;  // (act, step) of each story step
     Json _survivor = Json::object();

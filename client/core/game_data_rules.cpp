@@ -337,7 +337,11 @@ std::shared_ptr<Texture> load_picture(const std::string& path) {
 
 std::shared_ptr<Texture> GameData::art(std::string_view group, std::string_view file) const {
     auto path = art_path(group, file);
-    return path ? load_picture(*path) : nullptr;
+    if (!path) return nullptr;
+    if (auto it = _art_cache.find(*path); it != _art_cache.end()) return it->second;
+    auto tex = load_picture(*path);
+    if (tex && _art_cache.size() < MAX_CACHED_PICTURES) _art_cache.emplace(*path, tex);
+    return tex;
 }
 
 std::shared_ptr<Texture> GameData::item_icon(std::string_view id) const {
@@ -357,6 +361,18 @@ std::shared_ptr<Texture> GameData::service_sign(std::string_view service) const 
     auto tex = path ? load_picture(*path) : nullptr;
     _sign_cache.emplace(key, tex);
     return tex;
+}
+
+std::unique_ptr<ItemInfo::Icon> GameData::icon_rect(std::string_view id, float size) const {
+    auto icon = std::make_unique<ItemInfo::Icon>();
+    icon->item_id = std::string(id);
+    icon->set_tooltip_text(jstr(item(id), "name", id));
+    icon->set_texture(item_icon(id));
+    icon->set_ignore_texture_size(true);
+    icon->set_stretch(TextureRect::Stretch::KEEP_ASPECT_CENTERED);
+    icon->set_texture_filter(TextureFilter::LINEAR);
+    icon->set_custom_minimum_size({size, size});
+    return icon;
 }
 
 void GameData::draw_exit_marker(CanvasItem& surface, Vec2 centre, float r,

@@ -4,13 +4,17 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/node.h"
+#include "engine/ui/control.h"
+
+class Button;
+class Label;
+class Slider;
 
 // A compact modal quantity prompt over a parent: the item's icon and a title, "−", a slider,
 // "+" and the count, then "Cancelar", "Tudo" and the caller's confirm button. It starts at
 // the maximum, never leaves 1..maximum, reports the chosen number to the caller's function and
-// removes itself however it closes; cancelling calls nothing.
-class QtyPrompt : public Node {
+// removes itself however it closes; a press outside its panel or "Cancelar" calls nothing.
+class QtyPrompt : public Control {
   public:
     using OnOk = std::function<void(int64_t)>;
 
@@ -21,20 +25,25 @@ class QtyPrompt : public Node {
 
     int64_t value() const { return _value; }
     int64_t max_qty() const { return _max; }
-    // Sets the value clamped to 1..maximum.
+    // Sets the value clamped to 1..maximum, writes the count and moves the slider (without
+    // its signal).
     void set_value(int64_t v);
-    // One less or one more ("−", "+"), the maximum ("Tudo").
-    void step(int64_t delta) { set_value(_value + delta); }
-    void take_all() { set_value(_max); }
     // Calls the caller's function with the value, then closes.
     void confirm();
-    // Closes without a choice ("Cancelar", a press outside the panel).
+    // Closes without a choice.
     void cancel();
     bool closed() const { return _closed; }
 
+    Slider* slider() const { return _slider; }
+    Label* count() const { return _count; }
+
   private:
+    void _build(std::string title, const std::string& item_id, std::string ok_text);
+
     int64_t _value = 1;
     int64_t _max = 1;
     OnOk _on_ok;
     bool _closed = false;
+    Slider* _slider = nullptr;
+    Label* _count = nullptr;
 };

@@ -1,12 +1,53 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/signal.h"
+
+class Backdrop;
+class Button;
+class ColorRect;
+class Control;
+class FitPanel;
+class HBoxContainer;
+class Label;
+class LineEdit;
+class MarginContainer;
+class Node;
+class PanelContainer;
+class StyleBox;
+class StyleBoxFlat;
+class Texture;
+class TextureRect;
+class Theme;
+class VBoxContainer;
+
+// What a full-screen panel offers the frame that `UiKit::screen` builds around it. Every member
+// is optional: a panel overrides the ones it has. A control that is no ScreenPanel offers none.
+class ScreenPanel {
+  public:
+    virtual ~ScreenPanel() = default;
+    // The corner "X" was pressed: the panel's own close, first choice. Returns whether the
+    // panel has one (and so did all the closing).
+    virtual bool _on_close() { return false; }
+    // The second choice, for panels without _on_close.
+    virtual bool _close() { return false; }
+    // The panel's `closed` signal, when it declares one: emitted by the "X" of a panel without
+    // either operation, which the frame then frees.
+    virtual Signal<>* closed_signal() { return nullptr; }
+    // Whether the panel has _on_help; its presence shows the help button "?".
+    virtual bool offers_help() const { return false; }
+    virtual void _on_help() {}
+    // Asked once while the frame is built; false hides the "?" although _on_help exists.
+    virtual bool _has_help() { return true; }
+};
 
 // The kit every screen, panel, HUD piece and dialog is built from: the palette and fixed sizes,
 // the one shared theme, the nine-slice styles cut from the "ui" art (each with a flat
@@ -152,4 +193,95 @@ class UiKit {
 
     // The text with white space removed at both ends.
     static std::string_view trimmed(std::string_view text);
+
+    // ---- Theme and styles ---------------------------------------------------------------
+
+    // The one shared theme, built on the first call from the art present then.
+    static const std::shared_ptr<Theme>& theme();
+    // Forgets the shared theme, so the next call builds it again (tests, a new data root).
+    static void reset_theme();
+    // The nine-slice style of the "ui" piece, or `fallback` when its picture is missing. A new
+    // style on every call.
+    static std::shared_ptr<StyleBox> style(std::string_view piece,
+                                           std::shared_ptr<StyleBox> fallback);
+    // A flat box: fill, border colour, one border width and one content margin all round.
+    static std::shared_ptr<StyleBoxFlat> _box(Color bg, Color border, float border_width,
+                                              float padding);
+    // Whether a "ui" picture exists (the generated art counts).
+    static bool has_art(std::string_view piece);
+
+    // ---- Builders: each returns a new control without a parent -------------------------
+
+    static std::unique_ptr<Label> label(std::string text, float size = 10, Color color = TEXT);
+    // A word-wrapped label; a word longer than the line is split.
+    static std::unique_ptr<Label> wrapped(std::string text, float size = 8, Color color = MUTED);
+    // A button at least min_width x TOUCH_HEIGHT, with the icon its text asks for.
+    static std::unique_ptr<Button> button(std::string text, float min_width = 0);
+    // A button in the gold look of the main action.
+    static std::unique_ptr<Button> primary_button(std::string text, float min_width = 0);
+    static std::unique_ptr<LineEdit> line_edit(std::string placeholder);
+    static std::unique_ptr<VBoxContainer> vbox(float separation = 6);
+    static std::unique_ptr<HBoxContainer> hbox(float separation = 6);
+    // A new, empty fitted panel; its owner adds exactly one child.
+    static std::unique_ptr<FitPanel> panel();
+    // The gold title bar, kept clear of the corner close button.
+    static std::unique_ptr<MarginContainer> title_bar(std::string text);
+    // The "ui/icons" picture of that name, or nullptr.
+    static std::shared_ptr<Texture> icon(std::string_view name);
+    // The "check" mark, size high and 14/12 of that wide; empty without the art.
+    static std::unique_ptr<TextureRect> check(float size = 10);
+    // `c` itself when not done; else a row of the check mark and `c`.
+    static std::unique_ptr<Control> checked(std::unique_ptr<Control> c, bool done, float size = 10);
+    // Puts the icon beside the button's text, at most `size` wide; unchanged without it.
+    static Button* with_icon(Button* b, std::string_view name, float size = 18);
+    // A framed square for one item, holding its icon unless item_id is "".
+    static std::unique_ptr<PanelContainer> slot(std::string item_id, float size = 24);
+    // A "<" value ">" row: the arrows call on_change with -1 and +1; the caller writes the
+    // value label.
+    struct Selector {
+        std::unique_ptr<HBoxContainer> row;
+        Label* value = nullptr;
+    };
+    static Selector selector(std::function<void(int)> on_change);
+    // A veil over the whole parent, added to it, which then fades in. It swallows the pointer.
+    static Backdrop* dim(Control* parent, float alpha = 0.82f);
+    // Anchors the control to the left or right half of its parent, 2 px from the middle.
+    static void half(Control* c, std::string_view side);
+    // Gives a button the icon its text asks for (run by `button`).
+    static void _auto_icon(Button* b, std::string_view text);
+
+    // ---- Frames, notices and toasts -------------------------------------------------------
+
+    // Turns the panel into a full-screen window (veil, framed backdrop, scrolling content,
+    // corner close button and, where the panel has help, a help button) and returns the
+    // content area to build in.
+    static MarginContainer* screen(Control* parent);
+    static std::unique_ptr<Button> close_button();
+    static std::unique_ptr<Button> help_button();
+    // Puts a close row at the top of the column: its first label (or a spacer) and `close`.
+    static void top_close(Control* col, std::unique_ptr<Button> close);
+    // An empty control as wide as a corner button and its gap.
+    static std::unique_ptr<Control> close_gap();
+    // Fades the control in over FADE_IN_S, once it is first shown.
+    static void fade_in(Control* node);
+    // A plain BACKGROUND rectangle over the whole parent, added to it.
+    static ColorRect* background(Control* parent);
+    // A notice: "ok" or "error" sound at -6 dB, then tell_color in green or red.
+    static void tell(std::string_view text, bool ok = true);
+    // A notice in a colour, without sound: entries of the world screen's feed, else a toast.
+    static void tell_color(std::string_view text, Color color);
+    // A toast in the middle of the screen for TOAST_HOLD_S + TOAST_FADE_S; a newer toast
+    // replaces an older one.
+    static void toast(Node* root, std::string_view text, Color color = GOLD);
+    static void _keep_lists_visible(Control* root);
+    static void _close_corner(Control* parent, float pad);
+
+    // Layer number of toasts and the name of their layer.
+    static constexpr int TOAST_LAYER = 120;
+    static constexpr std::string_view TOAST_NAME = "Toast";
+    // The node group that marks a control with a sideways drag of its own (sliders, slots),
+    // which touch scrolling leaves to it.
+    static constexpr std::string_view DRAG_OK = "drag_ok";
+    // Lists nested in a framed page are kept at least this high.
+    static constexpr float MIN_LIST_HEIGHT = 90.0f;
 };

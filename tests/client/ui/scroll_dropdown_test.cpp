@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/overlay_layer.h"
+#include "engine/ui/panel_container.h"
+#include "engine/ui/scroll_area.h"
+#include "engine/ui/ui_tester.h"
+#include "tests/client/ui/ui_kit_fixture.h"
+
 TEST(ScrollDropdownRules, RowsIdsAndSelection) {
     ScrollDropdown d;
     std::vector<int64_t> picked;
@@ -13,6 +19,7 @@ TEST(ScrollDropdownRules, RowsIdsAndSelection) {
     EXPECT_EQ(d.selected, 0);
     EXPECT_EQ(d.get_item_id(0), 0);
     EXPECT_EQ(d.text(), "Todos  v");
+    EXPECT_GE(d.combined_minimum_size().y, 26.0f);
     d.add_item("Lobos", 7);
     d.add_item("Ratos");
     EXPECT_EQ(d.selected, 0);
@@ -67,4 +74,86 @@ TEST(ScrollDropdownRules, TheListOpensBelowOrAboveAndFitsTheScreen) {
         EXPECT_FLOAT_EQ(r.size.x, c.list.size.x);
         EXPECT_FLOAT_EQ(r.size.y, c.list.size.y);
     }
+}
+
+namespace {
+
+class ScrollDropdownTest : public UiKitFixture {
+  protected:
+    ScrollDropdown* make(int rows, Rect2 at) {
+        auto* d = add_root<ScrollDropdown>();
+        for (int i = 0; i < rows; ++i)
+            d->add_item("Linha " + std::to_string(i));
+        d->set_anchors_preset(Control::Preset::TOP_LEFT);
+        d->set_offsets(at.position.x, at.position.y, at.end().x, at.end().y);
+        d->item_selected.connect([this](int64_t i) { picked.push_back(i); });
+        layout();
+        return d;
+    }
+    Rect2 list_panel_rect(ScrollDropdown* d) {
+        return static_cast<Control*>(d->list_scroll()->parent())->rect();
+    }
+    std::vector<int64_t> picked;
+};
+
+}  // namespace
+
+TEST_F(ScrollDropdownTest, OpensBelowWithTheSelectedRowInGoldAndInView) {
+    ScrollDropdown* d = make(30, {20, 40, 120, 26});
+    d->select(25);
+    ASSERT_TRUE(UiTester::click(d));
+    ASSERT_TRUE(d->is_open());
+    EXPECT_EQ(d->list_layer()->layer(), 110);
+    EXPECT_EQ(d->list_layer()->parent(), SceneTree::instance().root());
+    loop.frame();
+    loop.frame();
+    EXPECT_EQ(list_panel_rect(d), Rect2(20, 68, 180, 216));
+    ASSERT_EQ(d->list_rows().size(), 30u);
+    EXPECT_EQ(d->list_rows()[25]->theme_color("font_color"), UiKit::GOLD);
+    EXPECT_NE(d->list_rows()[24]->theme_color("font_color"), UiKit::GOLD);
+    ScrollArea* scroll = d->list_scroll();
+    const Rect2 row = d->list_rows()[25]->rect();
+    EXPECT_GT(scroll->scroll().y, 0.0f);
+    EXPECT_GE(row.position.y - scroll->scroll().y, 0.0f);
+    EXPECT_LE(row.end().y - scroll->scroll().y, scroll->page_rect().size.y + 0.5f);
+}
+
+TEST_F(ScrollDropdownTest, OpensAboveNearTheBottomAndPicksARow) {
+    ScrollDropdown* d = make(3, {20, 300, 120, 26});
+    ASSERT_TRUE(UiTester::click(d));
+    loop.frame();
+    EXPECT_EQ(list_panel_rect(d), Rect2(20, 198, 180, 100));
+    ASSERT_TRUE(UiTester::click(d->list_rows()[0]));  // the row already selected still counts
+    EXPECT_FALSE(d->is_open());
+    loop.frame();
+    ASSERT_TRUE(UiTester::click(d));
+    ASSERT_TRUE(UiTester::click(d->list_rows()[2]));
+    EXPECT_EQ(picked, (std::vector<int64_t>{0, 2}));
+    EXPECT_EQ(d->selected, 2);
+    EXPECT_EQ(d->text(), "Linha 2  v");
+    loop.frame();
+    EXPECT_EQ(SceneTree::instance().root()->find_child("DropdownList", false), nullptr);
+}
+
+TEST_F(ScrollDropdownTest, TheDimClosesWithoutAChoiceAndAnEmptyListNeverOpens) {
+    ScrollDropdown* d = make(3, {20, 40, 120, 26});
+    ASSERT_TRUE(UiTester::click(d));
+    UiTester::click_at({600, 340});
+    EXPECT_FALSE(d->is_open());
+    EXPECT_TRUE(picked.empty());
+    loop.frame();
+
+    d->clear();
+    ASSERT_TRUE(UiTester::click(d));
+    EXPECT_FALSE(d->is_open());
+}
+
+TEST_F(ScrollDropdownTest, TheListClosesWhenTheDropdownGoes) {
+    ScrollDropdown* d = make(3, {20, 40, 120, 26});
+    ASSERT_TRUE(UiTester::click(d));
+    ASSERT_TRUE(d->is_open());
+    d->queue_free();
+    loop.frame();
+    loop.frame();
+    EXPECT_EQ(SceneTree::instance().root()->find_child("DropdownList", false), nullptr);
 }
