@@ -8,6 +8,7 @@
 
 #include "client/core/game_data.h"
 #include "client/core/text_format.h"
+#include "engine/io/settings.h"
 #include "engine/io/vfs.h"
 
 namespace {
@@ -23,108 +24,10 @@ std::string text_of(const Json& v) {
     return v.is_string() ? v.get<std::string>() : JsonIo::dump(v);
 }
 
-// The preferences file is a sectioned key-value file shared with other screens: "[jogo]" then
-// lines such as idioma="en". Only our own key's line is read or rewritten; every other line
-// (other keys, other sections, their value syntax) is kept byte for byte.
+// The preferences file is shared with other screens (other keys of "jogo", the "tutoriais"
+// section): our key lives in section "jogo".
 constexpr std::string_view PREF_SECTION = "jogo";
 constexpr std::string_view PREF_KEY = "idioma";
-constexpr size_t MAX_PREFS_BYTES = 64 * 1024;
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-// The section a header line opens ("[jogo]" -> "jogo"), or nothing.
-std::optional<std::string_view> section_of(std::string_view line) {
-    line = trim(line);
-    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
-    return trim(line.substr(1, line.size() - 2));
-}
-
-bool is_key_line(std::string_view line, std::string_view key) {
-    size_t eq = line.find('=');
-    return eq != std::string_view::npos && trim(line.substr(0, eq)) == key;
-}
-
-std::string unquote(std::string_view v) {
-    v = trim(v);
-    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return std::string(v);
-    std::string out;
-    for (size_t i = 1; i + 1 < v.size(); ++i) {
-        if (v[i] == '\\' && i + 2 < v.size()) ++i;
-        out.push_back(v[i]);
-    }
-    return out;
-}
-
-std::string pref_value(std::string_view text) {
-    bool inside = false;
-    for (std::string_view line : split_lines(text)) {
-        if (auto section = section_of(line)) {
-            inside = *section == PREF_SECTION;
-        } else if (inside && is_key_line(line, PREF_KEY)) {
-            return unquote(line.substr(line.find('=') + 1));
-        }
-    }
-    return "";
-}
-
-std::string with_pref(std::string_view text, std::string_view value) {
-    std::string entry = std::string(PREF_KEY) + "=\"";
-    for (char c : value) {
-        if (c == '"' || c == '\\') entry.push_back('\\');
-        entry.push_back(c);
-    }
-    entry += "\"";
-    std::vector<std::string> lines;
-    for (std::string_view line : split_lines(text))
-        lines.emplace_back(line);
-    auto joined = [&] {
-        std::string out;
-        for (const std::string& l : lines)
-            out += l + "\n";
-        return out;
-    };
-    std::optional<size_t> insert_at;  // after the last non-blank line of our section
-    bool inside = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (auto section = section_of(lines[i])) {
-            inside = *section == PREF_SECTION;
-            if (inside && !insert_at) insert_at = i + 1;
-            continue;
-        }
-        if (!inside) continue;
-        if (is_key_line(lines[i], PREF_KEY)) {
-            lines[i] = entry;
-            return joined();
-        }
-        if (!trim(lines[i]).empty()) insert_at = i + 1;
-    }
-    if (insert_at) {
-        lines.insert(lines.begin() + long(*insert_at), entry);
-    } else {
-        if (!lines.empty() && !trim(lines.back()).empty()) lines.emplace_back();
-        lines.push_back("[" + std::string(PREF_SECTION) + "]");
-        lines.push_back(entry);
-    }
-    return joined();
-}
 
 std::string env_locale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -341,14 +244,15 @@ void Lang::set_language(std::string_view new_code, bool save) {
 }
 
 std::string Lang::_saved_code() const {
-    auto text = Vfs::instance().read_user(SAVE);
-    if (!text || text->size() > MAX_PREFS_BYTES) return "";  // unreadable: no saved choice
-    return pref_value(*text);
+    Settings prefs;
+    prefs.load(SAVE);  // unreadable or malformed: no saved choice
+    return prefs.get_text(PREF_SECTION, PREF_KEY);
 }
 
 void Lang::_save_code(std::string_view code) const {
     // Load the whole file, change our key, save the whole file: other keys and sections stay.
-    auto text = Vfs::instance().read_user(SAVE);
-    std::string current = text && text->size() <= MAX_PREFS_BYTES ? *text : "";
-    Vfs::instance().write_user(SAVE, with_pref(current, code));  // a failed write loses the choice
+    Settings prefs;
+    prefs.load(SAVE);
+    prefs.set(PREF_SECTION, PREF_KEY, std::string(code));
+    prefs.save(SAVE);  // a failed write loses the choice
 }

@@ -2,11 +2,12 @@
 #include "engine/ui/control.h"
 
 // A control that places its child controls itself (ignoring their anchors) and whose minimum
-// size follows from theirs. Hidden children take no room.
+// size follows from theirs. Hidden children take no room. Layout containers never take the
+// pointer themselves (a press on their empty part goes to whatever lies beneath, such as a
+// modal veil); panels, tabs and scroll areas set a filter of their own.
 class Container : public Control {
   public:
-    // Containers let the pointer through to their parent where no child takes it.
-    Container() { set_mouse_filter(MouseFilter::PASS); }
+    Container() { set_mouse_filter(MouseFilter::IGNORE); }
 
     // Places a child in rect as its size flags say: filling the rect, or at its minimum size
     // at the start, centre or end.

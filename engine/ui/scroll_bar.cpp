@@ -17,7 +17,15 @@ Vec2 ScrollBar::_minimum_size() const {
 }
 
 Rect2 ScrollBar::_track() const {
-    return theme_stylebox("scroll").content_rect(Rect2(Vec2{}, size()));
+    // The track's content margins shorten the handle's run; across the bar the handle takes
+    // the bar's whole thickness.
+    const StyleBox& s = theme_stylebox("scroll");
+    if (_vertical) {
+        const float t = s.content_margin(Side::TOP), b = s.content_margin(Side::BOTTOM);
+        return Rect2(0, t, size().x, std::max(0.0f, size().y - t - b));
+    }
+    const float l = s.content_margin(Side::LEFT), r = s.content_margin(Side::RIGHT);
+    return Rect2(l, 0, std::max(0.0f, size().x - l - r), size().y);
 }
 
 Rect2 ScrollBar::grabber_rect() const {

@@ -101,6 +101,13 @@ void UiRoot::reset() {
     _clip_text.clear();
     _screen_size = {640, 360};
     _dirty = true;
+    unhandled_input.disconnect_all();
+    drag_began.disconnect_all();
+    drag_ended.disconnect_all();
+    text_input_started.disconnect_all();
+    text_input_stopped.disconnect_all();
+    focus_changed.disconnect_all();
+    screen_resized.disconnect_all();
 }
 
 // --- Screen and layout ---------------------------------------------------------------------
@@ -347,6 +354,11 @@ bool UiRoot::_route_key(InputEvent& e) {
 
 bool UiRoot::_deliver_chain(Control* c, InputEvent& e) {
     const bool pointer = e.is_pointer();
+    // The wheel and pinches go on up through controls that stop the pointer until one takes
+    // them (a list under a button still scrolls), but never on to the world.
+    const bool climbs =
+        e.kind == InputEvent::Kind::MOUSE_WHEEL || e.kind == InputEvent::Kind::MAGNIFY;
+    bool stopped = false;
     for (Control* x = c; x;) {
         if (pointer && x->mouse_filter() == Control::MouseFilter::IGNORE) {
             x = x->parent_control();
@@ -359,10 +371,13 @@ bool UiRoot::_deliver_chain(Control* c, InputEvent& e) {
         x->_deliver(local);
         if (life.expired()) return true;
         if (_accepted) return true;
-        if (pointer && x->mouse_filter() == Control::MouseFilter::STOP) return true;
+        if (pointer && x->mouse_filter() == Control::MouseFilter::STOP) {
+            if (!climbs) return true;
+            stopped = true;
+        }
         x = x->parent_control();
     }
-    return false;
+    return stopped;
 }
 
 Control* UiRoot::control_at(Vec2 p) const {
@@ -404,8 +419,9 @@ void UiRoot::_set_hover_chain(std::vector<Control*> chain) {
     for (auto& w : leaving) {
         if (!w.life.expired()) w.c->_set_hovered(false);
     }
-    for (auto& w : entering) {
-        if (!w.life.expired()) w.c->_set_hovered(true);
+    // Outer controls are entered before the controls inside them.
+    for (auto it = entering.rbegin(); it != entering.rend(); ++it) {
+        if (!it->life.expired()) it->c->_set_hovered(true);
     }
 }
 

@@ -43,8 +43,8 @@ class UiRoot {
     };
 
     static UiRoot& instance();
-    // Drops every reference to controls and every hook and drag (tests; the tree is reset
-    // separately).
+    // Drops every reference to controls, every hook, drag and connection to its signals
+    // (tests; the tree is reset separately).
     void reset();
 
     // --- Screen and layout -----------------------------------------------------------------

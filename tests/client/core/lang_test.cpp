@@ -5,6 +5,8 @@
 #include <string>
 
 #include "client/core/game_data.h"
+#include "engine/io/settings.h"
+#include "engine/io/vfs.h"
 #include "tests/client/core/data_root_fixture.h"
 
 namespace {
@@ -309,30 +311,38 @@ TEST_F(LangSaveTest, TheStartChoiceIsNotSavedAndAPickedOneIs) {
     EXPECT_EQ(lang.code(), "en");
     EXPECT_EQ(prefs(), "<none>");
     lang.set_language("pt");
-    EXPECT_EQ(prefs(), "[jogo]\nidioma=\"pt\"\n");
+    Settings saved;
+    ASSERT_TRUE(saved.load(Lang::SAVE));
+    EXPECT_EQ(saved.get_text("jogo", "idioma"), "pt");
     lang.set_language("en", false);
-    EXPECT_EQ(prefs(), "[jogo]\nidioma=\"pt\"\n");
+    saved.load(Lang::SAVE);
+    EXPECT_EQ(saved.get_text("jogo", "idioma"), "pt");
 }
 
 TEST_F(LangSaveTest, SavingKeepsEveryOtherKeyOfTheFile) {
-    const std::string before =
-        "[jogo]\n\nzoom_minimapa=3\nidioma=\"pt\"\n\n[tutoriais]\n\nc1_apresentacao_ilha=true\n";
-    Vfs::instance().write_user(Lang::SAVE, before);
+    Settings before;
+    before.set("jogo", "zoom_minimapa", 3);
+    before.set("jogo", "idioma", "pt");
+    before.set("tutoriais", "c1_apresentacao_ilha", true);
+    before.save(Lang::SAVE);
+    const std::string text = prefs();
     lang.start();
-    EXPECT_EQ(prefs(), before);  // the start writes nothing
+    EXPECT_EQ(prefs(), text);  // the start writes nothing
     lang.set_language("en");
-    EXPECT_EQ(
-        prefs(),
-        "[jogo]\n\nzoom_minimapa=3\nidioma=\"en\"\n\n[tutoriais]\n\nc1_apresentacao_ilha=true\n");
+    Settings after;
+    ASSERT_TRUE(after.load(Lang::SAVE));
+    EXPECT_EQ(after.get_text("jogo", "idioma"), "en");
+    EXPECT_EQ(after.get_int("jogo", "zoom_minimapa"), 3);
+    EXPECT_TRUE(after.get_bool("tutoriais", "c1_apresentacao_ilha"));
 
-    // A file without our key gets it inside its own section, the rest untouched.
-    Vfs::instance().write_user(Lang::SAVE,
-                               "[tutoriais]\nx=1\n\n[jogo]\nzoom_minimapa=2\n\n[z]\ny=2\n");
+    // A file without our key gets it, the rest untouched.
+    Settings other;
+    other.set("tutoriais", "x", 1);
+    other.save(Lang::SAVE);
     lang.set_language("pt");
-    EXPECT_EQ(prefs(), "[tutoriais]\nx=1\n\n[jogo]\nzoom_minimapa=2\nidioma=\"pt\"\n\n[z]\ny=2\n");
-    Vfs::instance().write_user(Lang::SAVE, "[tutoriais]\nx=1\n");
-    lang.set_language("en");
-    EXPECT_EQ(prefs(), "[tutoriais]\nx=1\n\n[jogo]\nidioma=\"en\"\n");
+    after.load(Lang::SAVE);
+    EXPECT_EQ(after.get_text("jogo", "idioma"), "pt");
+    EXPECT_EQ(after.get_int("tutoriais", "x"), 1);
 }
 
 TEST_F(LangSaveTest, TheSavedLanguageWinsOverTheDevice) {
@@ -342,12 +352,11 @@ TEST_F(LangSaveTest, TheSavedLanguageWinsOverTheDevice) {
         const char* code;
     };
     const Case cases[] = {
-        {"[jogo]\nidioma=\"en\"\n", "pt_BR", "en"},
-        {"[jogo]\nidioma=\"pt\"\n", "en_US", "pt"},
-        {"[jogo]\nidioma = \"en\"\r\n", "pt_BR", "en"},
-        {"[jogo]\nidioma=\"xx\"\n", "pt_BR", "pt"},   // not offered: no choice
-        {"[outra]\nidioma=\"en\"\n", "pt_BR", "pt"},  // another section's key
-        {"\xff\xfe\x00garbage[[[", "pt_BR", "pt"},    // unreadable: no choice
+        {"[\"jogo\"]\n\"idioma\" = \"en\"\n", "pt_BR", "en"},
+        {"[\"jogo\"]\n\"idioma\" = \"pt\"\n", "en_US", "pt"},
+        {"[\"jogo\"]\n\"idioma\" = \"xx\"\n", "pt_BR", "pt"},   // not offered: no choice
+        {"[\"outra\"]\n\"idioma\" = \"en\"\n", "pt_BR", "pt"},  // another section's key
+        {"\xff\xfe\x00garbage[[[", "pt_BR", "pt"},              // unreadable: no choice
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
