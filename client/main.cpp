@@ -5,6 +5,7 @@
 #include "client/core/ui_scroll_host.h"
 #include "engine/app/application.h"
 #include "engine/host/host.h"
+#include "engine/ui/text_translator.h"
 
 int main(int argc, char** argv) {
     Application::Options options;
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     Patcher::run();
     GameData::instance().load();
     Lang::instance().start();
+    // Controls show their texts through the current language, and again when it changes.
+    TextTranslator::set_function([](std::string_view text) { return Lang::instance().t(text); });
+    Lang::instance().changed.connect(
+        [](std::string) { TextTranslator::notify_language_changed(); });
 
     ScreenFit::instance().start();
     UiScrollHost::instance().install();
