@@ -2,6 +2,7 @@
 #include "client/core/lang.h"
 #include "client/core/patcher.h"
 #include "client/core/screen_fit.h"
+#include "client/core/ui_scroll_host.h"
 #include "engine/app/application.h"
 #include "engine/host/host.h"
 #include "engine/ui/text_translator.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         [](std::string) { TextTranslator::notify_language_changed(); });
 
     ScreenFit::instance().start();
+    UiScrollHost::instance().install();
 
     Application app;
     app.set_fit_rule([](Vec2i physical) { return ScreenFit::instance().scale_for(physical); });

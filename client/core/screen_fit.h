@@ -1,7 +1,11 @@
 #pragma once
+#include <memory>
+
 #include "engine/core/connection.h"
 #include "engine/core/signal.h"
 #include "engine/core/vec2i.h"
+
+class OverlayLayer;
 
 // Chooses the logical canvas every screen is laid out on from the window's size: on desktops a
 // whole division of the window between BASE and MAX, on phones in landscape a fixed width of
@@ -21,8 +25,8 @@ class ScreenFit {
     // or, for a phone in landscape, the fixed phone width.
     static Vec2i logical_for(Vec2i window, bool phone);
 
-    // Fixes `force_touch` from the user argument "celular", follows the host's window size and
-    // fits once to it.
+    // Fixes `force_touch` from the user argument "celular", builds the rotate notice (hidden)
+    // under the tree's root, follows the host's window size and fits once to it.
     void start();
     // Fits to a window of `window` physical pixels (at start and after every resize).
     void fit(Vec2i window);
@@ -42,6 +46,8 @@ class ScreenFit {
     bool force_touch() const { return _force_touch; }
     // Whether the notice to turn the device is up.
     bool rotate_notice_shown() const { return _rotate_shown; }
+    // The notice's overlay layer (nullptr before start or once freed).
+    OverlayLayer* rotate_notice() const;
 
     // The new logical size, after each change of it.
     Signal<Vec2i> layout_changed;
@@ -49,11 +55,18 @@ class ScreenFit {
     // Back to the state before start, with no listeners (tests).
     void reset();
 
+    // The notice's layer, above every other layer.
+    static constexpr int NOTICE_LAYER = 128;
+
   private:
     ScreenFit() = default;
+    void _build_notice();
+    void _show_notice(bool on);
     bool _force_touch = false;
     Vec2i _logical = BASE;
     bool _window_fitted = false;  // the window draws _logical
     bool _rotate_shown = false;
     ScopedConnection _resized;
+    OverlayLayer* _notice = nullptr;
+    std::weak_ptr<void> _notice_life;
 };

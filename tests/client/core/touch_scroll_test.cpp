@@ -27,6 +27,7 @@ struct Ctl {
     Rect2 rect;
     bool drag_ok = false;
     bool alive = true;
+    std::shared_ptr<char> life = std::make_shared<char>(0);
     // Buttons and cells.
     bool pressed = false;
     int fired = 0;
@@ -60,7 +61,10 @@ class FakeUi : public TouchScrollHost {
         (void)bar;
         return a;
     }
-    void remove(Ctl* c) { c->alive = false; }
+    void remove(Ctl* c) {
+        c->alive = false;
+        c->life.reset();
+    }
 
     // The platform's routing: the scroll service first, the controls when it does not consume.
     void send(TouchPointer e) {
@@ -108,7 +112,7 @@ class FakeUi : public TouchScrollHost {
         return nullptr;
     }
     Control parent(Control c) const override { return static_cast<const Ctl*>(c)->parent; }
-    bool exists(Control c) const override { return c && static_cast<const Ctl*>(c)->alive; }
+    std::weak_ptr<void> watch(Control c) const override { return static_cast<const Ctl*>(c)->life; }
     bool is_scroll_bar(Control c) const override {
         return static_cast<const Ctl*>(c)->kind == Ctl::Kind::BAR;
     }
