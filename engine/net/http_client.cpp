@@ -435,6 +435,8 @@ class WsLink final : public WebSocketLink, public std::enable_shared_from_this<W
         }
         self->_open = false;
         int code = static_cast<int>(self->ws.reason().code);
+        // A close frame without a status code is reported as 1005 ("no status received").
+        if (code == 0) code = 1005;
         std::string reason(self->ws.reason().reason.c_str());
         if (ec != websocket::error::closed) {
             // No closing handshake: 1006 is what the protocol calls an abnormal end.
