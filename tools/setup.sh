@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev libgl1-mesa-dri
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libopenal-dev libvorbis-dev
   nlohmann-json3-dev libboost-dev libssl-dev zlib1g-dev libzip-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -3,8 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/color.h"
+#include "engine/core/signal.h"
+#include "engine/core/vec2i.h"
+
+class Renderer;
+class Window;
+
 // The program's main loop: window, events, the scene tree's frames, drawing. The game hands it
-// a function that builds the first screen; everything after that is driven by the tree.
+// a function that builds the first screen and, optionally, the rule that fits the window to the
+// logical screen; everything after that is driven by the tree.
 class Application {
   public:
     struct Options {
@@ -15,15 +23,46 @@ class Application {
         std::string screenshot;
         int frames = 1;
         std::vector<std::string> user_args;
+        // Escape closes the window (while the game has no screen that takes the key itself).
+        bool escape_quits = false;
     };
+    // Physical pixels per logical pixel for a drawable of the given size.
+    using FitRule = std::function<float(Vec2i physical_size)>;
 
     // Parses the command line; returns false and fills `exit_code` when the program should end
     // at once (--help, a bad argument).
     static bool parse_args(int argc, char** argv, Options& out, int& exit_code);
     static std::string usage();
 
+    static Application* current() { return _current; }
+
     // Runs until the window closes or quit() is called; returns the process exit code.
     int run(const Options& options, const std::function<void()>& build_first_screen);
     // Ends the loop after the current frame.
     static void quit(int code = 0);
+
+    void set_fit_rule(FitRule rule) { _fit = std::move(rule); }
+    void set_clear_color(Color c) { _clear = c; }
+    // The visible logical area of the last frame.
+    Vec2i logical_size() const { return _logical; }
+    float scale() const { return _scale; }
+    Window* window() const { return _window; }
+    Renderer* renderer() const { return _renderer; }
+
+    // Every SDL event, before the default handling (the input layer connects here); the pointer
+    // is an SDL_Event.
+    Signal<const void*> raw_event;
+    // After each frame has been drawn.
+    Signal<> frame_drawn;
+    // The visible logical area changed.
+    Signal<Vec2i> resized;
+
+  private:
+    static inline Application* _current = nullptr;
+    FitRule _fit;
+    Color _clear = Color::from_rgba8(0x1f, 0x1e, 0x24);
+    Vec2i _logical{1280, 720};
+    float _scale = 1.0f;
+    Window* _window = nullptr;
+    Renderer* _renderer = nullptr;
 };

@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/batch_builder.h"
+#include "engine/render/renderer.h"
+
+// The OpenGL 3.3 core renderer. Needs a current context (Window makes one) for its whole life
+// and runs on that context's thread. Each canvas layer is cut into batches (one draw call per
+// run of equal page, material, filter and clip); the frame is drawn into an offscreen picture
+// that screen-reading shaders sample and that is copied to the window at the end. 2D lights are
+// gathered into a light map per layer (the canvas tint plus every light, added) that lit items
+// multiply by.
+class GlRenderer : public Renderer {
+  public:
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False when the context lacks what the renderer needs (the reason is logged).
+    bool ok() const { return _ok; }
+
+    void begin_frame(const FrameInfo& frame) override;
+    void begin_layer(const LayerInfo& layer) override;
+    void draw_item(const RenderItem& item) override;
+    void end_layer() override;
+    void end_frame() override;
+    bool read_pixels(Image& out) override;
+    const RenderStats& stats() const override { return _stats; }
+
+    // Copies the last frame to the window's framebuffer (call before swapping).
+    void present();
+
+  private:
+    struct Uniform {
+        int location = -1;
+        unsigned type = 0;
+        int size = 0;
+    };
+    struct Program {
+        unsigned id = 0;
+        bool failed = false;
+        bool reads_screen = false;
+        std::unordered_map<std::string, Uniform> uniforms;
+        int u_logical_size = -1, u_time = -1, u_viewport = -1, u_unshaded = -1,
+            u_screen_to_layer = -1;
+        const Material* applied = nullptr;
+        uint64_t applied_version = 0;
+    };
+
+    Program* _program_for(const Material* material, bool& unshaded);
+    bool _build(Program& p, const std::string& name, const std::string& body);
+    void _apply_params(Program& p, const Material& m);
+    void _bind_page(const TexturePage* page);
+    void _upload(TexturePage& page);
+    void _ensure_targets();
+    void _draw_lights();
+    void _flush();
+    void _use(Program& p, bool unshaded);
+
+    bool _ok = false;
+    uint64_t _generation = 0;
+    RenderStats _stats;
+    RenderStats _building;
+    BatchBuilder _builder;
+    LayerInfo _layer;
+    bool _layer_lit = false;
+
+    unsigned _vao = 0, _vbo = 0, _ibo = 0;
+    unsigned _sampler_nearest = 0, _sampler_linear = 0;
+    unsigned _fbo = 0, _color = 0;
+    unsigned _light_fbo = 0, _light_tex = 0;
+    unsigned _screen_tex = 0;
+    unsigned _white_tex = 0;
+    Vec2i _target_size{0, 0};
+    Program _default;
+    std::map<std::string, std::unique_ptr<Program>> _programs;
+};

@@ -1,0 +1,238 @@
+// Pictures drawn on the software GL renderer (SDL_VIDEODRIVER=offscreen), checked by probing
+// pixels. Skipped when no GL 3.3 context can be made.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/shader_library.h"
+#include "engine/render/window.h"
+#include "engine/scene/canvas_frame.h"
+#include "engine/scene/canvas_layer.h"
+#include "engine/scene/canvas_modulate.h"
+#include "engine/scene/light_2d.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/tile_layer.h"
+
+namespace {
+struct Box : Node2D {
+    Box(Rect2 r, Color c) : rect(r), color(c) {}
+    void draw() override { draw_rect(rect, color); }
+    Rect2 rect;
+    Color color;
+};
+
+struct Text : Node2D {
+    void draw() override {
+        TextStyle s;
+        s.size = 24;
+        s.color = Color(1, 1, 1, 1);
+        s.outline = 3;
+        s.outline_color = Color(0, 0, 0, 1);
+        draw_string({10, 10}, "Veldrun ção", s);
+    }
+};
+
+bool near(Color a, Color b, float tol = 0.06f) {
+    return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+}
+
+class Screenshot : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Window::Options o;
+        o.width = 320;
+        o.height = 180;
+        o.hidden = true;
+        o.vsync = false;
+        std::string why;
+        _window = Window::open(o, &why);
+        if (!_window) GTEST_SKIP() << "no GL context: " << why;
+        _renderer = std::make_unique<GlRenderer>();
+        if (!_renderer->ok()) GTEST_SKIP() << "GL 3.3 renderer unavailable";
+    }
+    void TearDown() override {
+        _renderer.reset();
+        _window.reset();
+    }
+    Image shoot(Node* root, float scale = 1.0f) {
+        FrameInfo f;
+        f.physical_size = {320, 180};
+        f.scale = scale;
+        f.clear_color = Color(0, 0, 0, 1);
+        CanvasFrame().render(root, *_renderer, f);
+        Image img;
+        EXPECT_TRUE(_renderer->read_pixels(img));
+        return img;
+    }
+
+    std::unique_ptr<Window> _window;
+    std::unique_ptr<GlRenderer> _renderer;
+};
+}  // namespace
+
+TEST_F(Screenshot, TileLayerWithMirroredTiles) {
+    // Atlas of two tiles: red, and a tile half green (left) half yellow (right).
+    Image img(64, 32);
+    img.blit(
+        [] {
+            Image r(32, 32);
+            r.fill(Color(1, 0, 0, 1));
+            return r;
+        }(),
+        {0, 0, 32, 32}, {0, 0});
+    Image half(32, 32);
+    half.fill(Color(1, 1, 0, 1));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x)
+            half.set_pixel(x, y, Color(0, 1, 0, 1));
+    img.blit(half, {0, 0, 32, 32}, {32, 0});
+    auto ts = std::make_shared<TileSet>();
+    int src = ts->add_source(Texture::create(img));
+    ts->ensure_tile(src, {0, 0});
+    ts->ensure_tile(src, {1, 0}, TileSet::ALT_FLIP_H);
+    Node root;
+    auto* layer = root.add<TileLayer>(ts);
+    layer->set_texture_filter(TextureFilter::NEAREST);
+    layer->set_cell({0, 0}, src, {0, 0});
+    layer->set_cell({1, 0}, src, {1, 0});
+    layer->set_cell({2, 0}, src, {1, 0}, TileSet::ALT_FLIP_H);
+    Image shot = shoot(&root);
+    EXPECT_TRUE(near(shot.get_pixel(16, 16), Color(1, 0, 0)));
+    EXPECT_TRUE(near(shot.get_pixel(40, 16), Color(0, 1, 0)));
+    EXPECT_TRUE(near(shot.get_pixel(56, 16), Color(1, 1, 0)));
+    EXPECT_TRUE(near(shot.get_pixel(72, 16), Color(1, 1, 0)));  // mirrored: yellow on the left
+    EXPECT_TRUE(near(shot.get_pixel(88, 16), Color(0, 1, 0)));
+    EXPECT_TRUE(near(shot.get_pixel(16, 48), Color(0, 0, 0)));  // no cell there
+    // Scaled by a real factor the tiles still land where the layout puts them.
+    Image big = shoot(&root, 2.5f);
+    EXPECT_TRUE(near(big.get_pixel(40, 40), Color(1, 0, 0)));
+    EXPECT_TRUE(near(big.get_pixel(90, 40), Color(0, 1, 0)));
+}
+
+TEST_F(Screenshot, PaletteSwapRecoloursExactColoursOnly) {
+    Image img(8, 8);
+    img.fill(Color::from_rgba8(0xc8, 0x90, 0x60));  // a skin tone
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 8; ++y)
+            img.set_pixel(x, y, Color::from_rgba8(0x30, 0x30, 0x90));  // shirt
+    auto mat = Material::create("palette_swap");
+    mat->set_param("color_count", 1);
+    mat->set_param("from_colors", std::vector<Color>{Color::from_rgba8(0x30, 0x30, 0x90)});
+    mat->set_param("to_colors", std::vector<Color>{Color::from_rgba8(0x10, 0xa0, 0x20)});
+    Node root;
+    auto* s = root.add<Sprite>(Texture::create(img));
+    s->set_centered(false);
+    s->set_scale({8, 8});
+    s->set_texture_filter(TextureFilter::NEAREST);
+    s->set_material(mat);
+    Image shot = shoot(&root);
+    EXPECT_TRUE(near(shot.get_pixel(10, 30), Color::from_rgba8(0x10, 0xa0, 0x20), 0.02f));
+    EXPECT_TRUE(near(shot.get_pixel(50, 30), Color::from_rgba8(0xc8, 0x90, 0x60), 0.02f));
+}
+
+TEST_F(Screenshot, PointLightInADarkScene) {
+    Node root;
+    root.add<CanvasModulate>(Color(0.1f, 0.1f, 0.1f, 1));
+    root.add<Box>(Rect2(0, 0, 320, 180), Color(1, 1, 1, 1));
+    auto* light = root.add<Light2D>();
+    light->set_texture(
+        Texture::create(Image::radial_gradient(64, Color(1, 1, 1, 1), Color(1, 1, 1, 0))));
+    light->set_position({160, 90});
+    light->set_energy(1.0f);
+    light->set_color(Color(1, 0.8f, 0.6f, 1));
+    auto* unlit = root.add<Box>(Rect2(300, 0, 20, 20), Color(0, 0, 1, 1));
+    unlit->set_material(Material::create_unshaded());
+    Image shot = shoot(&root);
+    Color centre = shot.get_pixel(160, 90);
+    Color corner = shot.get_pixel(5, 170);
+    EXPECT_GT(centre.r, 0.8f);
+    EXPECT_LT(centre.b, centre.r);       // the light's colour
+    EXPECT_NEAR(corner.r, 0.1f, 0.03f);  // only the canvas tint reaches the corner
+    EXPECT_TRUE(near(shot.get_pixel(310, 10), Color(0, 0, 1)));  // unshaded ignores both
+}
+
+TEST_F(Screenshot, TextWithOutline) {
+    Node root;
+    root.add<Box>(Rect2(0, 0, 320, 180), Color(0.5f, 0.5f, 0.5f, 1));
+    root.add<Text>();
+    Image shot = shoot(&root, 1.0f);
+    int white = 0, black = 0;
+    for (int y = 5; y < 45; ++y) {
+        for (int x = 5; x < 200; ++x) {
+            Color c = shot.get_pixel(x, y);
+            if (near(c, Color(1, 1, 1), 0.1f)) ++white;
+            if (near(c, Color(0, 0, 0), 0.1f)) ++black;
+        }
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(black, white / 2);  // the outline rings every glyph
+    EXPECT_TRUE(near(shot.get_pixel(250, 150), Color(0.5f, 0.5f, 0.5f)));
+}
+
+TEST_F(Screenshot, ScreenGradeReadsThePictureBehindIt) {
+    Node root;
+    root.add<Box>(Rect2(0, 0, 160, 180), Color(1, 0, 0, 1));
+    auto* grade = root.add<Box>(Rect2(0, 0, 320, 180), Color(1, 1, 1, 1));
+    grade->set_z_index(4090);
+    auto mat = Material::create("screen_grade");
+    mat->set_param("tint", Color(1, 1, 1, 1));
+    mat->set_param("sat", 0.0f);
+    mat->set_param("contrast", 1.0f);
+    mat->set_param("vignette", 0.0f);
+    mat->set_param("haze", 0.0f);
+    grade->set_material(mat);
+    Image shot = shoot(&root);
+    Color c = shot.get_pixel(80, 90);
+    EXPECT_NEAR(c.r, 0.299f, 0.03f);  // red turned grey by its luminance
+    EXPECT_NEAR(c.g, c.r, 0.02f);
+    EXPECT_TRUE(near(shot.get_pixel(240, 90), Color(0, 0, 0)));
+}
+
+TEST_F(Screenshot, MissingShaderDrawsUnshadedAndSavesPng) {
+    Node root;
+    root.add<CanvasModulate>(Color(0.2f, 0.2f, 0.2f, 1));
+    auto* b = root.add<Box>(Rect2(0, 0, 50, 50), Color(0, 1, 0, 1));
+    b->set_material(Material::create("no_such_program"));
+    Image shot = shoot(&root);
+    EXPECT_TRUE(near(shot.get_pixel(25, 25), Color(0, 1, 0)));
+    std::string path = (std::filesystem::temp_directory_path() / "veldrun_shot_test.png").string();
+    FrameInfo f;
+    f.physical_size = {320, 180};
+    ASSERT_TRUE(CanvasFrame::save_screenshot(&root, *_renderer, f, path));
+    Image back = Image::load(path);
+    ASSERT_EQ(back.size(), Vec2i(320, 180));
+    EXPECT_TRUE(near(back.get_pixel(25, 25), Color(0, 1, 0)));  // top rows stay on top
+    EXPECT_TRUE(near(back.get_pixel(25, 100), Color(0, 0, 0)));
+    std::filesystem::remove(path);
+}
+
+TEST_F(Screenshot, EveryGameProgramCompiles) {
+    std::vector<std::string> errors;
+    auto old = Log::set_sink([&](Log::Level level, std::string_view line) {
+        if (level == Log::Level::ERROR) errors.emplace_back(line);
+    });
+    Image img(32, 32);
+    img.fill(Color(1, 1, 1, 1));
+    auto tex = Texture::create(img);
+    Node root;
+    for (const char* name : {"palette_swap", "anim_strip", "anim_strip_lit", "lava", "fire",
+                             "water", "sway", "halo", "screen_grade"}) {
+        auto* s = root.add<Sprite>(tex);
+        s->set_position({40, 40});
+        auto mat = Material::create(name);
+        mat->set_param("frames", 4.0f);
+        mat->set_param("fps", 8.0f);
+        mat->set_param("strength", 1.0f);
+        mat->set_param("wind", 1.0f);
+        mat->set_param("push0", Vec2(40, 40));
+        mat->set_param("tint", Color(1, 0.45f, 0.12f, 0.38f));
+        s->set_material(mat);
+    }
+    shoot(&root);
+    Log::set_sink(old);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_GE(_renderer->stats().draw_calls, 9);
+}
