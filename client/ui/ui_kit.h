@@ -188,8 +188,6 @@ class UiKit {
     static std::vector<std::string> notice_entries(std::string_view text);
     // Whether a notice text has anything to show (not empty, not only white space).
     static bool shows_text(std::string_view text);
-    // Opacity of a toast `elapsed_s` after it appeared; nothing once it is gone.
-    static std::optional<float> toast_opacity(double elapsed_s);
 
     // The text with white space removed at both ends.
     static std::string_view trimmed(std::string_view text);
