@@ -89,7 +89,6 @@ bool UiKit::shows_text(std::string_view text) {
     return !trimmed(text).empty();
 }
 
-
 // ---- Theme and styles -------------------------------------------------------------------
 
 bool UiKit::has_art(std::string_view piece) {

@@ -277,9 +277,6 @@ class UiKit {
     // Layer number of toasts and the name of their layer.
     static constexpr int TOAST_LAYER = 120;
     static constexpr std::string_view TOAST_NAME = "Toast";
-    // The node group that marks a control with a sideways drag of its own (sliders, slots),
-    // which touch scrolling leaves to it.
-    static constexpr std::string_view DRAG_OK = "drag_ok";
     // Lists nested in a framed page are kept at least this high.
     static constexpr float MIN_LIST_HEIGHT = 90.0f;
 };
