@@ -131,6 +131,15 @@ TEST_F(PatcherTest, UnverifiablePacksAreDeletedWithTheLogLine) {
              t._secret = FileSignature::generate_keypair().second;
              t.make_pack(7, 0);
          }},
+        {"an entry that leaves the data root",
+         [](PatcherTest& t) {
+             t.make_pack(7, 0);
+             ASSERT_TRUE(ZipWriter::write(t.user(Patcher::PACK), {{"shared/data/note.txt", "pack"},
+                                                                  {"../escape.txt", "x"}}));
+             auto sig = FileSignature::sign(t.user(Patcher::PACK), Patcher::signed_suffix(7, 0),
+                                            t._secret);
+             Vfs::instance().write_user(Patcher::SIG, *sig);
+         }},
         {"not a zip",
          [](PatcherTest& t) {
              Vfs::instance().write_user(Patcher::PACK, "not a zip at all");
@@ -166,6 +175,9 @@ TEST_F(PatcherTest, LoneFilesAreDeleted) {
     Patcher::run(_public);
     EXPECT_TRUE(pack_files_gone());
     Vfs::instance().write_user(Patcher::META, R"({"build": 7})");
+    Patcher::run(_public);
+    EXPECT_TRUE(pack_files_gone());
+    Vfs::instance().write_user(Patcher::SIG, "signature alone");
     Patcher::run(_public);
     EXPECT_TRUE(pack_files_gone());
     EXPECT_FALSE(Vfs::instance().has_mount());
