@@ -3,6 +3,7 @@
 #include "client/core/patcher.h"
 #include "engine/app/application.h"
 #include "engine/host/host.h"
+#include "engine/ui/text_translator.h"
 
 int main(int argc, char** argv) {
     Application::Options options;
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     Patcher::run();
     GameData::instance().load();
     Lang::instance().start();
+    // Controls show their texts through the current language, and again when it changes.
+    TextTranslator::set_function([](std::string_view text) { return Lang::instance().t(text); });
+    Lang::instance().changed.connect(
+        [](std::string) { TextTranslator::notify_language_changed(); });
 
     Application app;
     const int code = app.run(options, [] {});
