@@ -9,7 +9,6 @@
 #include "client/core/lang.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
-#include "engine/core/pending.h"
 #include "engine/core/random.h"
 #include "engine/core/scheduler.h"
 #include "engine/host/build_settings.h"
@@ -229,19 +228,27 @@ Task<bool> Net::_ensure_session(bool force) {
     if (session->refresh_expired(Clock::unix_s())) co_return false;
     // The refresh belongs to the service, not to the caller that happened to start it: a caller
     // freed meanwhile must not leave the flag set for everyone else.
-    Pending<bool> done;
-    _spawn(_refresh_session(*session, done));
-    co_return co_await done;
+    const uint64_t seen = _refreshes_done;
+    _spawn(_refresh_session(*session));
+    co_await _until_moved(&_refreshes_done, seen);
+    co_return _refresh_ok;
 }
 
-Task<void> Net::_refresh_session(Session old, Pending<bool> done) {
+Task<void> Net::_refresh_session(Session old) {
     _refreshing = true;
     auto result = co_await client->session_refresh(old);
     _refreshing = false;
     // A sign-out or another sign-in while the refresh was out keeps its own session.
     const bool same = session && session->refresh_token() == old.refresh_token();
     if (result.ok() && same) _set_session(*result.value);
-    done.set(result.ok() && same);
+    _refresh_ok = result.ok() && same;
+    ++_refreshes_done;
+}
+
+Task<void> Net::_until_moved(const uint64_t* counter, uint64_t seen) {
+    // Tested once per frame, like every wait on work of the service's own.
+    while (*counter == seen)
+        co_await next_frame();
 }
 
 std::string Net::_friendly_error(const NetError& error) {

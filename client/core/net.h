@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/lifetime.h"
-#include "engine/core/pending.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "engine/core/vec2i.h"
@@ -284,15 +283,16 @@ class Net {
     std::string _device_id() const;
     std::string _finish_login(const NetResult<Session>& result);
     Task<bool> _ensure_session(bool force = false);
-    Task<void> _refresh_session(Session old, Pending<bool> done);
+    Task<void> _refresh_session(Session old);
+    Task<void> _until_moved(const uint64_t* counter, uint64_t seen);
     bool _session_fresh() const;
     static std::string _friendly_error(const NetError& error);
     void _spawn(Task<void> task);
 
     // net_rpc.cpp
     static bool _is_money_rpc(std::string_view id);
-    Task<void> _run_inventory_fetch(PendingDone done);
-    Task<void> _run_wallet_fetch(PendingDone done);
+    Task<void> _run_inventory_fetch();
+    Task<void> _run_wallet_fetch();
     void _bag_full_alert(const std::string& text) const;
 
     // net_match.cpp
@@ -356,6 +356,11 @@ class Net {
     void _add_known_node(const std::string& kind);
 
     bool _refreshing = false;
+    // Runs of the refresh and of the two fetches that have ended; a waiter watches its counter.
+    uint64_t _refreshes_done = 0;
+    bool _refresh_ok = false;
+    uint64_t _inv_runs_done = 0;
+    uint64_t _wallet_runs_done = 0;
     int64_t _inv_pushes = 0;
     bool _inv_busy = false;
     bool _inv_again = false;

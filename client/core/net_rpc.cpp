@@ -79,12 +79,12 @@ Task<void> Net::fetch_inventory() {
         _inv_again = true;
         co_return;
     }
-    PendingDone done;
-    _spawn(_run_inventory_fetch(done));
-    co_await done;
+    const uint64_t seen = _inv_runs_done;
+    _spawn(_run_inventory_fetch());
+    co_await _until_moved(&_inv_runs_done, seen);
 }
 
-Task<void> Net::_run_inventory_fetch(PendingDone done) {
+Task<void> Net::_run_inventory_fetch() {
     _inv_busy = true;
     const int64_t pushes = _inv_pushes;
     Json reply = co_await call_rpc("inventory_get");
@@ -96,7 +96,7 @@ Task<void> Net::_run_inventory_fetch(PendingDone done) {
         inventory = items;
         inventory_changed.emit();
     }
-    done.set(Done{});
+    ++_inv_runs_done;
     if (_inv_again) {
         _inv_again = false;
         _spawn(fetch_inventory());
@@ -109,12 +109,12 @@ Task<void> Net::fetch_wallet() {
         _wallet_again = true;
         co_return;
     }
-    PendingDone done;
-    _spawn(_run_wallet_fetch(done));
-    co_await done;
+    const uint64_t seen = _wallet_runs_done;
+    _spawn(_run_wallet_fetch());
+    co_await _until_moved(&_wallet_runs_done, seen);
 }
 
-Task<void> Net::_run_wallet_fetch(PendingDone done) {
+Task<void> Net::_run_wallet_fetch() {
     _wallet_busy = true;
     Json reply = co_await call_rpc("get_character");
     _wallet_busy = false;
@@ -127,7 +127,7 @@ Task<void> Net::_run_wallet_fetch(PendingDone done) {
         }
         money_changed.emit();
     }
-    done.set(Done{});
+    ++_wallet_runs_done;
     if (_wallet_again) {
         _wallet_again = false;
         _spawn(fetch_wallet());

@@ -3,7 +3,8 @@
 // endian) and the body bytes; a short last frame takes what is left. The zone state carries
 // over from message to message within an input, so sequences (a welcome, then moves and hits)
 // reach the code that updates shared records.
-// fuzz-link: engine_net engine_host engine_io engine_core
+// fuzz-link: engine_host engine_io engine_core
+// fuzz-source: tests/fuzz/offline_game_client.cpp
 // fuzz-source: client/core/net.cpp client/core/net_rpc.cpp client/core/net_match.cpp
 // fuzz-source: client/core/net_send.cpp client/core/net_incoming.cpp
 // fuzz-source: client/core/notice_sink.cpp client/core/sound_hook.cpp

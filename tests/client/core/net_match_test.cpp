@@ -222,6 +222,8 @@ TEST_F(NetMatch, AScriptedSequenceOfPushesLeavesTheCacheAndSignalsInOrder) {
     sign_in();
     enter();
     const std::string uid = net->session->user_id();
+    // The fetches that pushes start are counted below; their replies change nothing here.
+    server->set_canned_reply("inventory_get", R"({"ok":false})");
     std::vector<std::string> log;
     net->players_changed.connect(
         [&](const std::vector<Net::Record>&) { log.push_back("players"); });

@@ -93,6 +93,9 @@ TEST_F(NetRpc, TheSessionIsRefreshedWithinTheMarginOnly) {
         server->set_token_lifetimes(lifetime, 7200);
         net->session.reset();
         sign_in();
+        // Now is exactly `lifetime` seconds before the access token's expiry (the server's
+        // clock may have ticked on meanwhile).
+        Clock::set_wall_ms((net->session->expire_time() - lifetime) * 1000);
         const int64_t before = server->refresh_count();
         await(net->call_rpc("probe"));
         EXPECT_EQ(server->refresh_count() - before, refreshes);
