@@ -417,6 +417,7 @@ class WsLink final : public WebSocketLink, public std::enable_shared_from_this<W
         asio::post(_ioc, [self = this->shared_from_this()]() { self->abort_now(); });
     }
     bool is_open() const override { return _open.load(); }
+    void mark_open() { _open = true; }
 
     void abort_now() {
         beast::error_code ignored;
@@ -426,7 +427,6 @@ class WsLink final : public WebSocketLink, public std::enable_shared_from_this<W
     // Reads until the socket ends, handing each message to on_text, then reports the close.
     static asio::awaitable<void> read_loop(std::shared_ptr<WsLink> self) {
         beast::error_code ec;
-        self->_open = true;
         for (;;) {
             beast::flat_buffer buffer;
             co_await self->ws.async_read(buffer, redirect(ec));
@@ -435,6 +435,8 @@ class WsLink final : public WebSocketLink, public std::enable_shared_from_this<W
         }
         self->_open = false;
         int code = static_cast<int>(self->ws.reason().code);
+        // A close frame without a status code is reported as 1005 ("no status received").
+        if (code == 0) code = 1005;
         std::string reason(self->ws.reason().reason.c_str());
         if (ec != websocket::error::closed) {
             // No closing handshake: 1006 is what the protocol calls an abnormal end.
@@ -564,6 +566,8 @@ asio::awaitable<WebSocketOpenResult> open_ws(IoCore* impl, WebSocketOptions opt,
     link->on_text = std::move(opt.on_text);
     link->on_closed = std::move(opt.on_closed);
     out.link = link;
+    // Open before the read loop starts: a send posted from the main thread may run first.
+    link->mark_open();
     asio::co_spawn(impl->ioc, WsLink<Next>::read_loop(link), asio::detached);
     co_return out;
 }
