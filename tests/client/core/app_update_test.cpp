@@ -13,6 +13,7 @@
 #include "client/core/patcher.h"
 #include "client/core/text_format.h"
 #include "client/core/update_window.h"
+#include "client/ui/fit_panel.h"
 #include "client/ui/ui_kit.h"
 #include "engine/core/clock.h"
 #include "engine/core/scene_tree.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/ui/progress_bar.h"
+#include "engine/ui/vbox_container.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_tester.h"
 #include "tests/client/core/data_root_fixture.h"
@@ -242,6 +244,13 @@ TEST_F(AppUpdateTest, ANewerPackIsDownloadedCheckedPutInPlaceAndMountedAtTheNext
     EXPECT_EQ(window()->layer(), 120);
     EXPECT_EQ(window()->title()->text(), "Atualizando o jogo");
     EXPECT_EQ(window()->text()->text(), "Baixando a versão nova. Não feche o jogo.");
+    ui.update_layout();
+    EXPECT_EQ(window()->bar()->size(), (Vec2{280, 18}));
+    const FitPanel* panel = nullptr;
+    for (Node* n = window()->column(); n && !panel; n = n->parent())
+        panel = dynamic_cast<const FitPanel*>(n);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->size().x, 320.0f);
     // Half the announced size has come: the bar and the sizes follow.
     const double expect_bar = 100.0 * double(half) / double(bytes.size());
     ASSERT_TRUE(pump([&] { return bar() == expect_bar; })) << bar();
