@@ -24,6 +24,7 @@ class UpdateWindow : public OverlayLayer {
     // Adds a window with the title and the text (both already translated) to `holder`.
     static UpdateWindow* open(Node* holder, const std::string& title, const std::string& text);
 
+    // An empty window on its layer; open() builds its content.
     UpdateWindow();
 
     // Adds the progress bar (0 to 100) and the empty information line under the text.
@@ -35,6 +36,7 @@ class UpdateWindow : public OverlayLayer {
     // Adds a button at the end of the column; its text is translated on display.
     Button* add_button(const std::string& text, bool primary = false);
 
+    // The parts of the window (bar and info are nullptr until add_progress).
     Label* title() const { return _title; }
     Label* text() const { return _text; }
     ProgressBar* bar() const { return _bar; }
