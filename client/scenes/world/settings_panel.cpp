@@ -138,7 +138,9 @@ void SettingsPanel::_build() {
 }
 
 void SettingsPanel::_relabel() {
-    _version->set_text(TextFormat::fill(t("Versão %s"), BuildSettings::app_version()));
+    std::string_view version = BuildSettings::app_version();
+    if (version.empty()) version = DEFAULT_VERSION;
+    _version->set_text(TextFormat::fill(t("Versão %s"), version));
     _sound->set_text(t(Sound::muted() ? "Som: desligado" : "Som: ligado"));
     const int level = SceneFx::level();
     _scene_fx->set_text(

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
@@ -20,6 +21,8 @@ class SettingsPanel : public Control {
     static constexpr float MIN_WIDTH = 280.0f;
     // Seconds after a window switch before the window button is relabelled.
     static constexpr int64_t WINDOW_RELABEL_MS = 300;
+    // The version shown when the build sets none.
+    static constexpr std::string_view DEFAULT_VERSION = "0.1";
 
     // The sign-in form (no character line, connection line or character buttons), added to
     // parent and returned.
