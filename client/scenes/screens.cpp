@@ -6,6 +6,7 @@
 #include "client/core/account.h"
 #include "client/core/screen_registry.h"
 #include "client/scenes/boot/boot.h"
+#include "client/scenes/login/login.h"
 #include "client/scenes/world/world.h"
 
 void Screens::install() {
@@ -13,6 +14,11 @@ void Screens::install() {
     registry.add(std::string(Account::BOOT_SCENE),
                  {[](std::shared_ptr<ScreenResource>) -> std::unique_ptr<Node> {
                       return std::make_unique<Boot>();
+                  },
+                  nullptr});
+    registry.add(std::string(Account::LOGIN_SCENE),
+                 {[](std::shared_ptr<ScreenResource>) -> std::unique_ptr<Node> {
+                      return std::make_unique<Login>();
                   },
                   nullptr});
     registry.add(std::string(Account::WORLD_SCENE),
