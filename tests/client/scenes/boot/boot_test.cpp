@@ -19,6 +19,8 @@
 #include "client/core/update_window.h"
 #include "client/scenes/boot/intro_comic.h"
 #include "client/scenes/boot/opening_notes.h"
+#include "client/scenes/login/login.h"
+#include "client/scenes/screens.h"
 #include "client/scripts/sound.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/scheduler.h"
@@ -233,4 +235,47 @@ TEST_F(BootTest, ANewAppWindowStopsTheRoad) {
     EXPECT_EQ(step(), "");
     EXPECT_EQ(status(), "");
     EXPECT_EQ(Account::instance().current_path(), Account::BOOT_SCENE);
+}
+
+TEST_F(BootTest, TheProgramsScreensOpenAtTheBootScreenAndReachTheSignInScreen) {
+    ScreenRegistry::instance().clear();
+    Screens::install();
+    // The program opens the first of these that is registered.
+    ASSERT_TRUE(ScreenRegistry::instance().has(Account::BOOT_SCENE));
+    Vfs::instance().write_user(OpeningNotes::SEEN_PATH, "1");
+    open_boot();
+    EXPECT_EQ(step(), "notes");
+    loop.run_for(2600, FRAME_MS);
+    EXPECT_EQ(step(), "comic");
+    skip_comic();
+    loop.run_for(50, FRAME_MS);
+    EXPECT_EQ(Account::instance().current_path(), Account::LOGIN_SCENE);
+    EXPECT_NE(dynamic_cast<Login*>(Account::instance().current_screen()), nullptr);
+}
+
+TEST_F(BootTest, AfterAFailedDownloadTheRoadGoesOnBeneathTheWindowWhichClosesOverSignIn) {
+    Host::instance().set_features({"android", "public"});
+    http.route("/apk_version.json", {200, R"({"build": 7, "pck": "g.zip", "apk_min": 1})"});
+    http.route("/g.zip.sig", {500, ""});
+    Vfs::instance().write_user(OpeningNotes::SEEN_PATH, "1");
+    open_boot();
+    ASSERT_TRUE(pump([&] { return step() == "notes"; }));
+    ASSERT_NE(window(), nullptr);
+    loop.run_for(2600, FRAME_MS);
+    EXPECT_EQ(step(), "comic");
+    // The window takes every press meanwhile; the comic ends by itself.
+    ui.update_layout();
+    EXPECT_FALSE(UiTester::click(dynamic_cast<Button*>(UiTester::find_by_name("Pular", boot))));
+    ASSERT_TRUE(
+        loop.run_until([&] { return Account::instance().current_path() == Account::LOGIN_SCENE; },
+                       10000, FRAME_MS));
+    ASSERT_NE(window(), nullptr);
+    ui.update_layout();
+    auto* go_on =
+        dynamic_cast<Button*>(UiTester::find_by_name("Continuar sem atualizar", window()));
+    ASSERT_NE(go_on, nullptr);
+    ASSERT_TRUE(UiTester::click(go_on));
+    loop.frame(FRAME_MS);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(Account::instance().current_path(), Account::LOGIN_SCENE);
 }
