@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "client/core/game_data.h"
 #include "client/core/text_format.h"
+#include "engine/io/settings.h"
 #include "engine/io/vfs.h"
 
 namespace {
@@ -21,6 +23,11 @@ size_t char_count(std::string_view s) {
 std::string text_of(const Json& v) {
     return v.is_string() ? v.get<std::string>() : JsonIo::dump(v);
 }
+
+// The preferences file is shared with other screens (other keys of "jogo", the "tutoriais"
+// section): our key lives in section "jogo".
+constexpr std::string_view PREF_SECTION = "jogo";
+constexpr std::string_view PREF_KEY = "idioma";
 
 std::string env_locale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -237,7 +244,15 @@ void Lang::set_language(std::string_view new_code, bool save) {
 }
 
 std::string Lang::_saved_code() const {
-    return "";
+    Settings prefs;
+    prefs.load(SAVE);  // unreadable or malformed: no saved choice
+    return prefs.get_text(PREF_SECTION, PREF_KEY);
 }
 
-void Lang::_save_code(std::string_view) const {}
+void Lang::_save_code(std::string_view code) const {
+    // Load the whole file, change our key, save the whole file: other keys and sections stay.
+    Settings prefs;
+    prefs.load(SAVE);
+    prefs.set(PREF_SECTION, PREF_KEY, std::string(code));
+    prefs.save(SAVE);  // a failed write loses the choice
+}

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Spec {
+struct Placeholder {
     bool plus = false;
     bool zero = false;
     int width = 0;
@@ -44,18 +44,18 @@ int64_t to_whole(double v) {
     return int64_t(v);  // toward zero, as a whole-number placeholder reads a real
 }
 
-std::string render(const Spec& spec, const TextFormat::Arg& arg) {
+std::string render(const Placeholder& ph, const TextFormat::Arg& arg) {
     std::string body;
     bool numeric = false;
-    if (spec.conv == 's') {
+    if (ph.conv == 's') {
         if (auto s = std::get_if<std::string_view>(&arg)) {
             body = std::string(*s);
         } else if (auto i = std::get_if<int64_t>(&arg)) {
             body = number_text(*i);
         } else {
-            body = real_text(std::get<double>(arg), spec.precision);
+            body = real_text(std::get<double>(arg), ph.precision);
         }
-    } else if (spec.conv == 'd') {
+    } else if (ph.conv == 'd') {
         if (auto s = std::get_if<std::string_view>(&arg)) {
             body = std::string(*s);  // a text where a number was meant is shown as it is
         } else {
@@ -70,14 +70,14 @@ std::string render(const Spec& spec, const TextFormat::Arg& arg) {
         } else {
             double v = std::holds_alternative<double>(arg) ? std::get<double>(arg)
                                                            : double(std::get<int64_t>(arg));
-            body = real_text(v, spec.precision < 0 ? 6 : spec.precision);
+            body = real_text(v, ph.precision < 0 ? 6 : ph.precision);
             numeric = true;
         }
     }
-    if (numeric && spec.plus && !body.empty() && body[0] != '-') body.insert(body.begin(), '+');
-    if (int(body.size()) < spec.width) {
-        size_t pad = size_t(spec.width) - body.size();
-        if (numeric && spec.zero) {
+    if (numeric && ph.plus && !body.empty() && body[0] != '-') body.insert(body.begin(), '+');
+    if (int(body.size()) < ph.width) {
+        size_t pad = size_t(ph.width) - body.size();
+        if (numeric && ph.zero) {
             size_t at = (!body.empty() && (body[0] == '-' || body[0] == '+')) ? 1 : 0;
             body.insert(at, pad, '0');
         } else {
@@ -88,24 +88,24 @@ std::string render(const Spec& spec, const TextFormat::Arg& arg) {
 }
 
 // Reads a placeholder starting after the '%' at pattern[i]; returns its length or 0.
-size_t parse_spec(std::string_view p, size_t i, Spec& spec) {
+size_t parse_placeholder(std::string_view p, size_t i, Placeholder& ph) {
     size_t j = i;
     while (j < p.size() && (p[j] == '+' || p[j] == '0')) {
-        if (p[j] == '+') spec.plus = true;
-        if (p[j] == '0') spec.zero = true;
+        if (p[j] == '+') ph.plus = true;
+        if (p[j] == '0') ph.zero = true;
         ++j;
     }
     while (j < p.size() && p[j] >= '0' && p[j] <= '9') {
-        spec.width = spec.width * 10 + (p[j] - '0');
-        if (spec.width > MAX_FIELD) return 0;
+        ph.width = ph.width * 10 + (p[j] - '0');
+        if (ph.width > MAX_FIELD) return 0;
         ++j;
     }
     if (j < p.size() && p[j] == '.') {
         ++j;
-        spec.precision = 0;
+        ph.precision = 0;
         while (j < p.size() && p[j] >= '0' && p[j] <= '9') {
-            spec.precision = spec.precision * 10 + (p[j] - '0');
-            if (spec.precision > MAX_FIELD) return 0;
+            ph.precision = ph.precision * 10 + (p[j] - '0');
+            if (ph.precision > MAX_FIELD) return 0;
             ++j;
         }
     }
@@ -113,7 +113,7 @@ size_t parse_spec(std::string_view p, size_t i, Spec& spec) {
     char c = p[j];
     if (c == 'i') c = 'd';
     if (c != 's' && c != 'd' && c != 'f') return 0;
-    spec.conv = c;
+    ph.conv = c;
     return j + 1 - i;
 }
 
@@ -136,8 +136,8 @@ std::string TextFormat::format(std::string_view pattern, std::initializer_list<A
             i = pct + 2;
             continue;
         }
-        Spec spec;
-        size_t len = parse_spec(pattern, pct + 1, spec);
+        Placeholder ph;
+        size_t len = parse_placeholder(pattern, pct + 1, ph);
         if (len == 0 || next == args.end()) {
             // Not a placeholder, or nothing left to put there: keep the text as written.
             size_t keep = len == 0 ? 1 : len + 1;
@@ -145,7 +145,7 @@ std::string TextFormat::format(std::string_view pattern, std::initializer_list<A
             i = pct + keep;
             continue;
         }
-        out.append(render(spec, *next));
+        out.append(render(ph, *next));
         ++next;
         i = pct + 1 + len;
     }

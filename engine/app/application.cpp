@@ -9,17 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/sdl_input.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/host/host.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/window.h"
 #include "engine/scene/canvas_frame.h"
-
-namespace {
-bool g_quit = false;
-int g_exit_code = 0;
-}  // namespace
+#include "engine/ui/ui_root.h"
 
 std::string Application::usage() {
     return "usage: veldrun [options] [user args]\n"
@@ -65,8 +63,7 @@ bool Application::parse_args(int argc, char** argv, Options& out, int& exit_code
 }
 
 void Application::quit(int code) {
-    g_quit = true;
-    g_exit_code = code;
+    Host::instance().quit(code);
 }
 
 int Application::run(const Options& options, const std::function<void()>& build_first_screen) {
@@ -120,21 +117,44 @@ int Application::run(const Options& options, const std::function<void()>& build_
                             static_cast<int>(std::lround(physical.y / _scale))};
         if (logical != _logical) {
             _logical = logical;
+            UiRoot::instance().set_screen_size(
+                Vec2{static_cast<float>(logical.x), static_cast<float>(logical.y)});
             resized.emit(_logical);
         }
     };
     fit(window->drawable_size());
+    UiRoot::instance().set_screen_size(
+        Vec2{static_cast<float>(_logical.x), static_cast<float>(_logical.y)});
+    UiRoot::instance().set_clipboard_functions(
+        [] {
+            char* text = SDL_GetClipboardText();
+            std::string out = text ? text : "";
+            SDL_free(text);
+            return out;
+        },
+        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+    // The keyboard's text events flow only while a text field holds the keyboard.
+    SDL_StopTextInput();
+    UiRoot::instance().text_input_started.connect(
+        [](VirtualKeyboard, Rect2) { SDL_StartTextInput(); });
+    UiRoot::instance().text_input_stopped.connect([] { SDL_StopTextInput(); });
 
     if (build_first_screen) build_first_screen();
 
-    g_quit = false;
+    Host& host = Host::instance();
     int64_t last_us = Clock::ticks_us();
     int frame = 0;
     CanvasFrame canvas;
-    while (!g_quit) {
+    while (!host.quit_requested()) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             raw_event.emit(&ev);
+            // Window coordinates to logical pixels: drawable/window, then the fit's scale.
+            const Vec2i wsize = window->size();
+            const Vec2i dsize = window->drawable_size();
+            const float to_logical =
+                wsize.x > 0 ? static_cast<float>(dsize.x) / wsize.x / _scale : 1.0f / _scale;
+            if (auto input = SdlInput::translate(ev, to_logical)) UiRoot::instance().feed(*input);
             if (ev.type == SDL_QUIT) Application::quit(0);
             if (options.escape_quits && ev.type == SDL_KEYDOWN &&
                 ev.key.keysym.sym == SDLK_ESCAPE) {
@@ -157,7 +177,7 @@ int Application::run(const Options& options, const std::function<void()>& build_
         if (headless && frame >= options.frames) {
             const bool ok = CanvasFrame::save_screenshot(SceneTree::instance().root(), *renderer,
                                                          info, options.screenshot);
-            if (!ok) g_exit_code = 1;
+            if (!ok) host.quit(1);
             break;
         }
         canvas.render(SceneTree::instance().root(), *renderer, info);
@@ -173,5 +193,5 @@ int Application::run(const Options& options, const std::function<void()>& build_
     renderer.reset();
     window.reset();
     SDL_Quit();
-    return g_exit_code;
+    return host.exit_code();
 }

@@ -39,7 +39,13 @@ void SceneTree::step(double delta) {
 void SceneTree::_process(Node* n, double delta, bool parent_can) {
     (void)parent_can;
     if (n->_queued_free) return;
-    if (n->_processing && n->can_process()) n->process(delta);
+    if (n->_processing && n->can_process()) {
+        // A handler may free the node outright (not through queue_free): then its children
+        // are gone too.
+        const auto alive = n->_life.watch();
+        n->process(delta);
+        if (alive.expired()) return;
+    }
     for (size_t i = 0; i < n->_children.size(); ++i)
         _process(n->_children[i].get(), delta, true);
 }
@@ -47,7 +53,11 @@ void SceneTree::_process(Node* n, double delta, bool parent_can) {
 void SceneTree::_fixed(Node* n, double delta, bool parent_can) {
     (void)parent_can;
     if (n->_queued_free) return;
-    if (n->_processing && n->can_process()) n->fixed_process(delta);
+    if (n->_processing && n->can_process()) {
+        const auto alive = n->_life.watch();
+        n->fixed_process(delta);
+        if (alive.expired()) return;
+    }
     for (size_t i = 0; i < n->_children.size(); ++i)
         _fixed(n->_children[i].get(), delta, true);
 }

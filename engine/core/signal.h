@@ -18,6 +18,9 @@ class Signal {
     Signal() = default;
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
+    ~Signal() {
+        if (_alive) *_alive = false;
+    }
 
     // Calls fn on every emit until disconnected.
     Connection connect(Fn fn) { return _add(std::move(fn), nullptr); }
@@ -43,11 +46,15 @@ class Signal {
 
     void emit(Args... args) const {
         if (_slots.empty()) return;
+        // A callback may destroy the signal itself (a handler that frees the signal's node).
+        if (!_alive) _alive = std::make_shared<bool>(true);
+        const std::shared_ptr<bool> alive = _alive;
         ++_depth;
         // Snapshot: callbacks may connect or disconnect while we iterate.
         std::vector<std::shared_ptr<Slot>> snapshot(_slots.begin(), _slots.end());
         for (const auto& s : snapshot) {
             if (s->alive()) s->fn(args...);
+            if (!*alive) return;
         }
         --_depth;
         if (_depth == 0) _prune();
@@ -89,4 +96,5 @@ class Signal {
 
     mutable std::vector<std::shared_ptr<Slot>> _slots;
     mutable int _depth = 0;
+    mutable std::shared_ptr<bool> _alive;
 };

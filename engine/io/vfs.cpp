@@ -46,7 +46,13 @@ void Vfs::set_user_root(fs::path root) {
     _user_root = std::move(root);
 }
 void Vfs::mount(std::shared_ptr<ResourcePack> pack) {
+    std::lock_guard<std::mutex> lock(_mount_mutex);
     _pack = std::move(pack);
+}
+
+std::shared_ptr<ResourcePack> Vfs::_mounted() const {
+    std::lock_guard<std::mutex> lock(_mount_mutex);
+    return _pack;
 }
 
 std::optional<std::string> Vfs::normalize(std::string_view path) {
@@ -94,14 +100,14 @@ std::optional<std::string> Vfs::read_file(const fs::path& file, size_t max_bytes
 std::optional<std::string> Vfs::read_data(std::string_view path) const {
     auto norm = normalize(path);
     if (!norm) return std::nullopt;
-    if (_pack && _pack->contains(*norm)) return _pack->read(*norm);
+    if (auto pack = _mounted(); pack && pack->contains(*norm)) return pack->read(*norm);
     return read_file(_data_root / *norm);
 }
 
 bool Vfs::data_exists(std::string_view path) const {
     auto norm = normalize(path);
     if (!norm) return false;
-    if (_pack && _pack->contains(*norm)) return true;
+    if (auto pack = _mounted(); pack && pack->contains(*norm)) return true;
     std::error_code ec;
     return fs::exists(_data_root / *norm, ec);
 }
@@ -109,7 +115,7 @@ bool Vfs::data_exists(std::string_view path) const {
 std::optional<fs::path> Vfs::data_file(std::string_view path) const {
     auto norm = normalize(path);
     if (!norm) return std::nullopt;
-    if (_pack && _pack->contains(*norm)) return std::nullopt;
+    if (auto pack = _mounted(); pack && pack->contains(*norm)) return std::nullopt;
     std::error_code ec;
     fs::path p = _data_root / *norm;
     if (!fs::is_regular_file(p, ec)) return std::nullopt;
@@ -124,9 +130,9 @@ std::vector<std::string> Vfs::list_data(std::string_view dir) const {
     for (const auto& e : fs::directory_iterator(_data_root / *norm, ec)) {
         names.insert(e.path().filename().string());
     }
-    if (_pack) {
+    if (auto pack = _mounted()) {
         const std::string prefix = *norm + "/";
-        for (const auto& p : _pack->paths()) {
+        for (const auto& p : pack->paths()) {
             if (p.rfind(prefix, 0) != 0) continue;
             std::string rest = p.substr(prefix.size());
             const size_t slash = rest.find('/');

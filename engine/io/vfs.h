@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,10 @@ class Vfs {
     void set_user_root(std::filesystem::path root);
     const std::filesystem::path& user_root() const { return _user_root; }
 
-    // Mounts a pack whose entries shadow data-root files by path (nullptr unmounts).
+    // Mounts a pack whose entries shadow data-root files by path (nullptr unmounts). Readers on
+    // worker threads keep the pack they started with.
     void mount(std::shared_ptr<ResourcePack> pack);
-    bool has_mount() const { return static_cast<bool>(_pack); }
+    bool has_mount() const { return static_cast<bool>(_mounted()); }
 
     // Normalises a relative game path ("a/./b/../c" -> "a/c"); nothing when it is absolute,
     // empty, or climbs above its root.
@@ -57,7 +59,10 @@ class Vfs {
 
   private:
     Vfs();
+    std::shared_ptr<ResourcePack> _mounted() const;
+
     std::filesystem::path _data_root;
     std::filesystem::path _user_root;
+    mutable std::mutex _mount_mutex;
     std::shared_ptr<ResourcePack> _pack;
 };

@@ -1,6 +1,8 @@
 // Server-text patterns against hostile texts: the input is a pattern, a NUL byte, then the text.
 // A match must rebuild the text exactly from the literal pieces and the caught pieces, and no
 // caught piece may hold a line end.
+// fuzz-link: engine_core
+// fuzz-source: client/core/server_pattern.cpp
 #include <cstdint>
 #include <cstdlib>
 #include <string>

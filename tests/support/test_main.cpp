@@ -1,5 +1,6 @@
 // Test entry point: a quiet, headless, per-process environment. ctest runs each test in its own
 // process, so global services start fresh for every test.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +10,23 @@
 
 #include "engine/io/vfs.h"
 
+namespace {
+// The software GL driver keeps allocations that only its own globals point at; when the video
+// subsystem closes, the driver is unloaded and the leak checker reports them. Kept loaded, they
+// stay reachable. Only the sanitizer build needs this.
+void pin_gl_driver() {
+#if defined(__SANITIZE_ADDRESS__)
+    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libgbm.so.1",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                            "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"}) {
+        dlopen(lib, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+    }
+#endif
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    pin_gl_driver();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "client/core/game_data.h"
+#include "engine/io/settings.h"
+#include "engine/io/vfs.h"
 #include "tests/client/core/data_root_fixture.h"
 
 namespace {
@@ -280,4 +282,87 @@ TEST_F(LangTest, LongerNamesAreReplacedFirstWhereverTheyStand) {
     // "bcd" is longer, so it is taken first even though "ab" starts earlier.
     EXPECT_EQ(lang.server("Você recebeu abcd."), "You received aBCD.");
     EXPECT_EQ(lang.server("Você recebeu ab bcd ab."), "You received AB BCD AB.");
+}
+
+namespace {
+
+std::string prefs() {
+    return Vfs::instance().read_user(Lang::SAVE).value_or("<none>");
+}
+
+// The preferences file, cleared around each test of the saved choice.
+class LangSaveTest : public LangTest {
+  protected:
+    void SetUp() override {
+        LangTest::SetUp();
+        Vfs::instance().remove_user(Lang::SAVE);
+    }
+    void TearDown() override {
+        Vfs::instance().remove_user(Lang::SAVE);
+        LangTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(LangSaveTest, TheStartChoiceIsNotSavedAndAPickedOneIs) {
+    lang.set_locale_source([] { return std::string("es_ES"); });
+    lang.start();
+    EXPECT_EQ(lang.code(), "en");
+    EXPECT_EQ(prefs(), "<none>");
+    lang.set_language("pt");
+    Settings saved;
+    ASSERT_TRUE(saved.load(Lang::SAVE));
+    EXPECT_EQ(saved.get_text("jogo", "idioma"), "pt");
+    lang.set_language("en", false);
+    saved.load(Lang::SAVE);
+    EXPECT_EQ(saved.get_text("jogo", "idioma"), "pt");
+}
+
+TEST_F(LangSaveTest, SavingKeepsEveryOtherKeyOfTheFile) {
+    Settings before;
+    before.set("jogo", "zoom_minimapa", 3);
+    before.set("jogo", "idioma", "pt");
+    before.set("tutoriais", "c1_apresentacao_ilha", true);
+    before.save(Lang::SAVE);
+    const std::string text = prefs();
+    lang.start();
+    EXPECT_EQ(prefs(), text);  // the start writes nothing
+    lang.set_language("en");
+    Settings after;
+    ASSERT_TRUE(after.load(Lang::SAVE));
+    EXPECT_EQ(after.get_text("jogo", "idioma"), "en");
+    EXPECT_EQ(after.get_int("jogo", "zoom_minimapa"), 3);
+    EXPECT_TRUE(after.get_bool("tutoriais", "c1_apresentacao_ilha"));
+
+    // A file without our key gets it, the rest untouched.
+    Settings other;
+    other.set("tutoriais", "x", 1);
+    other.save(Lang::SAVE);
+    lang.set_language("pt");
+    after.load(Lang::SAVE);
+    EXPECT_EQ(after.get_text("jogo", "idioma"), "pt");
+    EXPECT_EQ(after.get_int("tutoriais", "x"), 1);
+}
+
+TEST_F(LangSaveTest, TheSavedLanguageWinsOverTheDevice) {
+    struct Case {
+        const char* file;
+        const char* device;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"[\"jogo\"]\n\"idioma\" = \"en\"\n", "pt_BR", "en"},
+        {"[\"jogo\"]\n\"idioma\" = \"pt\"\n", "en_US", "pt"},
+        {"[\"jogo\"]\n\"idioma\" = \"xx\"\n", "pt_BR", "pt"},   // not offered: no choice
+        {"[\"outra\"]\n\"idioma\" = \"en\"\n", "pt_BR", "pt"},  // another section's key
+        {"\xff\xfe\x00garbage[[[", "pt_BR", "pt"},              // unreadable: no choice
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Vfs::instance().write_user(Lang::SAVE, c.file);
+        lang.set_locale_source([c] { return std::string(c.device); });
+        lang.start();
+        EXPECT_EQ(lang.code(), c.code);
+    }
 }

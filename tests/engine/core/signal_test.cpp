@@ -56,3 +56,13 @@ TEST(Signal, ConnectOnceFiresOnce) {
     s.emit();
     EXPECT_EQ(n, 1);
 }
+
+TEST(Signal, HandlerMayDestroyTheSignalItIsCalledFrom) {
+    auto owner = std::make_unique<Signal<int>>();
+    int later = 0;
+    owner->connect([&](int) { owner.reset(); });
+    owner->connect([&](int) { ++later; });
+    owner->emit(1);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(later, 0);  // the rest of a destroyed signal's callbacks are not called
+}
