@@ -3,6 +3,7 @@
 #include "client/core/patcher.h"
 #include "client/core/screen_fit.h"
 #include "client/core/ui_scroll_host.h"
+#include "client/ui/ui_kit.h"
 #include "engine/app/application.h"
 #include "engine/host/host.h"
 #include "engine/ui/text_translator.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         [](std::string) { TextTranslator::notify_language_changed(); });
 
     ScreenFit::instance().start();
+    UiKit::start();
     UiScrollHost::instance().install();
 
     Application app;
