@@ -285,7 +285,7 @@ TEST_F(RealtimeSocketTest, EnvelopesOverTheLimitAreDroppedNotSent) {
 TEST_F(RealtimeSocketTest, AJoinThatIsNeverAnsweredTimesOut) {
     ASSERT_TRUE(finish(socket->connect(session)).ok());
     server->on_join([](const StandinServer::JoinRequest&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         return std::optional<std::string>{};
     });
     auto j = finish(socket->join_match(zone), 3000);
@@ -334,7 +334,11 @@ TEST(RealtimeSocketBacklog, AMainLoopThatFallsBehindClosesTheSocket) {
     const int64_t sent = WsRealtimeSocket::MAX_BACKLOG + 2000;
     for (int64_t i = 0; i < sent; ++i)
         server.push_match_data(zone, 1, "{}");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // The I/O thread cuts the socket by itself, without the main loop.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server.socket_count() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.socket_count(), 0u);
     ASSERT_TRUE(loop.run_until_real([&] { return closes == 1; }));
     EXPECT_LE(received, WsRealtimeSocket::MAX_BACKLOG);
     EXPECT_GT(received, 0);
