@@ -354,8 +354,10 @@ class Net {
     void _on_announce(Json& body);
     void _on_pong(Json& body);
     void _add_known_node(const std::string& kind);
+    void _warn_full(std::string_view line);
 
     bool _refreshing = false;
+    bool _full_warned = false;  // the zone's actor bound was reported
     // Runs of the refresh and of the two fetches that have ended; a waiter watches its counter.
     uint64_t _refreshes_done = 0;
     bool _refresh_ok = false;

@@ -123,6 +123,13 @@ void Net::_index_opcodes() {
     }
 }
 
+void Net::_warn_full(std::string_view line) {
+    // Once per zone: a server that keeps pushing must not flood the log either.
+    if (_full_warned) return;
+    _full_warned = true;
+    Log::warn(line);
+}
+
 void Net::handle_message(int64_t op_code, std::string_view text) {
     const auto it = _incoming_by_op.find(op_code);
     if (it == _incoming_by_op.end()) return;
@@ -168,10 +175,14 @@ void Net::_on_moved(Json& body) {
 
 void Net::_on_welcome(Json& body) {
     if (!has_list(body, "players")) return;
+    _full_warned = false;
     players.clear();
     for (Json& p : body["players"]) {
         if (!p.is_object()) continue;
-        if (players.size() >= MAX_ZONE_ACTORS) break;
+        if (players.size() >= MAX_ZONE_ACTORS) {
+            _warn_full("Net: jogadores demais na zona; entradas ignoradas");
+            break;
+        }
         players.push_back(std::make_shared<Json>(std::move(p)));
     }
     creatures.clear();
@@ -179,7 +190,10 @@ void Net::_on_welcome(Json& body) {
     for (Json& c : list) {
         if (!has_number(c, "i")) continue;
         const int64_t i = jint(c, "i");
-        if (creatures.size() >= MAX_ZONE_ACTORS && !creatures.contains(i)) break;
+        if (creatures.size() >= MAX_ZONE_ACTORS && !creatures.contains(i)) {
+            _warn_full("Net: criaturas demais na zona; entradas ignoradas");
+            break;
+        }
         auto rec = std::make_shared<Json>(std::move(c));
         creatures[i] = rec;
         creature_appeared.emit(rec);
@@ -211,7 +225,7 @@ void Net::_on_zone_transfer(Json& body) {
 
 void Net::_on_player_joined(Json& body) {
     if (players.size() >= MAX_ZONE_ACTORS) {
-        Log::warn("Net: jogadores demais na zona; entrada ignorada");
+        _warn_full("Net: jogadores demais na zona; entradas ignoradas");
         return;
     }
     players.push_back(std::make_shared<Json>(std::move(body)));
@@ -239,7 +253,7 @@ void Net::_on_creature_appear(Json& body) {
     if (!has_number(body, "i")) return;
     const int64_t i = jint(body, "i");
     if (creatures.size() >= MAX_ZONE_ACTORS && !creatures.contains(i)) {
-        Log::warn("Net: criaturas demais na zona; entrada ignorada");
+        _warn_full("Net: criaturas demais na zona; entradas ignoradas");
         return;
     }
     auto rec = std::make_shared<Json>(std::move(body));

@@ -57,6 +57,7 @@ Task<std::string> Net::enter_world() {
 void Net::leave_match() {
     _stop_ping();
     match_id.clear();
+    _full_warned = false;
     players.clear();
     creatures.clear();
     depleted.clear();

@@ -1,5 +1,9 @@
 // The one translation unit that holds Boost.Asio, Boost.Beast and OpenSSL: HTTP(S) requests,
 // downloads and WebSockets on one I/O thread, with completions posted to the main loop.
+// This Boost detects C++20 coroutines for g++ only; clang (the fuzz builds) has them too.
+#if defined(__clang__) && defined(__cpp_impl_coroutine) && !defined(BOOST_ASIO_HAS_CO_AWAIT)
+#define BOOST_ASIO_HAS_CO_AWAIT 1
+#endif
 #include <utility>
 
 #include "engine/net/http_client.h"

@@ -1,4 +1,8 @@
 // The stand-in's transport (Boost.Asio and Beast) and its routing of the server's API.
+// This Boost detects C++20 coroutines for g++ only; clang (the fuzz builds) has them too.
+#if defined(__clang__) && defined(__cpp_impl_coroutine) && !defined(BOOST_ASIO_HAS_CO_AWAIT)
+#define BOOST_ASIO_HAS_CO_AWAIT 1
+#endif
 #include <utility>
 
 #include "tests/standin/standin_server.h"

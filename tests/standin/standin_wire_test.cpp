@@ -66,11 +66,17 @@ class StandinWireTest : public StandinFixture {
         WebSocketOptions o;
         o.port = server->port();
         o.target = "/ws?lang=en&status=false&token=" + HttpClient::url_encode(token);
-        o.on_text = [raw](std::string t) {
+        // Weak: the link holds these handlers and the record holds the link.
+        std::weak_ptr<Raw> weak = raw;
+        o.on_text = [weak](std::string t) {
+            auto raw = weak.lock();
+            if (!raw) return;
             std::lock_guard<std::mutex> lock(raw->m);
             raw->texts.push_back(std::move(t));
         };
-        o.on_closed = [raw](int code, std::string) {
+        o.on_closed = [weak](int code, std::string) {
+            auto raw = weak.lock();
+            if (!raw) return;
             std::lock_guard<std::mutex> lock(raw->m);
             raw->close_code = code;
         };
