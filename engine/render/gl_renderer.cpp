@@ -381,7 +381,7 @@ void GlRenderer::_ensure_targets() {
     }
 }
 
-bool GlRenderer::_direct_target() const {
+bool GlRenderer::_direct_target() {
     // The window's own framebuffer spares a full-screen copy per frame; it serves when it has
     // the frame's size and keeps alpha, so that read_pixels gives what the offscreen picture
     // would.
@@ -391,12 +391,17 @@ bool GlRenderer::_direct_target() const {
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w != _frame.physical_size.x || h != _frame.physical_size.y) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A headless window may be single-buffered: ask which buffer is drawn into.
+    GLint buffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    _window_buffer = static_cast<unsigned>(buffer);
+    GLenum attachment = buffer == GL_FRONT ? GL_FRONT_LEFT : GL_BACK_LEFT;
     GLint bits[4] = {0, 0, 0, 0};
     const GLenum names[4] = {
         GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
         GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE};
     for (int i = 0; i < 4; ++i)
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, names[i], &bits[i]);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, names[i], &bits[i]);
     return bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && bits[3] == 8;
 }
 
@@ -606,7 +611,7 @@ bool GlRenderer::read_pixels(Image& out) {
     Image img(_target_size.x, _target_size.y);
     if (img.empty()) return false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _target);
-    if (_target == 0) glReadBuffer(GL_BACK);
+    if (_target == 0) glReadBuffer(_window_buffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, _target_size.x, _target_size.y, GL_RGBA, GL_UNSIGNED_BYTE,
                  img.data().data());

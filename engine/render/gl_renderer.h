@@ -60,7 +60,7 @@ class GlRenderer : public Renderer {
     void _bind_page(const TexturePage* page);
     void _upload(TexturePage& page);
     void _ensure_targets();
-    bool _direct_target() const;
+    bool _direct_target();
     void _draw_lights();
     void _flush();
     void _use(Program& p, bool unshaded);
@@ -78,6 +78,7 @@ class GlRenderer : public Renderer {
     unsigned _fbo = 0, _color = 0;
     // Framebuffer of the frame in progress: the window's own (0) or the offscreen picture.
     unsigned _target = 0;
+    unsigned _window_buffer = 0x0405;  // GL_BACK
     unsigned _light_fbo = 0, _light_tex = 0;
     unsigned _screen_tex = 0;
     unsigned _white_tex = 0;
