@@ -20,11 +20,12 @@
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
 #include "tests/client/scenes/screen_fixture.h"
+#include "tests/support/gl_test_context.h"
 
 namespace {
 
 bool near(Color a, Color b, float tol) {
-    return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+    return GlTestContext::near(a, b, tol);
 }
 
 class LoginScreenshot : public ScreenFixture {
@@ -48,29 +49,19 @@ class LoginScreenshot : public ScreenFixture {
         SceneTree::instance().reset();
         Account::reset();
         Net::reset();
-        _renderer.reset();
-        _window.reset();
+        _gl.close();
         ScreenFixture::TearDown();
     }
     // A window of that logical size; false (and the test skipped) without GL.
     bool screen(Vec2 logical) {
         _size = logical;
         ui.set_screen_size(logical);
-        Window::Options o;
-        o.width = int(logical.x) * SCALE;
-        o.height = int(logical.y) * SCALE;
-        o.hidden = true;
-        o.vsync = false;
         std::string why;
-        _window = Window::open(o, &why);
-        if (!_window) return false;
-        _renderer = std::make_unique<GlRenderer>();
-        return _renderer->ok();
+        return _gl.open(int(logical.x) * SCALE, int(logical.y) * SCALE, &why);
     }
     void close_screen() {
         SceneTree::instance().reset();
-        _renderer.reset();
-        _window.reset();
+        _gl.close();
     }
     Login* open() {
         login = Login::open(SceneTree::instance().root());
@@ -84,20 +75,12 @@ class LoginScreenshot : public ScreenFixture {
         f.scale = float(SCALE);
         f.clear_color = Color(0, 0, 0, 1);
         ui.update_layout();
-        CanvasFrame().render(SceneTree::instance().root(), *_renderer, f);
-        Image img;
-        EXPECT_TRUE(_renderer->read_pixels(img));
-        if (const char* dir = std::getenv("VELDRUN_SCREENSHOT_DIR"); dir && *dir) {
-            std::filesystem::create_directories(dir);
-            img.save_png((std::filesystem::path(dir) / name).string());
-        }
+        Image img = _gl.shoot(SceneTree::instance().root(), f);
+        GlTestContext::keep(img, name);
         return img;
     }
     static bool any_near(const Image& img, Rect2 logical, Color c, float tol = 0.1f) {
-        for (int y = int(logical.position.y * SCALE); y < int(logical.end().y * SCALE); ++y)
-            for (int x = int(logical.position.x * SCALE); x < int(logical.end().x * SCALE); ++x)
-                if (near(img.get_pixel(x, y), c, tol)) return true;
-        return false;
+        return GlTestContext::any_near(img, logical, SCALE, c, tol);
     }
     Rect2 rect_of(std::string_view name) {
         ui.update_layout();
@@ -108,8 +91,7 @@ class LoginScreenshot : public ScreenFixture {
 
   private:
     Vec2 _size{640, 360};
-    std::unique_ptr<Window> _window;
-    std::unique_ptr<GlRenderer> _renderer;
+    GlTestContext _gl;
 };
 
 TEST_F(LoginScreenshot, SignInScreenAtBothSizes) {
