@@ -77,10 +77,17 @@ class LoginFixture : public ScreenFixture {
 
     // Opens the sign-in screen as the account service does, and lays it out.
     Login* open() {
-        Account::instance().go(std::string(Account::LOGIN_SCENE));
-        loop.frame();
-        ui.update_layout();
-        login = dynamic_cast<Login*>(Account::instance().current_screen());
+        // Work still finishing from an earlier request (a sign-out, a route) may switch screens
+        // in the same frame; ask again until the sign-in screen is the one shown.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            Account::instance().go(std::string(Account::LOGIN_SCENE));
+            loop.frame();
+            ui.update_layout();
+            login = dynamic_cast<Login*>(Account::instance().current_screen());
+            if (login) return login;
+            pump(50);
+        }
+        ADD_FAILURE() << "the sign-in screen did not open";
         return login;
     }
     // Frames (in real time, for the network) until pred holds.
