@@ -202,6 +202,14 @@ int Application::run(const Options& options, const std::function<void()>& build_
     fit(window->drawable_size());
     UiRoot::instance().set_screen_size(
         Vec2{static_cast<float>(_logical.x), static_cast<float>(_logical.y)});
+    UiRoot::instance().set_clipboard_functions(
+        [] {
+            char* text = SDL_GetClipboardText();
+            std::string out = text ? text : "";
+            SDL_free(text);
+            return out;
+        },
+        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     // The keyboard's text events flow only while a text field holds the keyboard.
     SDL_StopTextInput();
     UiRoot::instance().text_input_started.connect(

@@ -10,4 +10,5 @@ void Backdrop::_gui_input(InputEvent& e) {
     if (!e.is_pointer()) return;
     accept_event();
     if (e.kind == InputEvent::Kind::MOUSE_BUTTON && e.pressed) clicked.emit(e.button);
+    if (e.kind == InputEvent::Kind::MOUSE_WHEEL) wheeled.emit();
 }

@@ -10,6 +10,8 @@ class Backdrop : public ColorRect {
 
     // Emitted on every button press that lands on the veil, with the button.
     Signal<MouseButton> clicked;
+    // Emitted on every turn of the wheel over the veil.
+    Signal<> wheeled;
 
     ThemeKinds theme_kinds() const override { return {{"Backdrop"}, 1}; }
 

@@ -515,7 +515,9 @@ void Control::_propagate_translation_changed() {
 void Control::set_theme(std::shared_ptr<Theme> theme) {
     if (theme == _theme) return;
     _theme = std::move(theme);
-    if (_theme) _theme->changed.connect(this, [this] { _propagate_theme_changed(); });
+    _theme_connection = _theme ? ScopedConnection(_theme->changed.connect(
+                                     this, [this] { _propagate_theme_changed(); }))
+                               : ScopedConnection();
     Theme::touch();
     _propagate_theme_changed();
 }

@@ -336,6 +336,7 @@ class Control : public CanvasItem {
     bool _auto_translate = true;
 
     std::shared_ptr<Theme> _theme;
+    ScopedConnection _theme_connection;
     std::string _theme_kind;
     std::unique_ptr<Overrides> _overrides;
     mutable std::vector<const Theme*> _chain;

@@ -11,6 +11,8 @@
 namespace {
 // Tags nest at most this deep; deeper ones are shown as text.
 constexpr size_t MAX_DEPTH = 32;
+// Characters shown at most; a longer text (from outside) is cut.
+constexpr size_t MAX_CHARS = 16384;
 
 std::shared_ptr<Font> default_bold() {
     static std::shared_ptr<Font> bold = [] {
@@ -70,7 +72,8 @@ std::string RichTextView::escape(std::string_view text) {
 
 void RichTextView::_parse() {
     _spans.clear();
-    const std::u32string t = Utf8::decode(tr(_markup));
+    std::u32string t = Utf8::decode(tr(_markup));
+    if (t.size() > MAX_CHARS) t.resize(MAX_CHARS);
     struct Style {
         bool bold = false;
         bool has_color = false;
@@ -91,6 +94,7 @@ void RichTextView::_parse() {
         _spans.push_back(std::move(s));
         run.clear();
     };
+    size_t img_close = 0;
     size_t i = 0;
     while (i < t.size()) {
         if (t[i] != U'[') {
@@ -142,7 +146,11 @@ void RichTextView::_parse() {
                 cur = next;
             }
         } else if (name == "img") {
-            const size_t end = t.find(U"[/img]", close + 1);
+            // The next closing tag is looked for once and kept, so that many unclosed tags
+            // cost one pass over the text.
+            if (img_close != std::u32string::npos && img_close < close + 1)
+                img_close = t.find(U"[/img]", close + 1);
+            const size_t end = img_close;
             if (end == std::u32string::npos) {
                 used = false;
             } else {

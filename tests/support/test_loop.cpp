@@ -5,13 +5,16 @@
 #include "engine/core/clock.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/scheduler.h"
+#include "engine/ui/ui_root.h"
 
 TestLoop::TestLoop() {
     Clock::set_manual(0);
+    UiRoot::instance().reset();
     SceneTree::instance().reset();
 }
 
 TestLoop::~TestLoop() {
+    UiRoot::instance().reset();
     SceneTree::instance().reset();
 }
 

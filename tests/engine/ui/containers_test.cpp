@@ -112,6 +112,10 @@ TEST_F(ContainersTest, EnsureControlVisibleScrollsAsLittleAsNeeded) {
     EXPECT_FLOAT_EQ(area->scroll().y, 70);
     area->ensure_control_visible(rows[1]);
     EXPECT_FLOAT_EQ(area->scroll().y, 20);
+    // Rows scrolled out of the page are clipped away from the pointer too.
+    const Rect2 page = area->screen_rect();
+    EXPECT_EQ(ui.control_at(page.position + Vec2{5, 5}), rows[1]);
+    EXPECT_EQ(ui.control_at(page.position + Vec2{5, -5}), nullptr);
 }
 
 TEST_F(ContainersTest, GridColumnsTakeTheirWidestChildAndExpandingColumnsShareTheRest) {

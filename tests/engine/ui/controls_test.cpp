@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/render/null_renderer.h"
+#include "engine/scene/canvas_frame.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node_2d.h"
 #include "engine/ui/canvas_host.h"
@@ -78,6 +81,32 @@ TEST_F(ControlsTest, ProgressBarFillsToItsValue) {
     EXPECT_FLOAT_EQ(p->fill_rect().size.x, 100);
 }
 
+TEST_F(ControlsTest, ButtonIconIsHeldToItsWidthAndClippedTextGivesWay) {
+    auto* plain = add_root<Button>("Guardar");
+    auto* with_icon = add_root<Button>("Guardar");
+    with_icon->set_icon(picture(32, 16));
+    with_icon->set_icon_max_width(20);
+    layout();
+    const float sep = with_icon->theme_constant("h_separation");
+    // The 32 x 16 icon is drawn 20 x 10, beside the text.
+    EXPECT_FLOAT_EQ(with_icon->combined_minimum_size().x,
+                    plain->combined_minimum_size().x + 20 + sep);
+
+    auto* icon_only = add_root<Button>();
+    icon_only->set_icon(picture(18, 18));
+    icon_only->set_expand_icon(true);
+    icon_only->set_custom_minimum_size({26, 26});
+    layout();
+    EXPECT_EQ(icon_only->size(), Vec2(26, 26));
+
+    auto* clipped = add_root<Button>("um nome de item muito comprido");
+    clipped->set_clip_text(true, true);
+    clipped->set_alignment(HAlign::LEFT);
+    layout();
+    EXPECT_LT(clipped->combined_minimum_size().x, plain->combined_minimum_size().x);
+    EXPECT_TRUE(clipped->clips_contents());
+}
+
 TEST_F(ControlsTest, CheckBoxTogglesOnClick) {
     auto* c = add_root<CheckBox>("Som");
     bool state = false;
@@ -135,6 +164,12 @@ TEST_F(ControlsTest, RichTextParsesItsTagsAndShowsUnknownOnesAsWritten) {
     EXPECT_EQ(r->plain_text(), "[/b]aberto [color=zz");
     r->set_text(RichTextView::escape("[b]nome[/b]"));
     EXPECT_EQ(r->plain_text(), "[b]nome[/b]");
+    // A hostile text: thousands of unclosed and nested tags, cut to a bounded length.
+    std::string hostile;
+    for (int i = 0; i < 20000; ++i)
+        hostile += i % 2 ? "[img]" : "[b]";
+    r->set_text(hostile);
+    EXPECT_LE(r->plain_text().size(), 16384u);
 
     // Inline pictures and wrapping.
     auto icon = picture(8, 8);
@@ -152,6 +187,25 @@ TEST_F(ControlsTest, RichTextParsesItsTagsAndShowsUnknownOnesAsWritten) {
     EXPECT_GT(lines.size(), 2u);
     EXPECT_GT(wrapped->size().y, 20);
     EXPECT_FLOAT_EQ(box->size().x, 60);
+}
+
+TEST_F(ControlsTest, PictureDrawsWithItsMaterialAndNearestFiltering) {
+    auto* t = add_root<TextureRect>(picture(16, 16));
+    t->set_rect(Rect2(10, 10, 64, 64));
+    t->set_ignore_texture_size(true);
+    auto m = Material::create("palette_swap");
+    t->set_material(m);
+    t->set_texture_filter(TextureFilter::NEAREST);
+    layout();
+    NullRenderer r;
+    FrameInfo info;
+    info.physical_size = {640, 360};
+    CanvasFrame().render(SceneTree::instance().root(), r, info);
+    const auto pics = r.records_of(DrawKind::TEXTURE_RECT);
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_EQ(pics[0].rect, Rect2(10, 10, 64, 64));
+    EXPECT_EQ(pics[0].material, m.get());
+    EXPECT_EQ(pics[0].filter, TextureFilter::NEAREST);
 }
 
 TEST_F(ControlsTest, CanvasHostFitsItsNodesInTheControl) {

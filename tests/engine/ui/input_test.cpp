@@ -139,8 +139,9 @@ TEST_F(InputTest, ModalBackdropSwallowsClicksAndTheDialogAboveItStillWorks) {
 
     auto* overlay = add_root<OverlayLayer>(95);
     auto* veil = overlay->root()->add<Backdrop>(Color(0, 0, 0, 0.7f));
-    int veil_clicks = 0;
+    int veil_clicks = 0, veil_wheels = 0;
     veil->clicked.connect([&](MouseButton) { ++veil_clicks; });
+    veil->wheeled.connect([&] { ++veil_wheels; });
     auto* centre = overlay->root()->add<CenterContainer>();
     centre->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
     auto* ok = centre->add<Button>("OK");
@@ -152,6 +153,7 @@ TEST_F(InputTest, ModalBackdropSwallowsClicksAndTheDialogAboveItStillWorks) {
     ui.feed(InputEvent::mouse_wheel({50, 20}, {0, 1}));
     EXPECT_EQ(behind, 0);
     EXPECT_EQ(veil_clicks, 1);
+    EXPECT_EQ(veil_wheels, 1);
     EXPECT_EQ(world_presses, 0);
     EXPECT_FALSE(screen_button->is_hovered());
 
@@ -240,6 +242,23 @@ TEST_F(InputTest, KeysGoToTheFocusedControlThenToTheWorld) {
     // A press on nothing takes the keyboard back.
     UiTester::click_at({500, 300});
     EXPECT_FALSE(b->has_focus());
+}
+
+TEST_F(InputTest, TabMovesTheKeyboardThroughControlsThatTakeItByTab) {
+    auto* a = add_root<Button>("a");
+    auto* click_only = add_root<Button>("b");
+    click_only->set_focus_mode(Control::FocusMode::CLICK);
+    auto* c = add_root<Button>("c");
+    c->set_position({100, 0});
+    a->grab_focus();
+    UiTester::press_key(Key::TAB);
+    EXPECT_TRUE(c->has_focus());
+    UiTester::press_key(Key::TAB);
+    EXPECT_TRUE(a->has_focus());
+    UiTester::press_key(Key::TAB, InputEvent::MOD_SHIFT);
+    EXPECT_TRUE(c->has_focus());
+    c->hide();
+    EXPECT_EQ(ui.focused(), nullptr);
 }
 
 TEST_F(InputTest, HoverFollowsThePointerWithEnterAndExitNotices) {
