@@ -18,8 +18,19 @@
 
 namespace {
 
-// Most texts a failure report lists; a crowded screen is cut there.
+// Most texts a failure report lists, and most bytes of each; a crowded screen or a long
+// chat log is cut there.
 constexpr size_t MAX_LISTED_TEXTS = 200;
+constexpr size_t MAX_LISTED_BYTES = 300;
+
+// The text cut to MAX_LISTED_BYTES on a character boundary, marked when cut.
+std::string listed(const std::string& text) {
+    if (text.size() <= MAX_LISTED_BYTES) return text;
+    size_t n = MAX_LISTED_BYTES;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return text.substr(0, n) + "…";
+}
 
 // The text a control shows as written in code and as drawn; both empty for none.
 struct Shown {
@@ -209,7 +220,7 @@ void Driver::_fail(const std::string& why) {
     const std::vector<std::string> texts = visible_texts();
     _say("on screen, " + std::to_string(texts.size()) + " texts:");
     for (size_t i = 0; i < texts.size() && i < MAX_LISTED_TEXTS; ++i)
-        _say("  " + DriveScript::quote(texts[i]));
+        _say("  " + DriveScript::quote(listed(texts[i])));
     if (texts.size() > MAX_LISTED_TEXTS)
         _say("  ... and " + std::to_string(texts.size() - MAX_LISTED_TEXTS) + " more");
     if (!_failure_shot.empty()) {
@@ -268,10 +279,12 @@ void Driver::_type(const std::string& text) {
     size_t at = 0;
     while (at < text.size()) {
         size_t n = std::min(ROOM, text.size() - at);
-        while (n > 0 && at + n < text.size() &&
-               (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) {
-            --n;
+        size_t whole = n;
+        while (whole > 0 && at + whole < text.size() &&
+               (static_cast<unsigned char>(text[at + whole]) & 0xC0) == 0x80) {
+            --whole;
         }
+        if (whole > 0) n = whole;
         SDL_Event ev{};
         ev.type = SDL_TEXTINPUT;
         ev.text.windowID = window;

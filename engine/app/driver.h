@@ -29,7 +29,9 @@ class Driver {
     void frame();
     // The program ends while steps are left: reports the step it was at as failed.
     void program_ended();
+    // Whether the script is done (every step played, "quit", or a failure).
     bool finished() const { return _finished; }
+    // Whether a step failed (the program then exits with code 1).
     bool failed() const { return _failed; }
 
     // Every shown text on screen, in tree order, as drawn (translated; a hidden field's text
