@@ -1,6 +1,7 @@
 #include "engine/app/application.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +115,19 @@ bool Application::save_screenshot(const std::string& path) {
 }
 
 namespace {
+// Sanitizer builds only: the software GL driver keeps allocations that only its own globals
+// point at; once SDL closes the video subsystem the driver is unloaded and the leak checker
+// reports them at exit. Kept loaded, they stay reachable.
+void keep_gl_driver_loaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libgbm.so.1",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                            "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"}) {
+        dlopen(lib, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+    }
+#endif
+}
+
 // Reads and checks a drive script; nullopt (with the reason on stderr) when it cannot be used.
 std::optional<std::vector<DriveScript::Step>> load_drive_script(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -143,6 +157,7 @@ int Application::run(const Options& options, const std::function<void()>& build_
         drive_steps = load_drive_script(options.drive);
         if (!drive_steps) return 2;
     }
+    keep_gl_driver_loaded();
     const bool headless = !options.screenshot.empty() || drive_steps.has_value();
     if (options.manual_clock) Clock::set_manual();
     if (headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
