@@ -4,10 +4,10 @@
 # usage: run_drive.sh [--expect-failure] VELDRUN STANDIN_SERVER|- SCRIPT...
 #
 # The server is started on a free port with the canned replies of tests/e2e/replies, and the
-# scripts run one after the other against it, sharing one fresh per-user folder (one device);
-# "-" runs without a server. A script's lines "# requires PATH" name files of the source tree
-# that its road needs: while one is missing the run is skipped (exit 77), as it is when the
-# server is not built or no GL context can be made. A failing step's screenshot is left in
+# scripts run one after the other against it in Portuguese, sharing one fresh per-user folder
+# (one device); "-" runs without a server. A script's lines "# requires PATH" name files of
+# the source tree that its road needs: while one is missing the run is skipped (exit 77), as
+# it is when the server is not built or no GL context can be made. A failing step's screenshot is left in
 # the working directory as SCRIPT-NAME-failed.png. With --expect-failure the run passes only
 # when the last script fails and reports what it awaited and what was on screen.
 set -uo pipefail
@@ -78,7 +78,9 @@ fi
 rc=0
 for script in "$@"; do
   echo "== $(basename "$script")"
-  "$VELDRUN" --drive "$script" 2>&1 | tee "$TMP/run.log"
+  # The scripts read the screens in the system's own language, whatever the machine's.
+  env LC_ALL=pt_BR.UTF-8 LC_MESSAGES=pt_BR.UTF-8 LANG=pt_BR.UTF-8 \
+    "$VELDRUN" --drive "$script" 2>&1 | tee "$TMP/run.log"
   rc=${PIPESTATUS[0]}
   if grep -q -e '^veldrun: cannot open a window' -e '^veldrun: the OpenGL renderer could not start' \
     "$TMP/run.log"; then
