@@ -159,7 +159,8 @@ int Application::run(const Options& options, const std::function<void()>& build_
     }
     keep_gl_driver_loaded();
     const bool headless = !options.screenshot.empty() || drive_steps.has_value();
-    if (options.manual_clock) Clock::set_manual();
+    // The manual clock starts from the real time, so that the server's tokens and dates agree.
+    if (options.manual_clock) Clock::set_manual(Clock::ticks_ms(), Clock::wall_ms());
     if (headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
