@@ -47,6 +47,13 @@ class DataRootFixture : public testing::Test {
     void write(std::string_view name, std::string_view text) {
         std::ofstream(_root / "shared" / "data" / std::string(name), std::ios::binary) << text;
     }
+    // Writes any file of the data root (folders made as needed).
+    void write_file(std::string_view rel, std::string_view bytes) {
+        const auto path = _root / std::string(rel);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    const std::filesystem::path& root() const { return _root; }
     void remove(std::string_view name) {
         std::filesystem::remove(_root / "shared" / "data" / std::string(name));
     }
