@@ -3,7 +3,7 @@
 #
 # usage: run_drive.sh [--expect-failure] VELDRUN STANDIN_SERVER|- SCRIPT...
 #
-# The server is started on a free port with the canned replies of tests/e2e/replies, and the
+# The server is started on a free port with the local stand-in's canned replies, and the
 # scripts run one after the other against it in Portuguese, sharing one fresh per-user folder
 # (one device); "-" runs without a server. A script's lines "# requires PATH" name files of
 # the source tree that its road needs: while one is missing the run is skipped (exit 77), as
@@ -57,7 +57,7 @@ if [ "$SERVER" != "-" ]; then
     echo "skipped: the stand-in server is not built"
     exit $SKIP
   fi
-  "$SERVER" --port 0 --replies "$ROOT/tests/e2e/replies" >"$TMP/server.log" 2>&1 &
+  "$SERVER" --port 0 --replies "$ROOT/tools/standin_server/replies" >"$TMP/server.log" 2>&1 &
   SERVER_PID=$!
   port=""
   for _ in $(seq 1 100); do
