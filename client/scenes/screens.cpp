@@ -5,10 +5,16 @@
 
 #include "client/core/account.h"
 #include "client/core/screen_registry.h"
+#include "client/scenes/login/login.h"
 #include "client/scenes/world/world.h"
 
 void Screens::install() {
     ScreenRegistry& registry = ScreenRegistry::instance();
+    registry.add(std::string(Account::LOGIN_SCENE),
+                 {[](std::shared_ptr<ScreenResource>) -> std::unique_ptr<Node> {
+                      return std::make_unique<Login>();
+                  },
+                  nullptr});
     registry.add(std::string(Account::WORLD_SCENE),
                  {[](std::shared_ptr<ScreenResource> resource) -> std::unique_ptr<Node> {
                       return std::make_unique<World>(std::move(resource));

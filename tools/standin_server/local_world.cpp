@@ -1,5 +1,7 @@
 #include "tools/standin_server/local_world.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 
@@ -22,6 +24,22 @@ StandinServer::Reply json_reply(const Json& body) {
 
 Json failure(const std::string& error) {
     return Json{{"ok", false}, {"error", error}};
+}
+
+std::string lower(std::string s) {
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trimmed(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+size_t utf8_length(const std::string& s) {
+    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -51,13 +69,43 @@ void LocalWorld::install(StandinServer& server) {
         return json_reply(reply);
     });
 
-    server.on_rpc("get_character", [state](const StandinServer::RpcCall& call) {
-        std::lock_guard<std::mutex> lock(state->m);
-        auto it = state->characters.find(call.user_id);
+    server.on_rpc("get_character", [state, &server](const StandinServer::RpcCall& call) {
         Json reply = Json::object();
         reply["ok"] = true;
-        reply["character"] = it == state->characters.end() ? Json() : it->second;
+        {
+            std::lock_guard<std::mutex> lock(state->m);
+            auto it = state->characters.find(call.user_id);
+            reply["character"] = it == state->characters.end() ? Json() : it->second;
+        }
+        // Without a character yet, the name reserved at sign-up goes to the creation screen.
+        if (reply["character"].is_null()) {
+            const std::string reserved = server.reserved_name(call.user_id);
+            if (!reserved.empty()) reply["reserved_name"] = reserved;
+        }
         return json_reply(reply);
+    });
+    server.on_rpc("reserve_name", [state, &server](const StandinServer::RpcCall& call) {
+        const Json body = JsonIo::parse_object(call.payload).value_or(Json::object());
+        const std::string name = trimmed(jstr(body, "name"));
+        {
+            std::lock_guard<std::mutex> lock(state->m);
+            if (state->characters.contains(call.user_id)) {
+                return json_reply(failure("Esta conta já tem um personagem."));
+            }
+            for (const auto& [user, character] : state->characters) {
+                if (lower(jstr(character, "name")) == lower(name)) {
+                    return json_reply(failure("Esse nome já está em uso."));
+                }
+            }
+        }
+        const size_t n = utf8_length(name);
+        if (n < size_t(SHORTEST_NAME) || n > size_t(LONGEST_NAME)) {
+            return json_reply(failure("O nome deve ter de 3 a 16 letras."));
+        }
+        if (!server.reserve_name(call.user_id, name)) {
+            return json_reply(failure("Esse nome já está em uso."));
+        }
+        return json_reply(Json{{"ok", true}});
     });
     server.on_rpc("create_character", [state](const StandinServer::RpcCall& call) {
         const auto body = JsonIo::parse_object(call.payload);

@@ -14,6 +14,9 @@ class LocalWorld {
   public:
     static constexpr const char* ZONE_ID = "cidade";
     static constexpr const char* PROTOCOL_PATH = "shared/data/protocol.json";
+    // Lengths of a name that "reserve_name" takes, in characters.
+    static constexpr int SHORTEST_NAME = 3;
+    static constexpr int LONGEST_NAME = 16;
 
     LocalWorld();
 
