@@ -274,7 +274,7 @@ void Driver::_click(Vec2 logical) {
 
 void Driver::_type(const std::string& text) {
     const Uint32 window = SDL_GetWindowID(_app.window()->sdl_window());
-    // One text event holds a few bytes: cut the text into pieces that end on whole characters.
+    // One text event holds a few bytes: cut the text into parts that end on whole characters.
     constexpr size_t ROOM = sizeof(SDL_TextInputEvent::text) - 1;
     size_t at = 0;
     while (at < text.size()) {
