@@ -1,14 +1,21 @@
 #include "engine/app/application.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/app/drive_script.h"
+#include "engine/app/driver.h"
 #include "engine/app/sdl_input.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -23,6 +30,12 @@ std::string Application::usage() {
     return "usage: veldrun [options] [user args]\n"
            "  --screenshot FILE   render headless and save the last frame as PNG\n"
            "  --frames N          frames to render before the screenshot (default 1)\n"
+           "  --drive FILE        play the drive script FILE headless; exit code 0 when every\n"
+           "                      step passed, 1 at the first failing step, 2 for a bad script\n"
+           "  --drive-failure-shot FILE\n"
+           "                      where a failing step saves the screen\n"
+           "                      (default: SCRIPT-NAME-failed.png in the working directory)\n"
+           "  --manual-clock      each frame moves the clock by 16 ms, however long it took\n"
            "  --help              this text\n"
            "user arguments: celular (phone layout)\n"
            "environment: QX_HOST, QX_PORT (game server address), VELDRUN_USER_DIR,\n"
@@ -55,19 +68,99 @@ bool Application::parse_args(int argc, char** argv, Options& out, int& exit_code
                 return false;
             }
             out.frames = std::clamp(std::atoi(argv[++i]), 1, 1000000);
+        } else if (a == "--drive" || a == "--drive-failure-shot") {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                std::fprintf(stderr, "veldrun: %s needs a file\n", a.c_str());
+                exit_code = 2;
+                return false;
+            }
+            (a == "--drive" ? out.drive : out.drive_failure_shot) = argv[++i];
+        } else if (a == "--manual-clock") {
+            out.manual_clock = true;
         } else {
             out.user_args.push_back(a);
         }
     }
+    if (!out.screenshot.empty() && !out.drive.empty()) {
+        std::fputs(
+            "veldrun: --screenshot and --drive do not go together (a drive script takes "
+            "its own screenshots)\n",
+            stderr);
+        exit_code = 2;
+        return false;
+    }
     return true;
 }
+
+float Application::window_to_logical() const {
+    if (!_window) return 1.0f / _scale;
+    const Vec2i wsize = _window->size();
+    const Vec2i dsize = _window->drawable_size();
+    return wsize.x > 0 ? static_cast<float>(dsize.x) / wsize.x / _scale : 1.0f / _scale;
+}
+
+FrameInfo Application::_frame_info(int64_t now_us) const {
+    FrameInfo info;
+    info.physical_size = _window->drawable_size();
+    info.scale = _scale;
+    info.clear_color = _clear;
+    info.time = static_cast<float>(now_us / 1e6);
+    return info;
+}
+
+bool Application::save_screenshot(const std::string& path) {
+    if (!_window || !_renderer) return false;
+    return CanvasFrame::save_screenshot(SceneTree::instance().root(), *_renderer,
+                                        _frame_info(Clock::ticks_us()), path);
+}
+
+namespace {
+// Sanitizer builds only: the software GL driver keeps allocations that only its own globals
+// point at; once SDL closes the video subsystem the driver is unloaded and the leak checker
+// reports them at exit. Kept loaded, they stay reachable.
+void keep_gl_driver_loaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libgbm.so.1",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                            "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"}) {
+        dlopen(lib, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+    }
+#endif
+}
+
+// Reads and checks a drive script; nullopt (with the reason on stderr) when it cannot be used.
+std::optional<std::vector<DriveScript::Step>> load_drive_script(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "veldrun: cannot read the drive script %s\n", path.c_str());
+        return std::nullopt;
+    }
+    std::string text(DriveScript::MAX_BYTES + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    DriveScript::Result r = DriveScript::parse(text);
+    if (!r.ok()) {
+        std::fprintf(stderr, "veldrun: %s %s\n", path.c_str(), r.error.c_str());
+        return std::nullopt;
+    }
+    return std::move(r.steps);
+}
+}  // namespace
 
 void Application::quit(int code) {
     Host::instance().quit(code);
 }
 
 int Application::run(const Options& options, const std::function<void()>& build_first_screen) {
-    const bool headless = !options.screenshot.empty();
+    std::optional<std::vector<DriveScript::Step>> drive_steps;
+    if (!options.drive.empty()) {
+        drive_steps = load_drive_script(options.drive);
+        if (!drive_steps) return 2;
+    }
+    keep_gl_driver_loaded();
+    const bool headless = !options.screenshot.empty() || drive_steps.has_value();
+    // The manual clock starts from the real time, so that the server's tokens and dates agree.
+    if (options.manual_clock) Clock::set_manual(Clock::ticks_ms(), Clock::wall_ms());
     if (headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
@@ -141,20 +234,28 @@ int Application::run(const Options& options, const std::function<void()>& build_
 
     if (build_first_screen) build_first_screen();
 
+    std::unique_ptr<Driver> drive;
+    if (drive_steps) {
+        std::string shot = options.drive_failure_shot;
+        if (shot.empty())
+            shot = std::filesystem::path(options.drive).stem().string() + "-failed.png";
+        drive = std::make_unique<Driver>(*this, std::move(*drive_steps), shot);
+    }
+
     Host& host = Host::instance();
     int64_t last_us = Clock::ticks_us();
     int frame = 0;
     CanvasFrame canvas;
     while (!host.quit_requested()) {
+        const int64_t frame_start_ms = SDL_GetTicks64();
+        if (options.manual_clock) Clock::advance(FRAME_MS);
+        // The driver acts before the events are read, so what it pushes is handled this frame.
+        if (drive) drive->frame();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             raw_event.emit(&ev);
-            // Window coordinates to logical pixels: drawable/window, then the fit's scale.
-            const Vec2i wsize = window->size();
-            const Vec2i dsize = window->drawable_size();
-            const float to_logical =
-                wsize.x > 0 ? static_cast<float>(dsize.x) / wsize.x / _scale : 1.0f / _scale;
-            if (auto input = SdlInput::translate(ev, to_logical)) UiRoot::instance().feed(*input);
+            if (auto input = SdlInput::translate(ev, window_to_logical()))
+                UiRoot::instance().feed(*input);
             if (ev.type == SDL_QUIT) Application::quit(0);
             if (options.escape_quits && ev.type == SDL_KEYDOWN &&
                 ev.key.keysym.sym == SDLK_ESCAPE) {
@@ -166,15 +267,10 @@ int Application::run(const Options& options, const std::function<void()>& build_
         last_us = now_us;
         SceneTree::instance().step(delta);
 
-        const Vec2i physical = window->drawable_size();
-        fit(physical);
-        FrameInfo info;
-        info.physical_size = physical;
-        info.scale = _scale;
-        info.clear_color = _clear;
-        info.time = static_cast<float>(now_us / 1e6);
+        fit(window->drawable_size());
+        const FrameInfo info = _frame_info(now_us);
         ++frame;
-        if (headless && frame >= options.frames) {
+        if (!options.screenshot.empty() && frame >= options.frames) {
             const bool ok = CanvasFrame::save_screenshot(SceneTree::instance().root(), *renderer,
                                                          info, options.screenshot);
             if (!ok) host.quit(1);
@@ -184,7 +280,15 @@ int Application::run(const Options& options, const std::function<void()>& build_
         renderer->present();
         window->swap();
         frame_drawn.emit();
+        // Without vsync a headless drive on the real clock would spin; keep to a steady rate.
+        if (drive && !options.manual_clock) {
+            const int64_t spent = static_cast<int64_t>(SDL_GetTicks64()) - frame_start_ms;
+            if (spent < FRAME_MS) SDL_Delay(static_cast<Uint32>(FRAME_MS - spent));
+        }
     }
+    if (drive) drive->program_ended();
+    const int code = drive && drive->failed() ? 1 : host.exit_code();
+    drive.reset();
 
     SceneTree::instance().reset();
     _renderer = nullptr;
@@ -193,5 +297,5 @@ int Application::run(const Options& options, const std::function<void()>& build_
     renderer.reset();
     window.reset();
     SDL_Quit();
-    return host.exit_code();
+    return code;
 }

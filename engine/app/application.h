@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/core/signal.h"
 #include "engine/core/vec2i.h"
 
+struct FrameInfo;
 class Renderer;
 class Window;
 
@@ -22,10 +24,19 @@ class Application {
         // Render this many frames headless and save the last one as PNG ("" = windowed run).
         std::string screenshot;
         int frames = 1;
+        // Play this drive script headless ("" = none): see DriveScript and Driver.
+        std::string drive;
+        // Where a failing drive step saves the screen ("" = "<script name>-failed.png" in
+        // the working directory).
+        std::string drive_failure_shot;
+        // Frames advance a manual clock by FRAME_MS each instead of following the real clock.
+        bool manual_clock = false;
         std::vector<std::string> user_args;
         // Escape closes the window (while the game has no screen that takes the key itself).
         bool escape_quits = false;
     };
+    // The step of the manual clock per frame, and the frame time a headless drive keeps to.
+    static constexpr int FRAME_MS = 16;
     // Physical pixels per logical pixel for a drawable of the given size.
     using FitRule = std::function<float(Vec2i physical_size)>;
 
@@ -46,6 +57,10 @@ class Application {
     // The visible logical area of the last frame.
     Vec2i logical_size() const { return _logical; }
     float scale() const { return _scale; }
+    // The factor from window coordinates to logical pixels.
+    float window_to_logical() const;
+    // Draws the tree as a frame now and writes it as PNG; false (logged) when that failed.
+    bool save_screenshot(const std::string& path);
     Window* window() const { return _window; }
     Renderer* renderer() const { return _renderer; }
 
@@ -58,6 +73,8 @@ class Application {
     Signal<Vec2i> resized;
 
   private:
+    FrameInfo _frame_info(int64_t now_us) const;
+
     static inline Application* _current = nullptr;
     FitRule _fit;
     Color _clear = Color::from_rgba8(0x1f, 0x1e, 0x24);

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/app/drive_script.h"
+#include "engine/core/vec2.h"
+
+class Application;
+class Control;
+
+// Plays a drive script against the running program as a person would: it looks at the shown
+// controls to find where a text is, and acts only through the window's event queue (pointer
+// motion and buttons at a control's centre, key presses, typed text), so every action takes
+// the same road through the input layer as a real one. Owned by the Application, which calls
+// frame() once per frame before reading the window's events.
+//
+// Each step writes one line of what it did. The first failing step writes what it waited for
+// and the texts on screen, saves a screenshot and ends the program with exit code 1; the end
+// of the script (or "quit") ends it with 0.
+class Driver {
+  public:
+    // `failure_shot` is where the screen is saved when a step fails; `out` takes the lines.
+    Driver(Application& app, std::vector<DriveScript::Step> steps, std::string failure_shot,
+           std::FILE* out = stdout);
+
+    // Runs the current step for this frame: checks what it waits for, or acts.
+    void frame();
+    // The program ends while steps are left: reports the step it was at as failed.
+    void program_ended();
+    // Whether the script is done (every step played, "quit", or a failure).
+    bool finished() const { return _finished; }
+    // Whether a step failed (the program then exits with code 1).
+    bool failed() const { return _failed; }
+
+    // Every shown text on screen, in tree order, as drawn (translated; a hidden field's text
+    // as its mask characters; an empty field's placeholder).
+    static std::vector<std::string> visible_texts();
+
+  private:
+    // What looking for a target found.
+    struct Sight {
+        Control* control = nullptr;
+        // When the control cannot be used yet: why ("covered by ...", "disabled").
+        std::string obstacle;
+    };
+
+    Sight _look(const DriveScript::Step& step, bool to_click) const;
+    void _next(const std::string& what);
+    void _fail(const std::string& why);
+    void _say(const std::string& line);
+    void _click(Vec2 logical_point);
+    void _type(const std::string& text);
+    void _key(const DriveScript::Step& step);
+
+    Application& _app;
+    std::vector<DriveScript::Step> _steps;
+    std::string _failure_shot;
+    std::FILE* _out = stdout;
+    size_t _index = 0;
+    int64_t _step_started_ms = -1;
+    bool _finished = false;
+    bool _failed = false;
+    Vec2 _pointer;
+};

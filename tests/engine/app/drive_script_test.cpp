@@ -1,0 +1,183 @@
+#include "engine/app/drive_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Kind = DriveScript::Kind;
+
+TEST(DriveScript, ReadsEveryStepWithItsLineSkippingCommentsAndBlanks) {
+    const auto r = DriveScript::parse(
+        "# a road through the sample\n"
+        "\n"
+        "wait \"Entrar\"\n"
+        "  wait name:login_panel 2s\r\n"
+        "click \"Nome do \\\"herói\\\"\" 1500ms\n"
+        "\t# indented comment with an open quote \"\n"
+        "type \"olá\\tmundo\\n\"\n"
+        "key ctrl+shift+A\n"
+        "key ctrl++\n"
+        "sleep 250\n"
+        "screenshot \"out dir/shot.png\"\n"
+        "screenshot plain.png\n"
+        "expect name:error_line\n"
+        "quit");
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.steps.size(), 11u);
+    const auto& s = r.steps;
+
+    EXPECT_EQ(s[0].kind, Kind::WAIT);
+    EXPECT_EQ(s[0].line, 3);
+    EXPECT_EQ(s[0].target, "Entrar");
+    EXPECT_FALSE(s[0].by_name);
+    EXPECT_EQ(s[0].ms, DriveScript::DEFAULT_TIMEOUT_MS);
+
+    EXPECT_EQ(s[1].line, 4);
+    EXPECT_EQ(s[1].target, "login_panel");
+    EXPECT_TRUE(s[1].by_name);
+    EXPECT_EQ(s[1].ms, 2000);
+
+    EXPECT_EQ(s[2].kind, Kind::CLICK);
+    EXPECT_EQ(s[2].target, "Nome do \"herói\"");
+    EXPECT_EQ(s[2].ms, 1500);
+
+    EXPECT_EQ(s[3].kind, Kind::TYPE);
+    EXPECT_EQ(s[3].line, 7);
+    EXPECT_EQ(s[3].text, "olá\tmundo\n");
+
+    EXPECT_EQ(s[4].kind, Kind::KEY);
+    EXPECT_EQ(s[4].key, Key::A);
+    EXPECT_EQ(s[4].mods, InputEvent::MOD_CTRL | InputEvent::MOD_SHIFT);
+    EXPECT_EQ(s[5].key, static_cast<Key>('+'));
+    EXPECT_EQ(s[5].mods, InputEvent::MOD_CTRL);
+
+    EXPECT_EQ(s[6].kind, Kind::SLEEP);
+    EXPECT_EQ(s[6].ms, 250);
+    EXPECT_EQ(s[7].kind, Kind::SCREENSHOT);
+    EXPECT_EQ(s[7].text, "out dir/shot.png");
+    EXPECT_EQ(s[8].text, "plain.png");
+    EXPECT_EQ(s[9].kind, Kind::EXPECT);
+    EXPECT_TRUE(s[9].by_name);
+    EXPECT_EQ(s[10].kind, Kind::QUIT);
+    EXPECT_EQ(s[10].line, 14);
+}
+
+TEST(DriveScript, KeyNamesMapToTheInterfaceKeys) {
+    struct Case {
+        const char* word;
+        Key key;
+        int mods;
+    };
+    for (const Case c : std::initializer_list<Case>{
+             {"enter", Key::ENTER, 0},
+             {"Return", Key::ENTER, 0},
+             {"kp_enter", Key::KP_ENTER, 0},
+             {"tab", Key::TAB, 0},
+             {"shift+tab", Key::TAB, InputEvent::MOD_SHIFT},
+             {"esc", Key::ESCAPE, 0},
+             {"backspace", Key::BACKSPACE, 0},
+             {"delete", Key::DEL, 0},
+             {"space", Key::SPACE, 0},
+             {"pagedown", Key::PAGE_DOWN, 0},
+             {"alt+left", Key::LEFT, InputEvent::MOD_ALT},
+             {"meta+7", static_cast<Key>('7'), InputEvent::MOD_META},
+             {"Z", Key::Z, 0},
+         }) {
+        SCOPED_TRACE(c.word);
+        const auto r = DriveScript::parse(std::string("key ") + c.word);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.steps[0].key, c.key);
+        EXPECT_EQ(r.steps[0].mods, c.mods);
+    }
+}
+
+TEST(DriveScript, ABadLineIsReportedByNumberAndDropsTheWholeScript) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    for (const Case c : std::initializer_list<Case>{
+             {"walk \"Entrar\"", "line 2: unknown step \"walk\""},
+             {"wait Entrar", "line 2: expected a text in quotes or name:NAME, not \"Entrar\""},
+             {"wait 500", "line 2: expected a text in quotes or name:NAME, not \"500\""},
+             {"wait name:", "line 2: expected a text in quotes or name:NAME, not \"name:\""},
+             {"wait \"\"", "line 2: the text to look for is empty"},
+             {"wait \"Entrar", "line 2: a text in quotes is not closed"},
+             {"wait \"Entrar\"5s", "line 2: a text in quotes must be followed by a blank"},
+             {"wait \"a\\qb\"", "line 2: unknown escape \\q in a text"},
+             {"wait \"x\xC3\"", "line 2: a text in quotes is not valid UTF-8"},
+             {"wait \"\xC0\xAF\"", "line 2: a text in quotes is not valid UTF-8"},
+             {"wait \"Entrar\" soon", "line 2: bad time \"soon\""},
+             {"wait \"Entrar\" -5", "line 2: bad time \"-5\""},
+             {"wait \"Entrar\" 9999999s", "line 2: bad time \"9999999s\""},
+             {"wait \"Entrar\" 1s 2s",
+              "line 2: usage: wait \"TEXT\"|name:NAME [TIME] (sleep TIME pauses)"},
+             {"click", "line 2: usage: click \"TEXT\"|name:NAME [TIME]"},
+             {"expect \"a\" 5s", "line 2: usage: expect \"TEXT\"|name:NAME"},
+             {"type olá", "line 2: type takes a text in quotes"},
+             {"key", "line 2: usage: key [ctrl+|shift+|alt+|meta+]KEY"},
+             {"key hyper+a", "line 2: unknown key \"hyper+a\""},
+             {"key ctrl+", "line 2: unknown key \"ctrl+\""},
+             {"key \"a\"", "line 2: unknown key \"a\""},
+             {"sleep", "line 2: usage: sleep TIME"},
+             {"sleep 1.5s", "line 2: bad time \"1.5s\""},
+             {"screenshot \"\"", "line 2: the file name is empty"},
+             {"quit now", "line 2: usage: quit"},
+             {"\"Entrar\"", "line 2: a line starts with the name of a step"},
+             {"click na\"me", "line 2: a quote inside a word"},
+         }) {
+        SCOPED_TRACE(c.line);
+        const auto r = DriveScript::parse(std::string("wait \"Entrar\"\n") + c.line + "\nquit\n");
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_TRUE(r.steps.empty());
+    }
+}
+
+TEST(DriveScript, EmptyScriptsAreSoundAndOversizedOnesAreRefused) {
+    for (const char* text : {"", "\n\n", "# nothing to do\n"}) {
+        const auto r = DriveScript::parse(text);
+        EXPECT_TRUE(r.ok());
+        EXPECT_TRUE(r.steps.empty());
+    }
+    const std::string nul("quit\nwait \"a\0b\"\n", 15);
+    EXPECT_EQ(DriveScript::parse(nul).error, "line 2: a NUL byte");
+    const std::string huge(DriveScript::MAX_BYTES + 1, '\n');
+    EXPECT_EQ(DriveScript::parse(huge).error, "line 1: the script is larger than 1 MiB");
+}
+
+TEST(DriveScript, DescribedStepsReadBackAsTheSameSteps) {
+    const char* text =
+        "wait \"Tab\\there \\\"q\\\" \\\\\" 2s\n"
+        "click name:ok\n"
+        "type \"a\\nb\"\n"
+        "key ctrl+alt+pageup\n"
+        "key shift+z\n"
+        "sleep 3s\n"
+        "screenshot \"a b.png\"\n"
+        "expect \"Olá\"\n"
+        "quit\n";
+    const auto first = DriveScript::parse(text);
+    ASSERT_TRUE(first.ok()) << first.error;
+    std::string again;
+    for (const auto& s : first.steps)
+        again += DriveScript::describe(s) + "\n";
+    const auto second = DriveScript::parse(again);
+    ASSERT_TRUE(second.ok()) << second.error << "\n" << again;
+    ASSERT_EQ(second.steps.size(), first.steps.size());
+    for (size_t i = 0; i < first.steps.size(); ++i) {
+        SCOPED_TRACE(again);
+        const auto& a = first.steps[i];
+        const auto& b = second.steps[i];
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.target, b.target);
+        EXPECT_EQ(a.by_name, b.by_name);
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.key, b.key);
+        EXPECT_EQ(a.mods, b.mods);
+        EXPECT_EQ(a.ms, b.ms);
+    }
+    // Control characters stay escaped, so a described step is always one line.
+    EXPECT_EQ(DriveScript::quote("a\x01\x7f\n"), "\"a\\x01\\x7f\\n\"");
+}
