@@ -1,6 +1,8 @@
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/patcher.h"
+#include "client/core/screen_fit.h"
+#include "client/core/ui_scroll_host.h"
 #include "engine/app/application.h"
 #include "engine/host/host.h"
 #include "engine/ui/text_translator.h"
@@ -22,7 +24,11 @@ int main(int argc, char** argv) {
     Lang::instance().changed.connect(
         [](std::string) { TextTranslator::notify_language_changed(); });
 
+    ScreenFit::instance().start();
+    UiScrollHost::instance().install();
+
     Application app;
+    app.set_fit_rule([](Vec2i physical) { return ScreenFit::instance().scale_for(physical); });
     const int code = app.run(options, [] {});
     Host::instance().exec_restart();  // returns only when no restart was asked for
     return code;

@@ -1,10 +1,11 @@
 #pragma once
-#include <functional>
-#include <string>
-#include <vector>
+#include <memory>
 
+#include "engine/core/connection.h"
 #include "engine/core/signal.h"
 #include "engine/core/vec2i.h"
+
+class OverlayLayer;
 
 // Chooses the logical canvas every screen is laid out on from the window's size: on desktops a
 // whole division of the window between BASE and MAX, on phones in landscape a fixed width of
@@ -18,24 +19,21 @@ class ScreenFit {
     // From this logical width on, the layout is wide.
     static constexpr int WIDE_W = 880;
 
-    // What the device is, as the host reports it.
-    struct Device {
-        std::vector<std::string> features;  // build feature tags ("mobile", "web_android", ...)
-        bool touchscreen = false;
-        std::vector<std::string> user_args;  // "celular" forces the phone layout
-    };
-
     static ScreenFit& instance();
 
     // The logical size for a window of `window` physical pixels: the whole division of a desktop
     // or, for a phone in landscape, the fixed phone width.
     static Vec2i logical_for(Vec2i window, bool phone);
 
-    // Takes the device's facts (fixing `force_touch` from the arguments) and what makes the
-    // window draw a logical size; the next fit applies.
-    void start(Device device, std::function<void(Vec2i)> use_logical = {});
-    // Fits to a window of `window` physical pixels (called at start and on every resize).
+    // Fixes `force_touch` from the user argument "celular", builds the rotate notice (hidden)
+    // under the tree's root, follows the host's window size and fits once to it.
+    void start();
+    // Fits to a window of `window` physical pixels (at start and after every resize).
     void fit(Vec2i window);
+    // Physical pixels per logical pixel for a window of that size: the logical size fits whole,
+    // and where the window's shape differs the visible area extends beyond it. Fits first, so
+    // the main loop can hand it every frame's drawable size.
+    float scale_for(Vec2i window);
 
     // A touch device: forced, a phone or web-on-phone build, or a touch screen.
     bool is_touch() const;
@@ -48,6 +46,8 @@ class ScreenFit {
     bool force_touch() const { return _force_touch; }
     // Whether the notice to turn the device is up.
     bool rotate_notice_shown() const { return _rotate_shown; }
+    // The notice's overlay layer (nullptr before start or once freed).
+    OverlayLayer* rotate_notice() const;
 
     // The new logical size, after each change of it.
     Signal<Vec2i> layout_changed;
@@ -55,14 +55,18 @@ class ScreenFit {
     // Back to the state before start, with no listeners (tests).
     void reset();
 
+    // The notice's layer, above every other layer.
+    static constexpr int NOTICE_LAYER = 128;
+
   private:
     ScreenFit() = default;
-    bool _has_feature(std::string_view tag) const;
-
-    Device _device;
-    std::function<void(Vec2i)> _use_logical;
+    void _build_notice();
+    void _show_notice(bool on);
     bool _force_touch = false;
     Vec2i _logical = BASE;
     bool _window_fitted = false;  // the window draws _logical
     bool _rotate_shown = false;
+    ScopedConnection _resized;
+    OverlayLayer* _notice = nullptr;
+    std::weak_ptr<void> _notice_life;
 };

@@ -35,6 +35,10 @@ bool TouchScroll::_marked(TouchScrollHost::Control c) const {
     return false;
 }
 
+bool TouchScroll::_area_alive() const {
+    return _g.area && !_g.area_life.expired();
+}
+
 bool TouchScroll::_on_bars(const TouchScrollHost::Area& a) const {
     return (a.v.visible && a.v.rect.has_point(_g.press)) ||
            (a.h.visible && a.h.rect.has_point(_g.press));
@@ -107,13 +111,14 @@ bool TouchScroll::input(const TouchPointer& e) {
         }
         const auto a = _host->area(area);
         _g.area = area;
+        _g.area_life = _host->watch(area);
         _g.vertical = _axis(a) == 1;
         _g.pos = _g.vertical ? a.v_offset : a.h_offset;
         _g.dragging = true;
         _host->cancel_drag_and_drop();
         _g.release_after = true;
     }
-    if (!_host->exists(_g.area)) {
+    if (!_area_alive()) {
         _g.dragging = false;
         _g.area = nullptr;
         return false;
@@ -151,7 +156,7 @@ void TouchScroll::_release_pressed() {
 }
 
 void TouchScroll::_move(double amount) {
-    if (!_host || !_g.area) return;
+    if (!_host || !_area_alive()) return;
     const auto a = _host->area(_g.area);
     const auto& bar = _g.vertical ? a.v : a.h;
     _g.pos = std::clamp(_g.pos + amount, 0.0, std::max(0.0, bar.range - bar.page));
@@ -160,7 +165,7 @@ void TouchScroll::_move(double amount) {
 
 void TouchScroll::process(double dt) {
     if (!_host) return;
-    if (_g.following || std::abs(_g.speed) < MIN_SPEED || !_g.area || !_host->exists(_g.area)) {
+    if (_g.following || std::abs(_g.speed) < MIN_SPEED || !_area_alive()) {
         _g.speed = 0.0;
         return;
     }

@@ -25,6 +25,10 @@ class TouchScroll {
     // glide runs by itself every frame.
     void set_host(TouchScrollHost* host);
 
+    // Controls carrying this mark (their group) keep sideways gestures that start on them, and
+    // so does everything inside them.
+    static constexpr const char* DRAG_OK = "drag_ok";
+
     // Sees a pointer event before the controls; true when it is consumed (the controls must not
     // see it).
     bool input(const TouchPointer& e);
@@ -45,6 +49,7 @@ class TouchScroll {
     TouchScroll() = default;
     bool _considered(const TouchPointer& e) const;
     bool _marked(TouchScrollHost::Control c) const;
+    bool _area_alive() const;
     bool _on_bars(const TouchScrollHost::Area& a) const;
     // 1 vertical, 0 horizontal, -1 cannot scroll.
     static int _axis(const TouchScrollHost::Area& a);
@@ -60,6 +65,7 @@ class TouchScroll {
         int64_t latest_ms = 0;
         bool dragging = false;
         TouchScrollHost::Control area = nullptr;
+        std::weak_ptr<void> area_life;
         bool vertical = true;
         double pos = 0.0;
         double speed = 0.0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/core/rect2.h"
@@ -18,8 +19,8 @@ struct TouchPointer {
 
 // What the scroll service needs of the user interface: the controls under a point and their
 // containers, the scroll areas with their bars and offsets, and ways to cancel a drag-and-drop
-// and to inject pointer events. Controls are opaque handles that may be asked about after they
-// are gone (exists says so).
+// and to inject pointer events. Controls are opaque handles; a handle is used only while the
+// watch taken of it has not expired.
 class TouchScrollHost {
   public:
     using Control = const void*;
@@ -46,7 +47,8 @@ class TouchScrollHost {
     virtual Control control_at(Vec2 point) const = 0;
     // The control that contains this one, or nullptr.
     virtual Control parent(Control c) const = 0;
-    virtual bool exists(Control c) const = 0;
+    // Expires when the control is freed.
+    virtual std::weak_ptr<void> watch(Control c) const = 0;
     virtual bool is_scroll_bar(Control c) const = 0;
     virtual bool is_scroll_area(Control c) const = 0;
     // Whether the control itself carries the mark "drag_ok".

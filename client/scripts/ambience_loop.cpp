@@ -1,9 +1,8 @@
 #include "client/scripts/ambience_loop.h"
 
-#include <random>
+#include "engine/core/random.h"
 
 void AmbienceLoop::ready() {
     const double span = stream() ? stream()->length_s() - 0.5 : 0.0;
-    static std::mt19937_64 gen{std::random_device{}()};
-    play(span > 0.0 ? std::uniform_real_distribution<double>(0.0, span)(gen) : 0.0);
+    play(span > 0.0 ? Random::shared().range(0.0, span) : 0.0);
 }

@@ -5,14 +5,16 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_server.h"
 #include "engine/audio/ogg_stream.h"
 #include "engine/core/clock.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/tween.h"
+#include "engine/io/settings.h"
 #include "engine/io/vfs.h"
 #include "client/core/game_data.h"
 #include "client/scripts/atmosphere.h"
@@ -26,6 +28,7 @@ constexpr int MAX_VARIANTS = 9;
 constexpr double FADE_S = 1.5;
 constexpr double FADE_FLOOR_DB = -60.0;
 constexpr double SILENT_DB = -80.0;
+constexpr const char* SECTION = "audio";
 
 double db(double x) {
     return 20.0 * std::log10(x);
@@ -40,47 +43,18 @@ bool safe_name(std::string_view s) {
     });
 }
 
-std::mt19937_64& rng() {
-    static std::mt19937_64 gen{std::random_device{}()};
-    return gen;
-}
-
-double uniform(double lo, double hi) {
-    return std::uniform_real_distribution<double>(lo, hi)(rng());
-}
-
-// A level that moves linearly in dB to a target, then maybe stops its player.
-struct Fade {
-    bool active = false;
-    double from = 0.0;
-    double to = 0.0;
-    double elapsed = 0.0;
-    bool stop_at_end = false;
-    uint64_t made_frame = 0;  // a fade moves from the frame after the one it was made in
-};
-
-struct State;
-State& st();
-
-// The node that holds every player; it runs while the game is paused and moves the fades.
-class SoundHolder : public Node {
-  public:
-    SoundHolder() : Node("SoundPlayers") { set_process_mode(ProcessMode::ALWAYS); }
-    void process(double delta) override;
-};
-
 struct State {
     bool settings_read = false;
     double sfx_vol = -1.0;
     double music_vol = 0.6;
     bool muted = false;
 
-    SoundHolder* holder = nullptr;
+    Node* holder = nullptr;
     std::weak_ptr<void> holder_life;
     std::array<AudioPlayer*, Sound::VOICES> voices{};
     int next = 0;
     std::array<AudioPlayer*, 2> music{};
-    std::array<Fade, 2> fades{};
+    std::array<TweenPtr, 2> fades{};
     int current = -1;  // the music player carrying the current-track mark
     std::string music_name;
 
@@ -98,80 +72,49 @@ double music_level() {
     return s.music_vol > 0.0 ? Sound::MUSIC_DB + db(std::max(0.001, s.music_vol)) : SILENT_DB;
 }
 
-void SoundHolder::process(double delta) {
-    State& s = st();
-    for (int i = 0; i < 2; ++i) {
-        Fade& f = s.fades[static_cast<size_t>(i)];
-        AudioPlayer* p = s.music[static_cast<size_t>(i)];
-        if (!f.active || !p || f.made_frame == SceneTree::instance().frame()) continue;
-        f.elapsed += delta;
-        const double k = std::min(1.0, f.elapsed / FADE_S);
-        p->set_volume_db(f.from + (f.to - f.from) * k);
-        if (k >= 1.0) {
-            f.active = false;
-            if (f.stop_at_end) p->stop();
-        }
-    }
+void cancel_fade(int i) {
+    TweenPtr& t = st().fades[static_cast<size_t>(i)];
+    if (t) t->kill();
+    t.reset();
 }
 
+// Moves a music player's level to `to_db` over the fade time (from the next frame), then stops
+// it when asked. The tween is bound to the holder, which runs while the game is paused.
 void fade(int i, double to_db, bool stop_at_end) {
     State& s = st();
-    s.fades[static_cast<size_t>(i)] =
-        Fade{true,        s.music[static_cast<size_t>(i)]->volume_db(),
-             to_db,       0.0,
-             stop_at_end, SceneTree::instance().frame()};
+    AudioPlayer* p = s.music[static_cast<size_t>(i)];
+    cancel_fade(i);  // one fade per player: a new one replaces the one still running
+    TweenPtr t = Tween::create(s.holder);
+    t->tween_property(p, &AudioPlayer::volume_db, &AudioPlayer::set_volume_db, to_db, FADE_S);
+    if (stop_at_end) t->callback([p] { p->stop(); });
+    s.fades[static_cast<size_t>(i)] = t;
 }
 
-void cancel_fade(int i) {
-    st().fades[static_cast<size_t>(i)].active = false;
-}
-
-// Reads "audio.cfg" once: "[audio]" then "key=value" lines.
+// Reads "audio.cfg" once; a missing or unreadable file gives the defaults.
 void read_settings() {
     State& s = st();
     if (s.settings_read) return;
     s.settings_read = true;
-    s.sfx_vol = 0.8;
-    s.music_vol = 0.6;
-    s.muted = false;
-    if (auto text = Vfs::instance().read_user(Sound::CFG)) {
-        std::string section;
-        size_t pos = 0;
-        while (pos < text->size()) {
-            size_t end = text->find('\n', pos);
-            if (end == std::string::npos) end = text->size();
-            std::string line = text->substr(pos, end - pos);
-            pos = end + 1;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-                section = line.substr(1, line.size() - 2);
-                continue;
-            }
-            const size_t eq = line.find('=');
-            if (section != "audio" || eq == std::string::npos) continue;
-            const std::string key = line.substr(0, eq);
-            const std::string val = line.substr(eq + 1);
-            if (key == "muted") {
-                if (val == "true") s.muted = true;
-                if (val == "false") s.muted = false;
-                continue;
-            }
-            char* stop = nullptr;
-            const double v = std::strtod(val.c_str(), &stop);
-            if (stop == val.c_str() || !std::isfinite(v)) continue;
-            if (key == "sfx") s.sfx_vol = std::clamp(v, 0.0, 1.0);
-            if (key == "music") s.music_vol = std::clamp(v, 0.0, 1.0);
-        }
-    }
+    Settings cfg;
+    cfg.load(Sound::CFG);
+    const auto volume = [&cfg](const char* key, double def) {
+        const double v = cfg.get_real(SECTION, key, def);
+        return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : def;
+    };
+    s.sfx_vol = volume("sfx", 0.8);
+    s.music_vol = volume("music", 0.6);
+    s.muted = cfg.get_bool(SECTION, "muted", false);
     AudioServer::instance().set_bus_mute(AudioServer::MASTER, s.muted);
 }
 
+// Replaces the file with the three settings; a failed write is ignored.
 void write_settings() {
     const State& s = st();
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "[audio]\nsfx=%.17g\nmusic=%.17g\nmuted=%s\n", s.sfx_vol,
-                  s.music_vol, s.muted ? "true" : "false");
-    Vfs::instance().write_user(Sound::CFG, buf);
+    Settings cfg;
+    cfg.set(SECTION, "sfx", s.sfx_vol);
+    cfg.set(SECTION, "music", s.music_vol);
+    cfg.set(SECTION, "muted", s.muted);
+    cfg.save(Sound::CFG);
 }
 
 bool holder_alive() {
@@ -186,8 +129,9 @@ bool ensure_players() {
     if (holder_alive()) return true;
     Node* root = SceneTree::instance().root();
     if (!root) return false;
-    auto box = std::make_shared<std::unique_ptr<Node>>(std::make_unique<SoundHolder>());
-    auto* holder = static_cast<SoundHolder*>(box->get());
+    auto box = std::make_shared<std::unique_ptr<Node>>(std::make_unique<Node>("SoundPlayers"));
+    Node* holder = box->get();
+    holder->set_process_mode(Node::ProcessMode::ALWAYS);
     s.holder = holder;
     s.holder_life = holder->lifetime().watch();
     for (int i = 0; i < Sound::VOICES; ++i)
@@ -261,10 +205,11 @@ void Sound::play(std::string_view name, std::optional<Vec2> at, double db_add,
     AudioPlayer* v = s.voices[static_cast<size_t>(s.next)];
     s.next = (s.next + 1) % VOICES;
     const double j = std::isfinite(pitch_jitter) ? std::abs(pitch_jitter) : 0.0;
-    const auto& stream = list[std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng())];
+    Random& rng = Random::shared();
+    const auto& stream = list[rng.index(list.size())];
     v->set_stream(stream);
     v->set_volume_db(level);
-    v->set_pitch_scale(1.0 + (j > 0.0 ? uniform(-j, j) : 0.0));
+    v->set_pitch_scale(1.0 + (j > 0.0 ? rng.range(-j, j) : 0.0));
     when_attached(v, [v] { v->play(); });
 }
 

@@ -12,6 +12,12 @@
 // Copies of a Pending share one state.
 template <class T>
 class Pending {
+    // Declared first: the awaiter below names it (clang wants it complete there).
+    struct State {
+        std::optional<T> value;
+        std::vector<WaitSlotPtr> waiters;
+    };
+
   public:
     Pending() : _st(std::make_shared<State>()) {}
 
@@ -52,10 +58,6 @@ class Pending {
     Awaiter operator co_await() const { return Awaiter{_st, nullptr}; }
 
   private:
-    struct State {
-        std::optional<T> value;
-        std::vector<WaitSlotPtr> waiters;
-    };
     explicit Pending(std::shared_ptr<State> st) : _st(std::move(st)) {}
     std::shared_ptr<State> _st;
 };

@@ -8,6 +8,7 @@
 #include "engine/net/net_types.h"
 #include "engine/net/session.h"
 
+class HttpClient;
 class RealtimeSocket;
 
 // The game server's public API (HTTP JSON under /v2/ and the realtime socket). Every operation
@@ -45,7 +46,10 @@ class GameClient {
 
     // A realtime socket on this server (not yet connected).
     std::unique_ptr<RealtimeSocket> create_socket();
+    // The HTTP client (and I/O thread) this client runs on; downloads may share it.
+    std::shared_ptr<HttpClient> http() const { return _http; }
 
   private:
     Config _config;
+    std::shared_ptr<HttpClient> _http;
 };

@@ -18,8 +18,11 @@ class RealtimeSocket {
     // Opens the socket with the session's access token; ok once the upgrade succeeded.
     virtual Task<NetResult<bool>> connect(Session session, bool appear_online = false) = 0;
     virtual bool is_connected() const = 0;
+    // Joins a match by id. A refusal by the server (an error envelope) fails with status 403
+    // and the server's code and message; no answer in time, or the socket closing, with 0.
     virtual Task<NetResult<Match>> join_match(std::string match_id,
                                               std::map<std::string, std::string> metadata = {}) = 0;
+    // Leaves a match; the server's bare acknowledgement is success.
     virtual Task<NetResult<bool>> leave_match(std::string match_id) = 0;
     // Sends match state (no reply ever comes); dropped with a log line when the envelope would
     // exceed the message limit or the socket is not open.

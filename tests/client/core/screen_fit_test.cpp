@@ -2,14 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "engine/host/host.h"
 
 namespace {
 
 class ScreenFitTest : public testing::Test {
   protected:
-    void SetUp() override { ScreenFit::instance().reset(); }
-    void TearDown() override { ScreenFit::instance().reset(); }
+    void SetUp() override { device({}, false, {}); }
+    void TearDown() override { device({}, false, {}); }
+    // The device as the host reports it, then a fresh start of the service.
+    void device(std::vector<std::string> features, bool touchscreen,
+                std::vector<std::string> args) {
+        Host& host = Host::instance();
+        host.set_features(std::move(features));
+        host.set_touchscreen(touchscreen);
+        host.set_user_args(std::move(args));
+        fit.reset();
+    }
     ScreenFit& fit = ScreenFit::instance();
 };
 
@@ -49,43 +61,56 @@ TEST_F(ScreenFitTest, PhoneWindowSizesToLogicalSizes) {
 
 TEST_F(ScreenFitTest, WhatMakesAPhoneAndATouchDevice) {
     struct Dev {
-        ScreenFit::Device device;
+        std::vector<std::string> features;
+        bool touchscreen;
+        std::vector<std::string> args;
         bool phone, touch;
     };
     for (const auto& d : std::vector<Dev>{
-             {{{}, false, {}}, false, false},
-             {{{}, true, {}}, false, true},
-             {{{"mobile"}, false, {}}, true, true},
-             {{{"web", "web_android"}, false, {}}, true, true},
-             {{{"web", "web_ios"}, false, {}}, true, true},
-             {{{"web", "android"}, false, {}}, false, false},
-             {{{}, false, {"celular"}}, true, true},
-             {{{}, false, {"--celular", "celular2"}}, false, false},
+             {{}, false, {}, false, false},
+             {{}, true, {}, false, true},
+             {{"mobile"}, false, {}, true, true},
+             {{"web", "web_android"}, false, {}, true, true},
+             {{"web", "web_ios"}, false, {}, true, true},
+             {{"web", "android"}, false, {}, false, false},
+             {{}, false, {"celular"}, true, true},
+             {{}, false, {"--celular", "celular2"}, false, false},
          }) {
-        fit.start(d.device);
+        device(d.features, d.touchscreen, d.args);
+        fit.start();
         EXPECT_EQ(fit.is_phone(), d.phone);
         EXPECT_EQ(fit.is_touch(), d.touch);
     }
+    // "celular" counts from the start only.
+    device({}, false, {});
+    fit.start();
+    Host::instance().set_user_args({"celular"});
+    EXPECT_FALSE(fit.is_phone());
 }
 
 TEST_F(ScreenFitTest, PhoneFitsItsWindowAndAsksToBeTurnedWhenUpright) {
-    std::vector<Vec2i> used, announced;
-    fit.start({{"mobile"}, true, {}}, [&](Vec2i l) { used.push_back(l); });
+    std::vector<Vec2i> announced;
+    device({"mobile"}, true, {});
     fit.layout_changed.connect([&](Vec2i l) { announced.push_back(l); });
-    fit.fit({2400, 1080});
+    Host::instance().window_changed(2400, 1080, true);
+    fit.start();  // fits once to the window it finds
+    EXPECT_EQ(announced.size(), 1u);
     EXPECT_EQ(fit.logical(), (Vec2i{740, 333}));
     EXPECT_FALSE(fit.rotate_notice_shown());
-    fit.fit({1080, 2400});
+    Host::instance().window_changed(1080, 2400, true);  // the phone turns upright
     EXPECT_EQ(fit.logical(), (Vec2i{640, 600}));
     EXPECT_TRUE(fit.rotate_notice_shown());
+    // Drawn at the window's own resolution: the logical size fits whole, the rest extends.
+    EXPECT_FLOAT_EQ(fit.scale_for({1080, 2400}), 1080.0f / 640.0f);
     fit.fit({2400, 1080});
     EXPECT_FALSE(fit.rotate_notice_shown());
+    EXPECT_FLOAT_EQ(fit.scale_for({2400, 1080}), 2400.0f / 740.0f);
     EXPECT_EQ(announced, (std::vector<Vec2i>{{740, 333}, {640, 600}, {740, 333}}));
-    EXPECT_EQ(used, announced);
 }
 
 TEST_F(ScreenFitTest, DesktopTouchScreenFitsLikeADesktopButShowsTheNotice) {
-    fit.start({{}, true, {}});
+    device({}, true, {});
+    fit.start();
     fit.fit({1080, 1920});
     EXPECT_TRUE(fit.rotate_notice_shown());
     EXPECT_EQ(fit.logical(), ScreenFit::logical_for({1080, 1920}, false));
@@ -93,7 +118,8 @@ TEST_F(ScreenFitTest, DesktopTouchScreenFitsLikeADesktopButShowsTheNotice) {
     EXPECT_FALSE(fit.rotate_notice_shown());
     EXPECT_EQ(fit.logical(), (Vec2i{640, 360}));
     // Without a touch screen an upright window is just a window.
-    fit.start({});
+    device({}, false, {});
+    fit.start();
     fit.fit({1080, 1920});
     EXPECT_FALSE(fit.rotate_notice_shown());
 }
@@ -101,10 +127,10 @@ TEST_F(ScreenFitTest, DesktopTouchScreenFitsLikeADesktopButShowsTheNotice) {
 TEST_F(ScreenFitTest, OnlyAChangeOfLogicalSizeIsAnnounced) {
     int changes = 0;
     fit.layout_changed.connect([&](Vec2i) { ++changes; });
-    fit.start({});
     EXPECT_EQ(fit.logical(), ScreenFit::BASE);
     fit.fit({1920, 1080});  // BASE, but the window is fitted for the first time
     EXPECT_EQ(changes, 1);
+    EXPECT_FLOAT_EQ(fit.scale_for({1920, 1080}), 3.0f);
     fit.fit({1921, 1081});  // still 640 x 360
     fit.fit({2560, 1440});
     EXPECT_EQ(changes, 1);
@@ -117,7 +143,6 @@ TEST_F(ScreenFitTest, OnlyAChangeOfLogicalSizeIsAnnounced) {
 }
 
 TEST_F(ScreenFitTest, WideFromEightHundredAndEighty) {
-    fit.start({});
     fit.fit({5120, 1440});
     EXPECT_EQ(fit.logical().x, 853);
     EXPECT_FALSE(fit.is_wide());

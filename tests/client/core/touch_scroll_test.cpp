@@ -11,6 +11,7 @@
 
 #include "client/core/screen_fit.h"
 #include "engine/core/clock.h"
+#include "engine/host/host.h"
 #include "engine/core/scene_tree.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct Ctl {
     Rect2 rect;
     bool drag_ok = false;
     bool alive = true;
+    std::shared_ptr<char> life = std::make_shared<char>(0);
     // Buttons and cells.
     bool pressed = false;
     int fired = 0;
@@ -59,7 +61,10 @@ class FakeUi : public TouchScrollHost {
         (void)bar;
         return a;
     }
-    void remove(Ctl* c) { c->alive = false; }
+    void remove(Ctl* c) {
+        c->alive = false;
+        c->life.reset();
+    }
 
     // The platform's routing: the scroll service first, the controls when it does not consume.
     void send(TouchPointer e) {
@@ -107,7 +112,7 @@ class FakeUi : public TouchScrollHost {
         return nullptr;
     }
     Control parent(Control c) const override { return static_cast<const Ctl*>(c)->parent; }
-    bool exists(Control c) const override { return c && static_cast<const Ctl*>(c)->alive; }
+    std::weak_ptr<void> watch(Control c) const override { return static_cast<const Ctl*>(c)->life; }
     bool is_scroll_bar(Control c) const override {
         return static_cast<const Ctl*>(c)->kind == Ctl::Kind::BAR;
     }
@@ -147,8 +152,10 @@ class TouchScrollTest : public testing::Test {
   protected:
     void SetUp() override {
         Clock::set_manual(1000);
+        // A desktop without a touch screen.
+        Host::instance().set_features({});
+        Host::instance().set_touchscreen(false);
         ScreenFit::instance().reset();
-        ScreenFit::instance().start({});  // a desktop without a touch screen
         TouchScroll::instance().set_host(&ui);
         panel = ui.add(Ctl::Kind::PLAIN, "panel", nullptr, Rect2(0, 0, 400, 300));
         list = ui.area("list", panel, Rect2(10, 10, 200, 100), 500);
@@ -156,6 +163,7 @@ class TouchScrollTest : public testing::Test {
     }
     void TearDown() override {
         TouchScroll::instance().set_host(nullptr);
+        Host::instance().set_touchscreen(false);
         ScreenFit::instance().reset();
         Clock::set_real();
     }
@@ -221,7 +229,7 @@ TEST_F(TouchScrollTest, OnlyTouchesCountUnlessTheDeviceIsATouchDevice) {
     ui.release({50, 40}, true);
     EXPECT_EQ(offset(list), 40.0);
     // On a touch device any such event counts.
-    ScreenFit::instance().start({{}, true, {}});
+    Host::instance().set_touchscreen(true);
     ui.press({50, 80}, false);
     ui.move({50, 60}, false);
     ui.release({50, 60}, false);

@@ -7,6 +7,7 @@
 #include "client/core/game_data.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/clock.h"
+#include "engine/io/settings.h"
 #include "tests/client/scripts/sound_fixture.h"
 
 namespace {
@@ -350,17 +351,37 @@ TEST_F(SoundTest, SettingsRoundTripWithDefaults) {
     Sound::set_muted(false);
     EXPECT_EQ(rec->master_gain(), 1.0);
 
-    // A file without "music", with junk around it.
-    Vfs::instance().write_user("audio.cfg",
-                               "[other]\nmusic=0.1\n[audio]\nsfx=0.3\nmuted=true\nnoise\n");
+    // The file as written: one section, three keys.
+    Settings saved;
+    ASSERT_TRUE(saved.load(Sound::CFG));
+    EXPECT_EQ(saved.sections(), (std::vector<std::string>{"audio"}));
+    EXPECT_EQ(saved.keys("audio"), (std::vector<std::string>{"sfx", "music", "muted"}));
+    EXPECT_FALSE(saved.get_bool("audio", "muted", true));
+
+    // A file without "music", with another section beside it.
+    Settings cfg;
+    cfg.set("other", "music", 0.1);
+    cfg.set("audio", "sfx", 0.3);
+    cfg.set("audio", "muted", true);
+    ASSERT_TRUE(cfg.save(Sound::CFG));
     Sound::reset();
     EXPECT_DOUBLE_EQ(Sound::sfx_volume(), 0.3);
     EXPECT_DOUBLE_EQ(Sound::music_volume(), 0.6);
     EXPECT_TRUE(Sound::muted());
-    // Out-of-range and broken values.
-    Vfs::instance().write_user("audio.cfg", "[audio]\nsfx=7\nmusic=nan\nmuted=maybe\n");
+    // Out-of-range values and values of the wrong kind.
+    cfg.clear();
+    cfg.set("audio", "sfx", 7);
+    cfg.set("audio", "music", "loud");
+    cfg.set("audio", "muted", "maybe");
+    ASSERT_TRUE(cfg.save(Sound::CFG));
     Sound::reset();
     EXPECT_DOUBLE_EQ(Sound::sfx_volume(), 1.0);
+    EXPECT_DOUBLE_EQ(Sound::music_volume(), 0.6);
+    EXPECT_FALSE(Sound::muted());
+    // A damaged file: the defaults.
+    Vfs::instance().write_user(Sound::CFG, "[audio\nsfx=0.1\n");
+    Sound::reset();
+    EXPECT_DOUBLE_EQ(Sound::sfx_volume(), 0.8);
     EXPECT_DOUBLE_EQ(Sound::music_volume(), 0.6);
     EXPECT_FALSE(Sound::muted());
 }

@@ -1,0 +1,96 @@
+// The stand-in game server as a program, for local runs of the client (./veldrun server).
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "tests/standin/standin_server.h"
+#include "tools/standin_server/local_world.h"
+
+namespace {
+void usage(const char* argv0) {
+    std::printf(
+        "usage: %s [options]\n"
+        "  --port N              port on 127.0.0.1 (default 7350; 0 picks a free one)\n"
+        "  --server-key KEY      server key the client must present (default \"defaultkey\")\n"
+        "  --replies DIR         canned remote-call replies, one DIR/<id>.json per call id\n"
+        "                        (default tools/standin_server/replies)\n"
+        "  --access-lifetime S   access token lifetime in seconds (default 3600)\n"
+        "  --refresh-lifetime S  refresh token lifetime in seconds (default 86400)\n"
+        "  --log                 print one line per HTTP request\n"
+        "  --help                this text\n",
+        argv0);
+}
+
+bool number(const char* text, long min, long max, long& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    StandinServer::Options options;
+    options.port = 7350;
+    options.access_lifetime_s = 3600;
+    options.refresh_lifetime_s = 86400;
+    std::filesystem::path replies = "tools/standin_server/replies";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        long v = 0;
+        if (arg == "--help" || arg == "-h") {
+            usage(argv[0]);
+            return 0;
+        } else if (arg == "--port" && has_value && number(argv[i + 1], 0, 65535, v)) {
+            options.port = static_cast<int>(v);
+            ++i;
+        } else if (arg == "--server-key" && has_value) {
+            options.server_key = argv[++i];
+        } else if (arg == "--replies" && has_value) {
+            replies = argv[++i];
+        } else if (arg == "--access-lifetime" && has_value && number(argv[i + 1], 1, 1L << 30, v)) {
+            options.access_lifetime_s = v;
+            ++i;
+        } else if (arg == "--refresh-lifetime" && has_value &&
+                   number(argv[i + 1], 1, 1L << 30, v)) {
+            options.refresh_lifetime_s = v;
+            ++i;
+        } else if (arg == "--log") {
+            options.log_requests = true;
+        } else {
+            std::fprintf(stderr, "standin-server: bad argument '%s'\n", arg.c_str());
+            usage(argv[0]);
+            return 2;
+        }
+    }
+
+    // Signals are taken by sigwait below, not by whichever thread they hit.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    try {
+        StandinServer server(options);
+        LocalWorld world;
+        world.install(server);
+        const size_t canned = server.load_replies(replies);
+        std::printf("canned replies: %zu from %s\n", canned, replies.string().c_str());
+        std::printf("zone match: %s\n", world.zone_match_id().c_str());
+        std::printf("listening on 127.0.0.1:%d\n", server.port());
+        std::fflush(stdout);
+        int sig = 0;
+        sigwait(&stop, &sig);
+        std::printf("stopping (signal %d)\n", sig);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "standin-server: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
