@@ -1,0 +1,10 @@
+#include "client/core/character_holder.h"
+
+Json& CharacterHolder::record() {
+    static Json character = Json::object();
+    return character;
+}
+
+void CharacterHolder::clear() {
+    record() = Json::object();
+}
