@@ -5,6 +5,7 @@
 
 #include "client/core/game_data.h"
 #include "client/core/text_format.h"
+#include "client/core/touch_scroll.h"
 #include "client/ui/fit_panel.h"
 #include "client/ui/ui_kit.h"
 #include "engine/ui/backdrop.h"
@@ -60,7 +61,7 @@ void QtyPrompt::_build(std::string title, const std::string& item_id, std::strin
     _slider->set_h_size_flags(SIZE_EXPAND_FILL);
     _slider->set_v_size_flags(SIZE_SHRINK_CENTER);
     // A mostly sideways touch drag moves the slider even inside a scrolling panel.
-    _slider->add_to_group(std::string(UiKit::DRAG_OK));
+    _slider->add_to_group(TouchScroll::DRAG_OK);
     _slider->value_changed.connect(this, [this](double v) { set_value(int64_t(v)); });
     auto* plus = static_cast<Button*>(row->add_child(UiKit::button("+", UiKit::TOUCH_HEIGHT)));
     plus->set_name("Plus");

@@ -7,8 +7,8 @@
 #include "client/scripts/sound.h"
 #include "client/ui/fit_panel.h"
 #include "client/ui/notify_feed.h"
-#include "engine/core/clock.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/tween.h"
 #include "engine/render/texture.h"
 #include "engine/ui/backdrop.h"
 #include "engine/ui/button.h"
@@ -39,27 +39,6 @@ constexpr Color INK = rgb(0x0e0d10);
 std::shared_ptr<Theme>& shared_theme() {
     static std::shared_ptr<Theme> theme;
     return theme;
-}
-
-// Runs step(t) every frame for `seconds`, t going from 0 to 1 by the monotonic clock, then
-// done(); bound to the item, so nothing runs once it is gone.
-void animate(CanvasItem* item, double seconds, std::function<void(double)> step,
-             std::function<void()> done = {}) {
-    const int64_t start = Clock::ticks_ms();
-    auto conn = std::make_shared<Connection>();
-    step(0.0);
-    *conn = SceneTree::instance().processing.connect(
-        item, [conn, start, seconds, step = std::move(step), done = std::move(done)](double) {
-            const double t =
-                seconds > 0 ? double(Clock::ticks_ms() - start) / (seconds * 1000.0) : 1.0;
-            if (t < 1.0) {
-                step(t);
-                return;
-            }
-            conn->disconnect();
-            step(1.0);
-            if (done) done();
-        });
 }
 
 bool is_space(char c) {
@@ -108,12 +87,6 @@ std::vector<std::string> UiKit::notice_entries(std::string_view text) {
 
 bool UiKit::shows_text(std::string_view text) {
     return !trimmed(text).empty();
-}
-
-std::optional<float> UiKit::toast_opacity(double elapsed_s) {
-    if (elapsed_s < TOAST_HOLD_S) return 1.0f;
-    if (elapsed_s >= TOAST_HOLD_S + TOAST_FADE_S) return std::nullopt;
-    return float(1.0 - (elapsed_s - TOAST_HOLD_S) / TOAST_FADE_S);
 }
 
 // ---- Theme and styles -------------------------------------------------------------------
@@ -536,10 +509,11 @@ void UiKit::fade_in(Control* node) {
         });
         return;
     }
-    animate(node, FADE_IN_S, [node](double t) {
-        const double eased = 1.0 - std::pow(1.0 - t, 3.0);
-        node->set_modulate(node->modulate().with_alpha(float(eased)));
-    });
+    auto alpha = [node](float a) { node->set_modulate(node->modulate().with_alpha(a)); };
+    alpha(0.0f);
+    Tween::create(node)
+        ->tween_method<float>(alpha, 0.0f, 1.0f, FADE_IN_S)
+        .set_ease(Ease::CUBIC_OUT);
 }
 
 ColorRect* UiKit::background(Control* parent) {
@@ -587,11 +561,9 @@ void UiKit::toast(Node* root, std::string_view text, Color color) {
     box->add_child(std::move(msg));
     box->set_anchors_and_offsets_preset(Control::Preset::CENTER);
     box->set_grow(Control::Grow::BOTH, Control::Grow::BOTH);
-    animate(
-        box, TOAST_HOLD_S + TOAST_FADE_S,
-        [box](double t) {
-            const float a = toast_opacity(t * (TOAST_HOLD_S + TOAST_FADE_S)).value_or(0.0f);
-            box->set_modulate(box->modulate().with_alpha(a));
-        },
-        [layer] { layer->queue_free(); });
+    TweenPtr fade = Tween::create(box);
+    fade->interval(TOAST_HOLD_S);
+    fade->tween_method<float>([box](float a) { box->set_modulate(box->modulate().with_alpha(a)); },
+                              1.0f, 0.0f, TOAST_FADE_S);
+    fade->callback([layer] { layer->queue_free(); });
 }

@@ -188,8 +188,6 @@ class UiKit {
     static std::vector<std::string> notice_entries(std::string_view text);
     // Whether a notice text has anything to show (not empty, not only white space).
     static bool shows_text(std::string_view text);
-    // Opacity of a toast `elapsed_s` after it appeared; nothing once it is gone.
-    static std::optional<float> toast_opacity(double elapsed_s);
 
     // The text with white space removed at both ends.
     static std::string_view trimmed(std::string_view text);
@@ -279,9 +277,6 @@ class UiKit {
     // Layer number of toasts and the name of their layer.
     static constexpr int TOAST_LAYER = 120;
     static constexpr std::string_view TOAST_NAME = "Toast";
-    // The node group that marks a control with a sideways drag of its own (sliders, slots),
-    // which touch scrolling leaves to it.
-    static constexpr std::string_view DRAG_OK = "drag_ok";
     // Lists nested in a framed page are kept at least this high.
     static constexpr float MIN_LIST_HEIGHT = 90.0f;
 };

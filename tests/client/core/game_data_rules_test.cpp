@@ -13,6 +13,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/canvas_item.h"
 #include "tests/client/core/data_root_fixture.h"
+#include "veldrun/build_settings.h"
 
 namespace {
 
@@ -506,4 +507,35 @@ TEST_F(GameDataRulesTest, TheExitMarkerIsDrawnAroundItsCentre) {
         EXPECT_EQ(c.kind, DrawKind::POLYGON);
     EXPECT_EQ(cmds[3].points[0], Vec2(100, 50 + 8.8f));  // the red head's tip, below the centre
     EXPECT_EQ(cmds[3].color, Color::from_hex("e04040"));
+}
+
+// The sample world of shared/data gives the helpers what they need.
+TEST(GameDataRulesSample, TheSampleTablesGiveSoundResults) {
+    const auto old_root = Vfs::instance().data_root();
+    Vfs::instance().set_data_root(VELDRUN_SOURCE_DIR);
+    GameData& gd = GameData::instance();
+    gd.load();
+    for (const Json& item : gd.items) {
+        const std::string id = jstr(item, "id");
+        for (const Json& pair : gd.upgrade_inputs(id)) {
+            const std::string input = as_str(pair[0]);
+            EXPECT_FALSE(gd.item(input).empty()) << id << " needs " << input;
+            EXPECT_GT(as_int(pair[1]), 0) << id;
+        }
+    }
+    for (const Json& zone : jarr(gd.world, "zones")) {
+        const std::string id = jstr(zone, "id");
+        const auto levels = gd.zone_levels(id);
+        if (jstr(zone, "kind") != "house") {
+            ASSERT_EQ(levels.size(), 2u) << id;
+            EXPECT_LE(levels[0], levels[1]) << id;
+        }
+    }
+    EXPECT_EQ(gd.zone_with_prep(jarr(gd.world, "zones")[0]), "do Porto Velho");
+    EXPECT_EQ(gd.creature_name("rato_mutante", "floresta_negra"), "Rato Mutante da Floresta Negra");
+    EXPECT_DOUBLE_EQ(gd.death_xp_pct(30), 7.5);
+    EXPECT_EQ(gd.upgrade_chance(1, 1), 90);
+    EXPECT_TRUE(gd.house_exit_near(jstr(gd.housing, "zone"), {14, 27}));
+    gd.reset();
+    Vfs::instance().set_data_root(old_root);
 }

@@ -1,5 +1,7 @@
 #include "client/ui/qty_prompt.h"
 
+#include "client/core/touch_scroll.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.h"
@@ -39,7 +41,7 @@ TEST_F(QtyPromptTest, StartsAtTheMaximumAndClampsEveryChange) {
     EXPECT_EQ(p->count()->text(), "7/7");
     EXPECT_DOUBLE_EQ(p->slider()->max(), 7);
     EXPECT_DOUBLE_EQ(p->slider()->value(), 7);
-    EXPECT_TRUE(p->slider()->is_in_group(UiKit::DRAG_OK));
+    EXPECT_TRUE(p->slider()->is_in_group(TouchScroll::DRAG_OK));
 
     ASSERT_TRUE(UiTester::click(find("Plus")));
     EXPECT_EQ(p->value(), 7);  // "+" at the maximum stays there

@@ -16,6 +16,7 @@
 #include "engine/render/image.h"
 #include "engine/ui/ui_root.h"
 #include "tests/support/test_loop.h"
+#include "veldrun/build_settings.h"
 
 // A 640 x 360 interface on the manual clock over a data root of its own, without any art
 // unless a test asks for the generated placeholder art of the source tree.
@@ -47,7 +48,8 @@ class UiKitFixture : public testing::Test {
 
     // Puts the placeholder art that ./veldrun gen-ui-art paints into this data root.
     void with_generated_art() {
-        const auto from = std::filesystem::current_path() / "client" / "assets" / "generated";
+        const auto from =
+            std::filesystem::path(VELDRUN_SOURCE_DIR) / "client" / "assets" / "generated";
         ASSERT_TRUE(std::filesystem::exists(from / "ui" / "frame.png")) << from;
         std::filesystem::create_directories(_root / "client" / "assets");
         std::filesystem::copy(from, _root / "client" / "assets" / "generated",

@@ -105,11 +105,3 @@ TEST(UiKitRules, NoticesSplitOnCrLfIntoFeedEntries) {
     EXPECT_FALSE(UiKit::shows_text(""));
     EXPECT_TRUE(UiKit::shows_text(" ok "));
 }
-
-TEST(UiKitRules, AToastHoldsThenFades) {
-    EXPECT_EQ(UiKit::toast_opacity(0.0), 1.0f);
-    EXPECT_EQ(UiKit::toast_opacity(2.19), 1.0f);
-    EXPECT_FLOAT_EQ(*UiKit::toast_opacity(2.4), 0.5f);
-    EXPECT_GT(*UiKit::toast_opacity(2.59), 0.0f);
-    EXPECT_EQ(UiKit::toast_opacity(2.6), std::nullopt);
-}

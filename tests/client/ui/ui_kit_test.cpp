@@ -80,7 +80,8 @@ TEST_F(UiKitTest, NineSliceMarginsAreCappedByThePicture) {
     write_png("client/assets/generated/ui/slot.png", 24, 24);
     auto fallback = UiKit::_box(UiKit::PANEL, UiKit::EDGE, 1, 3);
 
-    auto* button = dynamic_cast<StyleBoxTexture*>(UiKit::style("button", fallback).get());
+    auto button_style = UiKit::style("button", fallback);
+    auto* button = dynamic_cast<StyleBoxTexture*>(button_style.get());
     ASSERT_TRUE(button);
     EXPECT_FLOAT_EQ(button->requested_margin(Side::LEFT), 4);  // 9 px wide: 4, not 8
     EXPECT_FLOAT_EQ(button->requested_margin(Side::RIGHT), 4);
@@ -88,19 +89,22 @@ TEST_F(UiKitTest, NineSliceMarginsAreCappedByThePicture) {
     EXPECT_FLOAT_EQ(button->content_margin(Side::LEFT), 6);
     EXPECT_EQ(button->horizontal_mode(), StyleBoxTexture::AxisMode::STRETCH);
 
-    auto* panel = dynamic_cast<StyleBoxTexture*>(UiKit::style("panel", fallback).get());
+    auto panel_style = UiKit::style("panel", fallback);
+    auto* panel = dynamic_cast<StyleBoxTexture*>(panel_style.get());
     ASSERT_TRUE(panel);
     EXPECT_FLOAT_EQ(panel->requested_margin(Side::LEFT), 0);
     EXPECT_FLOAT_EQ(panel->content_margin(Side::LEFT), 10);
     EXPECT_EQ(panel->horizontal_mode(), StyleBoxTexture::AxisMode::TILE_FIT);
 
-    auto* slot = dynamic_cast<StyleBoxTexture*>(UiKit::style("slot", fallback).get());
+    auto slot_style = UiKit::style("slot", fallback);
+    auto* slot = dynamic_cast<StyleBoxTexture*>(slot_style.get());
     ASSERT_TRUE(slot);  // found in the generated art
     EXPECT_FLOAT_EQ(slot->requested_margin(Side::TOP), 7);
     EXPECT_FLOAT_EQ(slot->content_margin(Side::TOP), 3);
     // A piece that no row names takes [6, 6].
     write_png("client/assets/ui/odd_piece.png", 40, 40);
-    auto* odd = dynamic_cast<StyleBoxTexture*>(UiKit::style("odd_piece", fallback).get());
+    auto odd_style = UiKit::style("odd_piece", fallback);
+    auto* odd = dynamic_cast<StyleBoxTexture*>(odd_style.get());
     ASSERT_TRUE(odd);
     EXPECT_FLOAT_EQ(odd->requested_margin(Side::LEFT), 6);
     EXPECT_FLOAT_EQ(odd->content_margin(Side::LEFT), 6);

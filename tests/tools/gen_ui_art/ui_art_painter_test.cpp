@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/ui/ui_kit.h"
+#include "veldrun/build_settings.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ TEST(UiArtPainter, EveryKitIconIsPainted) {
 TEST(UiArtPainter, TheGeneratedArtInTheTreeIsUpToDate) {
     for (const auto& p : UiArtPainter::paint_all()) {
         SCOPED_TRACE(p.path);
-        Image file = Image::load("client/assets/generated/" + p.path);
+        Image file =
+            Image::load(std::string(VELDRUN_SOURCE_DIR) + "/client/assets/generated/" + p.path);
         ASSERT_FALSE(file.empty()) << "run ./veldrun gen-ui-art";
         EXPECT_EQ(file.width(), p.image.width());
         EXPECT_EQ(file.height(), p.image.height());
