@@ -135,6 +135,15 @@ StandinOutcome StandinAccounts::authenticate_email(const Json& body, bool create
                 3, "Username is required when email address is not supplied.");
         return StandinOutcome::error(3, "Email address and password is required.");
     }
+    // The game's sign-in sends a character name in the e-mail slot: a name reserved at sign-up
+    // finds its account before the slot is judged as an address.
+    if (auto r = _by_reserved_name.find(lower(raw_email)); r != _by_reserved_name.end()) {
+        const Account& a = _accounts.at(r->second);
+        if (a.password.empty() || a.password != password)
+            return StandinOutcome::error(16, "Invalid credentials.");
+        if (a.banned) return StandinOutcome::error(7, "User account banned.");
+        return StandinOutcome::success(issue(a, now_s, false));
+    }
     static const std::regex EMAIL("^.+@.+\\..+$");
     if (!std::regex_match(raw_email, EMAIL))
         return StandinOutcome::error(3, "Invalid email address format.");
@@ -238,4 +247,22 @@ const StandinAccounts::Account* StandinAccounts::find(const std::string& user_id
 const StandinAccounts::Account* StandinAccounts::find_email(const std::string& email) const {
     auto it = _by_email.find(lower(email));
     return it == _by_email.end() ? nullptr : find(it->second);
+}
+
+bool StandinAccounts::reserve_name(const std::string& user_id, const std::string& name) {
+    auto it = _accounts.find(user_id);
+    if (it == _accounts.end() || name.empty()) return false;
+    const std::string key = lower(name);
+    if (auto held = _by_reserved_name.find(key);
+        held != _by_reserved_name.end() && held->second != user_id)
+        return false;
+    if (!it->second.reserved_name.empty()) _by_reserved_name.erase(lower(it->second.reserved_name));
+    it->second.reserved_name = name;
+    _by_reserved_name[key] = user_id;
+    return true;
+}
+
+std::string StandinAccounts::reserved_name(const std::string& user_id) const {
+    auto it = _accounts.find(user_id);
+    return it == _accounts.end() ? std::string() : it->second.reserved_name;
 }

@@ -17,6 +17,8 @@ class StandinAccounts {
         std::string email;
         std::string password;
         std::string device_id;
+        // The character name reserved at sign-up; e-mail sign-in also finds the account by it.
+        std::string reserved_name;
         bool banned = false;
     };
     // A live access token's claims.
@@ -44,6 +46,11 @@ class StandinAccounts {
     bool ban(const std::string& user_id);
     const Account* find(const std::string& user_id) const;
     const Account* find_email(const std::string& email) const;
+    // Reserves a character name for the account (replacing its earlier one); false when the
+    // account is unknown or another account holds the name (names compare without case).
+    bool reserve_name(const std::string& user_id, const std::string& name);
+    // The name reserved by the account, or "".
+    std::string reserved_name(const std::string& user_id) const;
     // A fresh session for an account (tests that skip the sign-in).
     Json issue(const Account& account, int64_t now_s, bool created);
 
@@ -62,6 +69,7 @@ class StandinAccounts {
     std::map<std::string, std::string> _by_device;
     std::map<std::string, std::string> _by_email;
     std::map<std::string, std::string> _by_username;
-    std::map<std::string, std::string> _live_access;   // token id -> user id
-    std::map<std::string, std::string> _live_refresh;  // token id -> user id
+    std::map<std::string, std::string> _by_reserved_name;  // lower-case name -> user id
+    std::map<std::string, std::string> _live_access;       // token id -> user id
+    std::map<std::string, std::string> _live_refresh;      // token id -> user id
 };

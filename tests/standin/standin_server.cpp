@@ -995,6 +995,13 @@ void StandinServer::set_canned_reply(const std::string& id, std::string payload_
     _impl->canned[lower(id)] = std::move(payload_json);
 }
 
+std::optional<std::string> StandinServer::canned_reply(const std::string& id) const {
+    std::lock_guard<std::mutex> lock(_impl->m);
+    auto it = _impl->canned.find(lower(id));
+    if (it == _impl->canned.end()) return std::nullopt;
+    return it->second;
+}
+
 size_t StandinServer::load_replies(const std::filesystem::path& dir) {
     size_t n = 0;
     std::error_code ec;
@@ -1079,6 +1086,16 @@ std::string StandinServer::user_of_email(const std::string& email) const {
     std::lock_guard<std::mutex> lock(_impl->m);
     const auto* a = _impl->accounts.find_email(email);
     return a ? a->user_id : "";
+}
+
+bool StandinServer::reserve_name(const std::string& user_id, const std::string& name) {
+    std::lock_guard<std::mutex> lock(_impl->m);
+    return _impl->accounts.reserve_name(user_id, name);
+}
+
+std::string StandinServer::reserved_name(const std::string& user_id) const {
+    std::lock_guard<std::mutex> lock(_impl->m);
+    return _impl->accounts.reserved_name(user_id);
 }
 
 void StandinServer::put_object(StandinStorage::Object object) {

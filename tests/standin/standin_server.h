@@ -95,6 +95,8 @@ class StandinServer {
     // Remote calls: a handler per id (lower-case), else a canned payload, else 404.
     void on_rpc(const std::string& id, RpcHandler handler);
     void set_canned_reply(const std::string& id, std::string payload_json);
+    // The canned payload of that id, if one is set.
+    std::optional<std::string> canned_reply(const std::string& id) const;
     // Reads <dir>/<id>.json files as canned payloads; returns how many were taken.
     size_t load_replies(const std::filesystem::path& dir);
 
@@ -118,6 +120,11 @@ class StandinServer {
     bool ban_user(const std::string& user_id);
     // The user id of the account with that e-mail address, or "".
     std::string user_of_email(const std::string& email) const;
+    // Reserves a character name for an account, so that e-mail sign-in also finds the account
+    // by it; false when the account is unknown or another holds the name.
+    bool reserve_name(const std::string& user_id, const std::string& name);
+    // The character name the account reserved, or "".
+    std::string reserved_name(const std::string& user_id) const;
 
     // Storage, seeded or inspected directly.
     void put_object(StandinStorage::Object object);

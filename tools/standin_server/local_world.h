@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "tests/standin/standin_characters.h"
+
 class StandinServer;
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
@@ -16,4 +18,5 @@ class LocalWorld {
 
   private:
     std::string _zone_match_id;
+    StandinCharacters _characters;
 };
