@@ -5,6 +5,7 @@
 #include "client/core/lang.h"
 #include "client/core/screen_fit.h"
 #include "client/core/text_format.h"
+#include "client/core/touch_scroll.h"
 #include "client/scripts/scene_fx.h"
 #include "client/scripts/sound.h"
 #include "client/ui/fit_panel.h"
@@ -43,7 +44,7 @@ Slider* volume_slider(HBoxContainer* row, double value) {
     s->set_h_size_flags(Control::SIZE_EXPAND_FILL);
     s->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
     // A sideways touch drag moves the slider instead of scrolling the dialog.
-    s->add_to_group(std::string(UiKit::DRAG_OK));
+    s->add_to_group(TouchScroll::DRAG_OK);
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "client/core/touch_scroll.h"
 #include "client/ui/fit_panel.h"
 #include "client/ui/scroll_dropdown.h"
 #include "engine/io/settings.h"
@@ -84,7 +85,7 @@ TEST_F(SettingsPanelTest, VolumeSlidersApplyAtOnceAndTheEffectsSliderClicks) {
     EXPECT_DOUBLE_EQ(sfx->value(), 0.8);
     EXPECT_DOUBLE_EQ(music->value(), 0.6);
     for (Slider* s : {sfx, music}) {
-        EXPECT_TRUE(s->is_in_group(UiKit::DRAG_OK));
+        EXPECT_TRUE(s->is_in_group(TouchScroll::DRAG_OK));
         EXPECT_DOUBLE_EQ(s->min(), 0.0);
         EXPECT_DOUBLE_EQ(s->max(), 1.0);
         EXPECT_DOUBLE_EQ(s->step(), 0.05);
