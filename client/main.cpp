@@ -1,8 +1,13 @@
+#include <string_view>
+
+#include "client/core/account.h"
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/patcher.h"
 #include "client/core/screen_fit.h"
+#include "client/core/screen_registry.h"
 #include "client/core/ui_scroll_host.h"
+#include "client/scenes/screens.h"
 #include "engine/app/application.h"
 #include "engine/host/host.h"
 #include "engine/ui/text_translator.h"
@@ -23,13 +28,22 @@ int main(int argc, char** argv) {
     TextTranslator::set_function([](std::string_view text) { return Lang::instance().t(text); });
     Lang::instance().changed.connect(
         [](std::string) { TextTranslator::notify_language_changed(); });
+    Screens::install();
 
     ScreenFit::instance().start();
     UiScrollHost::instance().install();
 
     Application app;
     app.set_fit_rule([](Vec2i physical) { return ScreenFit::instance().scale_for(physical); });
-    const int code = app.run(options, [] {});
+    const int code = app.run(options, [] {
+        // The first screen of the road that is there opens; with none, the window stays empty.
+        for (std::string_view path : {Account::BOOT_SCENE, Account::LOGIN_SCENE}) {
+            if (ScreenRegistry::instance().has(path)) {
+                Account::instance().go(std::string(path));
+                return;
+            }
+        }
+    });
     Host::instance().exec_restart();  // returns only when no restart was asked for
     return code;
 }

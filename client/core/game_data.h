@@ -18,6 +18,7 @@
 #include "engine/io/json.h"
 
 class CanvasItem;
+class Image;
 class Texture;
 
 // The shared game-data tables (shared/data), loaded once at start and kept for the whole run.
@@ -134,6 +135,9 @@ class GameData {
     // The picture of a piece of art (see art_path), or nullptr; a picture that does not
     // decode counts as missing. Pictures found are loaded once and shared.
     std::shared_ptr<Texture> art(std::string_view group, std::string_view file) const;
+    // Keeps a picture decoded ahead of time (a screen's background warm-up) as the art at that
+    // data path, so that art() finds it without reading the file; a picture kept already stays.
+    void keep_art(const std::string& path, const Image& picture) const;
     // The item's icon ("items" art named after the id), kept for the run, misses included.
     std::shared_ptr<Texture> item_icon(std::string_view id) const;
     // The sign picture of a building service, kept for the run, misses included.

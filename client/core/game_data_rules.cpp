@@ -344,6 +344,11 @@ std::shared_ptr<Texture> GameData::art(std::string_view group, std::string_view 
     return tex;
 }
 
+void GameData::keep_art(const std::string& path, const Image& picture) const {
+    if (_art_cache.contains(path) || _art_cache.size() >= MAX_CACHED_PICTURES) return;
+    if (auto tex = Texture::create(picture)) _art_cache.emplace(path, std::move(tex));
+}
+
 std::shared_ptr<Texture> GameData::item_icon(std::string_view id) const {
     const std::string key(id);
     if (auto it = _icon_cache.find(key); it != _icon_cache.end()) return it->second;

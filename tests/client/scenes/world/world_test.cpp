@@ -1,0 +1,252 @@
+// The world screen's entry against the stand-in's local world over loopback: the character
+// fetched, the notices that came before it, the loading cover lifted after the welcome, the
+// retries of a lost link and the fresh screen of a zone transfer.
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/core/account.h"
+#include "client/core/screen_registry.h"
+#include "client/core/text_format.h"
+#include "client/scenes/screens.h"
+#include "client/scenes/world/world.h"
+#include "client/ui/notify_feed.h"
+#include "client/ui/ui_kit.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
+#include "tests/client/core/net_server_fixture.h"
+#include "tests/client/core/screen_stubs.h"
+#include "tools/standin_server/local_world.h"
+
+namespace {
+
+class WorldEntry : public NetServerTest {
+  protected:
+    void SetUp() override {
+        NetServerTest::SetUp();
+        UiRoot::instance().set_screen_size({640, 360});
+        server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
+        local.install(*server);
+        // The local world's welcome, refusing while refusals are left.
+        server->on_join(
+            [this](const StandinServer::JoinRequest& join) -> std::optional<std::string> {
+                if (refusals.load() > 0) {
+                    --refusals;
+                    return std::string("Zona cheia");
+                }
+                return local.welcome(*server, join);
+            });
+
+        ScreenRegistry::instance().clear();
+        stubs.install();
+        Screens::install();
+        // The world's own entry, with its loads counted.
+        const ScreenRegistry::Entry real = *ScreenRegistry::instance().find(Account::WORLD_SCENE);
+        ScreenRegistry::instance().add(std::string(Account::WORLD_SCENE),
+                                       {real.build, [this, load = real.load] {
+                                            ++loads;
+                                            return load();
+                                        }});
+        account = &Account::instance();
+
+        // Connected before any screen, so these run ahead of the screen's own handlers.
+        net->status_changed.connect([this](std::string word) {
+            if (word == "conectando…") {
+                attempts.push_back(Clock::ticks_ms());
+                line_at_attempt.push_back(world() ? world()->net_line()->text() : "");
+            }
+            if (word == "desconectado") lost_at = Clock::ticks_ms();
+            busy = word == "conectando…";
+        });
+        net->players_changed.connect([this](const std::vector<Net::Record>&) {
+            if (!net->my_session_id().empty()) welcomes.push_back(Clock::ticks_ms());
+        });
+    }
+    void TearDown() override {
+        Account::reset();
+        SceneTree::instance().reset();
+        UiRoot::instance().reset();
+        ScreenRegistry::instance().clear();
+        NetServerTest::TearDown();
+    }
+
+    World* world() const { return dynamic_cast<World*>(account->current_screen()); }
+    int64_t op(std::string_view name) const { return GameData::instance().opcode(name); }
+    std::string retry_text(int64_t seconds) const {
+        return TextFormat::fill(Lang::instance().t("Conexão perdida. Tentando de novo em %d s…"),
+                                seconds);
+    }
+
+    // A guest with a fresh character on its way into the world, as the city choice sends it.
+    void go_to_world() {
+        sign_in();
+        account->draft["name"] = "Ana";
+        ASSERT_TRUE(jbool(await(account->create_in_city("porto_velho")), "ok"));
+        // Emptied, so that the screen's own fetch shows.
+        account->character = Json::object();
+        account->show_loading();
+        account->go(std::string(Account::WORLD_SCENE));
+    }
+    // Runs until the screen stands in the zone with its own player welcomed.
+    void until_in_zone(size_t welcome_count = 1) {
+        ASSERT_TRUE(loop.run_until_real([&] {
+            return world() && welcomes.size() >= welcome_count && net->status == "conectado";
+        }));
+    }
+    // Frames of `frame_ms` on the manual clock; while an attempt is out, real time only.
+    void drive_until(const std::function<bool()>& done, int64_t max_ms = 60000) {
+        const int64_t until = Clock::ticks_ms() + max_ms;
+        while (!done() && Clock::ticks_ms() < until) {
+            if (busy) {
+                ASSERT_TRUE(loop.run_until_real([&] { return !busy; }));
+            } else {
+                loop.frame(50);
+            }
+        }
+        ASSERT_TRUE(done());
+    }
+
+    LocalWorld local;
+    ScreenStubs stubs;
+    Account* account = nullptr;
+    std::atomic<int> refusals{0};
+    int loads = 0;
+    bool busy = false;
+    int64_t lost_at = -1;
+    std::vector<int64_t> attempts;
+    std::vector<std::string> line_at_attempt;
+    std::vector<int64_t> welcomes;
+};
+
+}  // namespace
+
+TEST_F(WorldEntry, TheEntryStoresTheCharacterShowsEarlierNoticesOnceAndLiftsTheCover) {
+    net->pending_system = Json::array({Json{{"ok", true}, {"text", "Bem-vindo de volta."}},
+                                       Json{{"ok", false}, {"text", "Linha 1\r\nLinha 2"}}});
+    go_to_world();
+    until_in_zone();
+    World* w = world();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(jstr(account->character, "name"), "Ana");
+    EXPECT_EQ(jstr(account->character, "zone_id"), LocalWorld::ZONE_ID);
+    EXPECT_GE(server->rpc_count("get_character"), 1);
+
+    NotifyFeed* feed = w->notify_feed();
+    ASSERT_EQ(feed->line_count(), 3u);
+    EXPECT_EQ(feed->line_text(0), "» Bem-vindo de volta.");
+    EXPECT_EQ(feed->line_color(0), UiKit::GREEN);
+    EXPECT_EQ(feed->line_text(1), "» Linha 1");
+    EXPECT_EQ(feed->line_text(2), "» Linha 2");
+    EXPECT_EQ(feed->line_color(2), UiKit::RED);
+    EXPECT_TRUE(net->pending_system.empty());
+    // The notices reach this screen's feed through the kit as well.
+    UiKit::tell_color("Teste", UiKit::GOLD);
+    EXPECT_EQ(feed->line_count(), 4u);
+
+    // The cover stays 600 ms past the welcome with the own player, then goes.
+    ASSERT_EQ(welcomes.size(), 1u);
+    const int64_t welcomed = welcomes[0];
+    while (Clock::ticks_ms() < welcomed + 590) {
+        ASSERT_TRUE(account->is_loading()) << Clock::ticks_ms() - welcomed;
+        loop.frame(10);
+    }
+    EXPECT_TRUE(account->is_loading());
+    ASSERT_TRUE(loop.run_until([&] { return !account->is_loading(); }, 100, 10));
+    EXPECT_GE(Clock::ticks_ms() - welcomed, World::LOADING_SETTLE_MS);
+    EXPECT_LE(Clock::ticks_ms() - welcomed, World::LOADING_SETTLE_MS + 10);
+    // Connected: the connection line is out of the way.
+    EXPECT_FALSE(w->net_line()->is_visible());
+}
+
+TEST_F(WorldEntry, ALostLinkIsRetriedAfter2_4_8_10_10SecondsAndThenAfter2Again) {
+    go_to_world();
+    until_in_zone();
+    World* w = world();
+    attempts.clear();
+    line_at_attempt.clear();
+
+    refusals = 4;
+    server->drop_sockets();
+    ASSERT_TRUE(loop.run_until_real([&] { return lost_at >= 0; }));
+    EXPECT_TRUE(w->reconnecting());
+    EXPECT_EQ(w->net_line()->text(), retry_text(2));
+    EXPECT_TRUE(w->net_line()->is_visible());
+
+    drive_until([&] { return attempts.size() == 5 && !busy; });
+    EXPECT_EQ(net->status, "conectado");
+    const std::vector<int64_t> waits{2, 4, 8, 10, 10};
+    int64_t before = lost_at;
+    for (size_t k = 0; k < waits.size(); ++k) {
+        SCOPED_TRACE(k);
+        // The clock stands still while an attempt is out, so each gap is the wait alone.
+        EXPECT_GE(attempts[k] - before, waits[k] * 1000);
+        EXPECT_LT(attempts[k] - before, waits[k] * 1000 + 50);
+        EXPECT_EQ(line_at_attempt[k], retry_text(waits[k]));
+        before = attempts[k];
+    }
+    EXPECT_FALSE(w->reconnecting());
+    EXPECT_EQ(w->reconnect_delay(), World::RECONNECT_FIRST_S);
+    EXPECT_EQ(world(), w);  // the same screen throughout
+
+    // The next loss starts over at 2 s.
+    lost_at = -1;
+    server->drop_sockets();
+    ASSERT_TRUE(loop.run_until_real([&] { return lost_at >= 0; }));
+    drive_until([&] { return attempts.size() == 6 && !busy; });
+    EXPECT_GE(attempts[5] - lost_at, 2000);
+    EXPECT_LT(attempts[5] - lost_at, 2050);
+    EXPECT_EQ(line_at_attempt[5], retry_text(2));
+    EXPECT_EQ(net->status, "conectado");
+    EXPECT_FALSE(w->reconnecting());
+}
+
+TEST_F(WorldEntry, AZoneTransferBuildsAFreshScreenFromTheKeptResource) {
+    go_to_world();
+    until_in_zone();
+    ASSERT_TRUE(loop.run_until([&] { return !account->is_loading(); }, 1000, 10));
+    World* first = world();
+    const auto first_life = first->lifetime().watch();
+
+    // A notice while in the zone shows at once, on this screen only.
+    const std::string notice = "Mercado aberto.";
+    server->push_match_data(local.zone_match_id(), op("SYSTEM"),
+                            JsonIo::dump(Json{{"ok", true}, {"text", notice}}));
+    ASSERT_TRUE(loop.run_until_real([&] { return first->notify_feed()->line_count() == 1; }));
+    EXPECT_EQ(first->notify_feed()->line_text(0), "» " + Lang::instance().server(notice));
+    EXPECT_TRUE(net->pending_system.empty());
+    const int64_t fetches = server->rpc_count("get_character");
+
+    server->push_match_data(local.zone_match_id(), op("ZONE_TRANSFER"), R"({"zone_id":"deserto"})");
+    ASSERT_TRUE(loop.run_until_real([&] { return account->is_loading(); }));
+    until_in_zone(2);
+    World* second = world();
+    EXPECT_TRUE(first_life.expired());
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(loads, 1);  // the kept resource, not a new load
+    EXPECT_GT(server->rpc_count("get_character"), fetches);
+    EXPECT_EQ(second->notify_feed()->line_count(), 0u);
+    ASSERT_TRUE(loop.run_until([&] { return !account->is_loading(); }, 1000, 10));
+}
+
+TEST_F(WorldEntry, AFailedFirstEntryIsShownAndNotRetried) {
+    server->on_rpc("join_zone", [](const StandinServer::RpcCall&) {
+        return StandinServer::Reply::ok(R"({"ok":false,"error":"Zona em manutenção."})");
+    });
+    go_to_world();
+    const std::string expected = TextFormat::fill(Lang::instance().t("Servidor: %s"),
+                                                  Lang::instance().server("Zona em manutenção."));
+    ASSERT_TRUE(
+        loop.run_until_real([&] { return world() && world()->net_line()->text() == expected; }));
+    World* w = world();
+    EXPECT_TRUE(w->net_line()->is_visible());
+    EXPECT_EQ(net->status, "fora da zona");
+    loop.run_for(12000, 100);
+    EXPECT_FALSE(w->reconnecting());
+    EXPECT_EQ(server->rpc_count("join_zone"), 1);
+    EXPECT_EQ(w->net_line()->text(), expected);
+    // No own player: the cover stays, with its way back.
+    EXPECT_TRUE(account->is_loading());
+}
