@@ -83,3 +83,7 @@ std::string LocalWorld::character_name(const std::string& user_id) const {
     const auto character = _state->characters.character(user_id);
     return character ? jstr(*character, "name") : "";
 }
+
+StandinCharacters& LocalWorld::characters() {
+    return _state->characters;
+}

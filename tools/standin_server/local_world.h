@@ -29,6 +29,8 @@ class LocalWorld {
 
     // The name of that account's character, or "" (tests).
     std::string character_name(const std::string& user_id) const;
+    // The accounts' characters, to seed or inspect (tests).
+    StandinCharacters& characters();
 
   private:
     struct State;
