@@ -90,6 +90,7 @@ void CreateCharacter::_build() {
         UiKit::Selector sel = UiKit::selector([this, key](int d) { step(key, d); });
         sel.row->set_h_size_flags(SIZE_EXPAND_FILL);
         sel.value->set_auto_translate(false);
+        sel.value->set_vertical_alignment(VAlign::CENTER);
         _values[key] = sel.value;
         line->add_child(std::move(sel.row));
         line->set_name("Row_" + key);
