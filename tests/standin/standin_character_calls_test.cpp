@@ -60,6 +60,7 @@ TEST_F(StandinCharacterCalls, CreateListSelectAndDelete) {
     const std::string lia = jstr(made["character"], "id");
     EXPECT_EQ(jstr(made["character"], "zone_id"), StandinCharacters::START_ZONE);
     EXPECT_EQ(made["character"]["appearance"], look());
+    EXPECT_EQ(jstr(made["character"], "vocation"), "sobrevivente");  // every new one starts so
     EXPECT_EQ(jint(made["character"], "cash_carried_coins"), StandinCharacters::ARRIVAL_BONUS_CASH);
     Json bo = call(s, "create_character",
                    {{"name", "Bo Ri"}, {"appearance", look()}, {"city_id", "vila_serra"}});

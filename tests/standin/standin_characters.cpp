@@ -58,6 +58,11 @@ bool name_length_ok(const std::string& name) {
 
 StandinCharacters::StandinCharacters() {
     _state->cities = read_table("cities.json", "cities");
+    if (auto text = Vfs::instance().read_data("shared/data/character.json")) {
+        const Json rules = JsonIo::parse_object(*text).value_or(Json::object());
+        const std::string id = jstr(jobj(rules, "profession"), "survivor");
+        if (!id.empty()) _state->survivor = id;
+    }
     for (const Json& v : read_table("vocations.json", "vocations")) {
         const std::string id = jstr(v, "id");
         if (!id.empty()) _state->vocations.push_back(id);
@@ -297,7 +302,9 @@ void StandinCharacters::install(StandinServer& server) {
         Json c = Json::object();
         c["id"] = "ch" + std::to_string(st->next_id++);
         c["name"] = name;
-        c["vocation"] = jstr(*body, "vocation");
+        // A new character is a survivor unless the body names a vocation.
+        c["vocation"] = jstr(*body, "vocation", st->survivor);
+        if (jstr(c, "vocation").empty()) c["vocation"] = st->survivor;
         c["level"] = 1;
         c["zone_id"] = START_ZONE;
         c["city_id"] = city;

@@ -57,6 +57,7 @@ class StandinCharacters {
         Json cities = Json::array();            // the sample table's entries
         Json cards;                             // scripted cards; null: built from `cities`
         std::vector<std::string> vocations;     // ids, in table order
+        std::string survivor = "sobrevivente";  // the vocation every new character starts with
         int64_t next_id = 1;
     };
     std::shared_ptr<State> _state = std::make_shared<State>();
