@@ -1,7 +1,9 @@
 // A zone-like frame: 40 x 25 visible tiles on 4 layers, 300 animated sprites, 500 particles and
 // 200 text labels, built and submitted by our renderer (CPU time, draw calls per frame); and the
 // same 300 sprites drawn through SDL2's own 2D renderer (its OpenGL backend) for comparison.
-// Runs headless on the software GL renderer.
+// Both sprite runs count their present (our copy to the window, if any, and the swap; SDL's
+// present) and neither counts waiting for the GPU to finish. Runs headless on the software GL
+// renderer.
 #include <epoxy/gl.h>
 
 #include <SDL2/SDL.h>
@@ -210,6 +212,8 @@ void BM_Sprites_Ours(benchmark::State& state) {
         for (auto* sp : sprites)
             sp->advance(0.016);
         frame.render(&s.sprites_root, *s.renderer, s.frame());
+        s.renderer->present();
+        s.window->swap();
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
@@ -262,9 +266,9 @@ void BM_Sprites_SdlRenderer(benchmark::State& state) {
             SDL_RenderCopyExF(r, tex, &src, &dst[u], 0.0, nullptr,
                               i % 2 == 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         }
-        SDL_RenderFlush(r);
-        state.PauseTiming();
         SDL_RenderPresent(r);
+        state.PauseTiming();
+        glFinish();
         state.ResumeTiming();
     }
     SDL_DestroyTexture(tex);

@@ -8,6 +8,7 @@
 #include "client/core/screen_registry.h"
 #include "client/core/ui_scroll_host.h"
 #include "client/scenes/screens.h"
+#include "client/ui/ui_kit.h"
 #include "engine/app/application.h"
 #include "engine/host/host.h"
 #include "engine/ui/text_translator.h"
@@ -28,10 +29,11 @@ int main(int argc, char** argv) {
     TextTranslator::set_function([](std::string_view text) { return Lang::instance().t(text); });
     Lang::instance().changed.connect(
         [](std::string) { TextTranslator::notify_language_changed(); });
-    Screens::install();
 
     ScreenFit::instance().start();
+    UiKit::start();
     UiScrollHost::instance().install();
+    Screens::install();
 
     Application app;
     app.set_fit_rule([](Vec2i physical) { return ScreenFit::instance().scale_for(physical); });

@@ -9,7 +9,6 @@
 #include "client/core/net.h"
 #include "client/core/screen_registry.h"
 #include "client/core/screen_resource.h"
-#include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene_tree.h"
@@ -157,16 +156,11 @@ Task<void> Account::_go_world(uint64_t generation) {
 }
 
 Task<void> Account::_after_drawn_frame() {
-    PendingDone drawn;
-    SceneTree::instance().defer([drawn] {
-        // Without a window (tests) a frame counts as drawn once it has ended.
-        if (Application* app = Application::current()) {
-            app->frame_drawn.connect_once([drawn] { drawn.set(Done{}); });
-        } else {
-            drawn.set(Done{});
-        }
-    });
-    co_await drawn;
+    // Set at the end of this frame; the waiter resumes with the next frame's work, which the
+    // main loop starts only after this frame has been drawn.
+    PendingDone frame_ended;
+    SceneTree::instance().defer([frame_ended] { frame_ended.set(Done{}); });
+    co_await frame_ended;
 }
 
 void Account::preload_world() {

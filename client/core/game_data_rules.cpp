@@ -9,6 +9,7 @@
 
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
+#include "client/core/net.h"
 #include "client/core/text_format.h"
 #include "engine/io/vfs.h"
 #include "engine/render/image.h"
@@ -158,10 +159,12 @@ std::string GameData::creature_name(std::string_view id, std::string_view zone_i
     const Json& def = creature(id);
     const std::string name = jstr(def, "name", id);
     if (!jbool(def, "zone_suffix")) return name;
-    const Json& zone = zone_entry(world, zone_id);
+    // Without a zone given, the zone the player stands in.
+    const std::string zid = zone_id.empty() ? Net::instance().zone_id : std::string(zone_id);
+    const Json& zone = zone_entry(world, zid);
     if (zone.empty()) return name;
     if (Lang::instance().is_en()) {
-        return TextFormat::fill("%s of %s", name, jstr(zone, "name", zone_id));
+        return TextFormat::fill("%s of %s", name, jstr(zone, "name", zid));
     }
     return TextFormat::fill("%s %s", name, zone_with_prep(zone));
 }

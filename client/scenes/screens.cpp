@@ -8,10 +8,16 @@
 #include "client/scenes/city/city_select.h"
 #include "client/scenes/create/create_character.h"
 #include "client/scenes/login/character_select.h"
+#include "client/scenes/login/login.h"
 #include "client/scenes/world/world.h"
 
 void Screens::install() {
     ScreenRegistry& registry = ScreenRegistry::instance();
+    registry.add(std::string(Account::LOGIN_SCENE),
+                 {[](std::shared_ptr<ScreenResource>) -> std::unique_ptr<Node> {
+                      return std::make_unique<Login>();
+                  },
+                  nullptr});
     registry.add(std::string(Account::WORLD_SCENE),
                  {[](std::shared_ptr<ScreenResource> resource) -> std::unique_ptr<Node> {
                       return std::make_unique<World>(std::move(resource));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "client/core/game_data.h"
+#include "client/core/notice_sink.h"
 #include "client/scripts/sound.h"
 #include "client/ui/fit_panel.h"
 #include "client/ui/notify_feed.h"
@@ -87,6 +88,12 @@ std::vector<std::string> UiKit::notice_entries(std::string_view text) {
 
 bool UiKit::shows_text(std::string_view text) {
     return !trimmed(text).empty();
+}
+
+void UiKit::start() {
+    NoticeSink::set([](const std::string& text, uint32_t rgb) {
+        tell_color(text, Color::from_rgba8(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)));
+    });
 }
 
 // ---- Theme and styles -------------------------------------------------------------------

@@ -192,6 +192,9 @@ class UiKit {
     // The text with white space removed at both ends.
     static std::string_view trimmed(std::string_view text);
 
+    // Hands the notice lines of the core services (which know no controls) to tell_color.
+    static void start();
+
     // ---- Theme and styles ---------------------------------------------------------------
 
     // The one shared theme, built on the first call from the art present then.

@@ -62,10 +62,13 @@ Task<NetResult<bool>> WsRealtimeSocket::connect(Session session, bool appear_onl
                 log_at(wire->log_level, Log::Level::ERROR,
                        "Realtime: the main loop is not keeping up with the server; closing the "
                        "socket");
-                Scheduler::instance().post([alive, self, gen]() {
-                    if (alive.expired() || self->_generation != gen || !self->_link) return;
-                    self->_link->abort();
-                });
+                // Cut here: the main loop is the one that is behind.
+                std::shared_ptr<WebSocketLink> link;
+                {
+                    std::lock_guard<std::mutex> lock(wire->link_mutex);
+                    link = wire->link.lock();
+                }
+                if (link) link->abort();
             }
             return;
         }
@@ -103,6 +106,10 @@ Task<NetResult<bool>> WsRealtimeSocket::connect(Session session, bool appear_onl
     }
     _link = res.link;
     _wire = wire;
+    {
+        std::lock_guard<std::mutex> lock(wire->link_mutex);
+        wire->link = res.link;
+    }
     _connected = true;
     co_return R::success(true);
 }

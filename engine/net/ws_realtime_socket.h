@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/core/lifetime.h"
@@ -60,6 +61,8 @@ class WsRealtimeSocket final : public RealtimeSocket {
         std::atomic<int64_t> backlog{0};
         std::atomic<bool> overflowed{false};
         Log::Level log_level = Log::Level::ERROR;
+        std::mutex link_mutex;
+        std::weak_ptr<WebSocketLink> link;  // set once the upgrade succeeded
     };
 
     void _log(Log::Level level, const std::string& line) const;

@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include "engine/render/gl_renderer.h"
@@ -380,6 +381,30 @@ void GlRenderer::_ensure_targets() {
     }
 }
 
+bool GlRenderer::_direct_target() {
+    // The window's own framebuffer spares a full-screen copy per frame; it serves when it has
+    // the frame's size and keeps alpha, so that read_pixels gives what the offscreen picture
+    // would.
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w != _frame.physical_size.x || h != _frame.physical_size.y) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A headless window may be single-buffered: ask which buffer is drawn into.
+    GLint buffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    _window_buffer = static_cast<unsigned>(buffer);
+    GLenum attachment = buffer == GL_FRONT ? GL_FRONT_LEFT : GL_BACK_LEFT;
+    GLint bits[4] = {0, 0, 0, 0};
+    const GLenum names[4] = {
+        GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+        GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE};
+    for (int i = 0; i < 4; ++i)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, names[i], &bits[i]);
+    return bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && bits[3] == 8;
+}
+
 void GlRenderer::begin_frame(const FrameInfo& frame) {
     _frame = frame;
     if (_frame.physical_size.x <= 0 || _frame.physical_size.y <= 0) _frame.physical_size = {1, 1};
@@ -391,7 +416,8 @@ void GlRenderer::begin_frame(const FrameInfo& frame) {
         if (generation == _generation) glDeleteTextures(1, &handle);
     }
     _ensure_targets();
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    _target = _direct_target() ? 0 : _fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, _target);
     glViewport(0, 0, _frame.physical_size.x, _frame.physical_size.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -467,7 +493,7 @@ void GlRenderer::_draw_lights() {
             _layer_lit = true;
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _target);
 }
 
 void GlRenderer::begin_layer(const LayerInfo& layer) {
@@ -495,10 +521,13 @@ void GlRenderer::_flush() {
                  static_cast<GLsizeiptr>(_builder.indices.size() * sizeof(uint32_t)),
                  _builder.indices.data(), GL_STREAM_DRAW);
     glEnable(GL_BLEND);
+    // A full-screen texture left bound costs the driver on every draw even when the program
+    // never samples it: the light map is bound only on lit layers, the screen copy only for
+    // programs that read it.
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _layer_lit ? _light_tex : _white_tex);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, _screen_tex);
+    glBindTexture(GL_TEXTURE_2D, _white_tex);
     glActiveTexture(GL_TEXTURE0);
     Program* current = nullptr;
     bool current_unshaded = false;
@@ -569,7 +598,7 @@ void GlRenderer::end_frame() {
 }
 
 void GlRenderer::present() {
-    if (!_ok || !_fbo) return;
+    if (!_ok || !_fbo || _target == 0) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, _target_size.x, _target_size.y, 0, 0, _target_size.x, _target_size.y,
@@ -581,7 +610,8 @@ bool GlRenderer::read_pixels(Image& out) {
     if (!_ok || !_fbo) return false;
     Image img(_target_size.x, _target_size.y);
     if (img.empty()) return false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _target);
+    if (_target == 0) glReadBuffer(_window_buffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, _target_size.x, _target_size.y, GL_RGBA, GL_UNSIGNED_BYTE,
                  img.data().data());

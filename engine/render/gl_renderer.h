@@ -11,8 +11,9 @@
 
 // The OpenGL 3.3 core renderer. Needs a current context (Window makes one) for its whole life
 // and runs on that context's thread. Each canvas layer is cut into batches (one draw call per
-// run of equal page, material, filter and clip); the frame is drawn into an offscreen picture
-// that screen-reading shaders sample and that is copied to the window at the end. 2D lights are
+// run of equal page, material, filter and clip); the frame is drawn straight into the window
+// when it has the frame's size, else into an offscreen picture copied to the window at the end;
+// screen-reading shaders sample a copy of whichever is drawn into. 2D lights are
 // gathered into a light map per layer (the canvas tint plus every light, added) that lit items
 // multiply by.
 class GlRenderer : public Renderer {
@@ -33,7 +34,7 @@ class GlRenderer : public Renderer {
     bool read_pixels(Image& out) override;
     const RenderStats& stats() const override { return _stats; }
 
-    // Copies the last frame to the window's framebuffer (call before swapping).
+    // Puts the last frame in the window's framebuffer (call before swapping).
     void present();
 
   private:
@@ -59,6 +60,7 @@ class GlRenderer : public Renderer {
     void _bind_page(const TexturePage* page);
     void _upload(TexturePage& page);
     void _ensure_targets();
+    bool _direct_target();
     void _draw_lights();
     void _flush();
     void _use(Program& p, bool unshaded);
@@ -74,6 +76,9 @@ class GlRenderer : public Renderer {
     unsigned _vao = 0, _vbo = 0, _ibo = 0;
     unsigned _sampler_nearest = 0, _sampler_linear = 0;
     unsigned _fbo = 0, _color = 0;
+    // Framebuffer of the frame in progress: the window's own (0) or the offscreen picture.
+    unsigned _target = 0;
+    unsigned _window_buffer = 0x0405;  // GL_BACK
     unsigned _light_fbo = 0, _light_tex = 0;
     unsigned _screen_tex = 0;
     unsigned _white_tex = 0;

@@ -113,6 +113,14 @@ void LineEdit::_keep_caret_visible() {
     _scroll_x = std::clamp(_scroll_x, 0.0f, std::max(0.0f, text_w - width));
 }
 
+void LineEdit::_layout_children() {
+    Control::_layout_children();
+    // Text set before the field had its width (a saved name filled in as a screen is built)
+    // was scrolled for a width of nothing: place it again for the real one.
+    _keep_caret_visible();
+    queue_redraw();
+}
+
 size_t LineEdit::_index_at(float x) const {
     const Rect2 area = theme_stylebox("normal").content_rect(Rect2(Vec2{}, size()));
     const auto xs = _positions(_display());

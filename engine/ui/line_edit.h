@@ -57,6 +57,7 @@ class LineEdit : public Control {
     void _gui_input(InputEvent& event) override;
     void _translation_changed() override { queue_redraw(); }
     void _focus_changed(bool on) override;
+    void _layout_children() override;
 
   private:
     std::u32string _display() const;

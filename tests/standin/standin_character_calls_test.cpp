@@ -114,10 +114,12 @@ TEST_F(StandinCharacterCalls, NamesAreCheckedForLengthAndOwners) {
         EXPECT_EQ(jbool(r, "ok"), std::string(c.error).empty());
         EXPECT_EQ(jstr(r, "error"), c.error);
     }
-    // Creation checks the same, and the city.
+    // Creation checks the same, and that the city takes people.
+    characters.set_cities(Json::parse(R"([{"id": "forte", "name": "Forte", "open": false}])"));
     Json closed = call(two, "create_character",
-                       {{"name", "Livre"}, {"appearance", look()}, {"city_id", "atlantida"}});
+                       {{"name", "Livre"}, {"appearance", look()}, {"city_id", "forte"}});
     EXPECT_EQ(jstr(closed, "error"), "Essa cidade não recebe moradores.");
+    characters.set_cities(Json());
     Json taken = call(two, "create_character",
                       {{"name", "Tomada"}, {"appearance", look()}, {"city_id", "vila_serra"}});
     EXPECT_EQ(jstr(taken, "error"), "Esse nome já está em uso.");

@@ -42,7 +42,8 @@ class StandinCharacters {
     std::optional<Json> character(const std::string& user_id) const;
     // Every character of the account, in the order they were made.
     std::vector<Json> characters(const std::string& user_id) const;
-    // Replaces the city cards that "list_cities" answers with (tests).
+    // Replaces the city cards that "list_cities" answers with (tests); null goes back to the
+    // sample cities.
     void set_cities(Json cards);
 
   private:

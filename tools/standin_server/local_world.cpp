@@ -45,7 +45,8 @@ void LocalWorld::install(StandinServer& server) {
         return json_reply(reply);
     });
 
-    // Each account's characters, their names and the cities of the entry screens.
+    // Each account's characters, the names they reserve and take, and the cities of the entry
+    // screens.
     _state->characters.install(server);
 }
 

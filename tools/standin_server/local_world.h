@@ -15,6 +15,9 @@ class LocalWorld {
   public:
     static constexpr const char* ZONE_ID = "cidade";
     static constexpr const char* PROTOCOL_PATH = "shared/data/protocol.json";
+    // Lengths of a name that "reserve_name" and "check_name" take, in characters.
+    static constexpr int SHORTEST_NAME = StandinCharacters::SHORTEST_NAME;
+    static constexpr int LONGEST_NAME = StandinCharacters::LONGEST_NAME;
 
     LocalWorld();
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "client/core/loading_overlay.h"
 #include "client/core/screen_registry.h"
 #include "client/core/screen_resource.h"
+#include "engine/app/application.h"
 #include "engine/core/clock.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/background_loader.h"
@@ -263,4 +265,30 @@ TEST_F(AccountLoading, AGoElsewhereWhileTheWorldWaitsCancelsTheWorld) {
     loop.frame();
     EXPECT_EQ(account.current_path(), Account::LOGIN_SCENE);
     EXPECT_TRUE(built_with.empty());
+}
+
+TEST_F(AccountLoading, InAWindowTheWorldIsBuiltOnlyAfterAFrameWithTheCoverWasDrawn) {
+    int drawn = 0;
+    std::vector<int> drawn_when_built;
+    ScreenRegistry::instance().add(std::string(Account::WORLD_SCENE),
+                                   {[&](std::shared_ptr<ScreenResource>) -> std::unique_ptr<Node> {
+                                        drawn_when_built.push_back(drawn);
+                                        return std::make_unique<Node>("WorldStub");
+                                    },
+                                    nullptr});
+    Application app;
+    Application::Options options;
+    options.width = 320;
+    options.height = 180;
+    options.frames = 4;
+    options.screenshot =
+        (std::filesystem::temp_directory_path() / "veldrun-account-cover.png").string();
+    const int code = app.run(options, [&] {
+        app.frame_drawn.connect([&] { ++drawn; });
+        account.go(std::string(Account::WORLD_SCENE));
+    });
+    std::filesystem::remove(options.screenshot);
+    if (code != 0) GTEST_SKIP() << "no window could be opened";
+    ASSERT_EQ(drawn_when_built.size(), 1u);
+    EXPECT_EQ(drawn_when_built[0], 1);
 }

@@ -8,6 +8,7 @@
 
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
+#include "client/core/net.h"
 #include "engine/io/vfs.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
@@ -140,11 +141,17 @@ TEST_F(GameDataRulesTest, CreatureNamesCarryTheirZoneWhenTheTypeAsks) {
     EXPECT_EQ(gd.creature_name("rato", "nenhuma"), "Rato Mutante");
     EXPECT_EQ(gd.creature_name("sem_nome", "floresta"), "sem_nome da Floresta Negra");
     EXPECT_EQ(gd.creature_name("desconhecido", "floresta"), "desconhecido");
+    // Without a zone: the zone the player stands in.
+    EXPECT_EQ(gd.creature_name("rato"), "Rato Mutante");
+    Net::instance().zone_id = "floresta";
+    EXPECT_EQ(gd.creature_name("rato"), "Rato Mutante da Floresta Negra");
+    EXPECT_EQ(gd.creature_name("rato", "nenhuma"), "Rato Mutante");
 
     Lang::instance().set_language("en", false);
     EXPECT_EQ(gd.creature_name("rato", "floresta"), "Mutant Rat of Black Forest");
     EXPECT_EQ(gd.creature_name("rato", "anonima"), "Mutant Rat of anonima");
     EXPECT_EQ(gd.creature_name("lobo", "floresta"), "Lobo");
+    Net::reset();
 }
 
 TEST_F(GameDataRulesTest, ZoneLevelsFollowKindRangesAndBands) {

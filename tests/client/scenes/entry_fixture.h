@@ -27,9 +27,16 @@ class EntryScreens : public NetServerTest {
         CharacterSprite::_forget_caches();
         server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
         local.install(*server);
-        ScreenRegistry::instance().clear();
+        ScreenRegistry& registry = ScreenRegistry::instance();
+        registry.clear();
         stubs.install();
+        // The boot screen (and, unless a test walks the whole road, the sign-in screen) stay
+        // plain stand-ins, so that routing back to them is seen and does not route on.
+        const ScreenRegistry::Entry boot = *registry.find(Account::BOOT_SCENE);
+        const ScreenRegistry::Entry login = *registry.find(Account::LOGIN_SCENE);
         Screens::install();
+        registry.add(std::string(Account::BOOT_SCENE), boot);
+        if (!real_login) registry.add(std::string(Account::LOGIN_SCENE), login);
         account = &Account::instance();
     }
     void TearDown() override {
@@ -108,4 +115,6 @@ class EntryScreens : public NetServerTest {
     LocalWorld local;
     ScreenStubs stubs;
     Account* account = nullptr;
+    // The real sign-in screen in place of its stand-in (set before SetUp).
+    bool real_login = false;
 };

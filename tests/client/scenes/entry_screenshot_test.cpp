@@ -4,25 +4,20 @@
 // pictures are kept there.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
 #include "client/scenes/city/city_select.h"
 #include "client/scenes/create/create_character.h"
 #include "client/ui/ui_kit.h"
-#include "engine/render/gl_renderer.h"
-#include "engine/render/window.h"
-#include "engine/scene/canvas_frame.h"
 #include "engine/ui/hbox_container.h"
 #include "engine/ui/line_edit.h"
 #include "engine/ui/texture_rect.h"
 #include "tests/client/scenes/entry_fixture.h"
+#include "tests/support/gl_test_context.h"
 
 namespace {
 
 bool near(Color a, Color b, float tol) {
-    return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+    return GlTestContext::near(a, b, tol);
 }
 
 class EntryScreenshot : public EntryScreens {
@@ -31,16 +26,8 @@ class EntryScreenshot : public EntryScreens {
 
     void SetUp() override {
         EntryScreens::SetUp();
-        Window::Options o;
-        o.width = 640 * SCALE;
-        o.height = 360 * SCALE;
-        o.hidden = true;
-        o.vsync = false;
         std::string why;
-        _window = Window::open(o, &why);
-        if (!_window) GTEST_SKIP() << "no GL context: " << why;
-        _renderer = std::make_unique<GlRenderer>();
-        if (!_renderer->ok()) GTEST_SKIP() << "GL 3.3 renderer unavailable";
+        if (!_gl.open(640 * SCALE, 360 * SCALE, &why)) GTEST_SKIP() << "no GL context: " << why;
         Lang::instance().set_language("pt", false);
         UiKit::reset_theme();
     }
@@ -48,8 +35,7 @@ class EntryScreenshot : public EntryScreens {
         Account::reset();
         SceneTree::instance().reset();
         UiKit::reset_theme();
-        _renderer.reset();
-        _window.reset();
+        _gl.close();
         EntryScreens::TearDown();
     }
 
@@ -60,13 +46,8 @@ class EntryScreenshot : public EntryScreens {
         f.physical_size = {640 * SCALE, 360 * SCALE};
         f.scale = float(SCALE);
         f.clear_color = Color(0, 0, 0, 1);
-        CanvasFrame().render(SceneTree::instance().root(), *_renderer, f);
-        Image img;
-        EXPECT_TRUE(_renderer->read_pixels(img));
-        if (const char* dir = std::getenv("VELDRUN_SCREENSHOT_DIR"); dir && *dir) {
-            std::filesystem::create_directories(dir);
-            img.save_png((std::filesystem::path(dir) / name).string());
-        }
+        Image img = _gl.shoot(SceneTree::instance().root(), f);
+        GlTestContext::keep(img, name);
         return img;
     }
     // How many pixels inside a logical rectangle are near the colour.
@@ -78,8 +59,7 @@ class EntryScreenshot : public EntryScreens {
         return n;
     }
 
-    std::unique_ptr<Window> _window;
-    std::unique_ptr<GlRenderer> _renderer;
+    GlTestContext _gl;
 };
 
 Color hex(const char* h) {

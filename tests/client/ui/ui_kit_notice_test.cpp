@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "client/core/notice_sink.h"
 #include "client/ui/notify_feed.h"
 #include "client/ui/ui_kit.h"
 #include "engine/ui/label.h"
@@ -126,6 +127,17 @@ TEST_F(UiKitNoticeTest, ANewerToastReplacesTheOlderAndStaysItsFullTime) {
     EXPECT_EQ(toast_label()->text(), "Segundo");
     loop.run_for(300, 16);
     EXPECT_EQ(toast_layer(), nullptr);
+}
+
+TEST_F(UiKitNoticeTest, CoreServicesPostThroughTheKit) {
+    auto* feed = root()->add<NotifyFeed>();
+    UiKit::start();
+    NoticeSink::tell_color("Mochila cheia.", NoticeSink::RED);
+    NoticeSink::set(nullptr);
+    ASSERT_EQ(feed->line_count(), 1u);
+    EXPECT_EQ(feed->line_text(0), "» Mochila cheia.");
+    EXPECT_EQ(feed->line_color(0), UiKit::RED);
+    EXPECT_TRUE(plays().empty());
 }
 
 TEST_F(UiKitNoticeTest, ABlankNoticeShowsNothingButTellStillSounds) {

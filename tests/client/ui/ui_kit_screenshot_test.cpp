@@ -20,6 +20,7 @@
 #include "engine/ui/margin_container.h"
 #include "engine/ui/vbox_container.h"
 #include "tests/client/ui/ui_kit_fixture.h"
+#include "tests/support/gl_test_context.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct SamplePanel : Control, ScreenPanel {
 };
 
 bool near(Color a, Color b, float tol = 0.08f) {
-    return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+    return GlTestContext::near(a, b, tol);
 }
 
 class UiKitScreenshot : public UiKitFixture {
@@ -36,21 +37,12 @@ class UiKitScreenshot : public UiKitFixture {
     static constexpr int SCALE = 2;
 
     void SetUp() override {
-        Window::Options o;
-        o.width = 640 * SCALE;
-        o.height = 360 * SCALE;
-        o.hidden = true;
-        o.vsync = false;
         std::string why;
-        _window = Window::open(o, &why);
-        if (!_window) GTEST_SKIP() << "no GL context: " << why;
-        _renderer = std::make_unique<GlRenderer>();
-        if (!_renderer->ok()) GTEST_SKIP() << "GL 3.3 renderer unavailable";
+        if (!_gl.open(640 * SCALE, 360 * SCALE, &why)) GTEST_SKIP() << "no GL context: " << why;
     }
     void TearDown() override {
         SceneTree::instance().reset();
-        _renderer.reset();
-        _window.reset();
+        _gl.close();
     }
 
     // A framed screen with a title bar, a text field, buttons, a drop-down and a docked feed.
@@ -103,13 +95,8 @@ class UiKitScreenshot : public UiKitFixture {
         f.scale = float(SCALE);
         f.clear_color = Color(0, 0, 0, 1);
         ui.update_layout();
-        CanvasFrame().render(SceneTree::instance().root(), *_renderer, f);
-        Image img;
-        EXPECT_TRUE(_renderer->read_pixels(img));
-        if (const char* dir = std::getenv("VELDRUN_SCREENSHOT_DIR"); dir && *dir) {
-            std::filesystem::create_directories(dir);
-            img.save_png((std::filesystem::path(dir) / name).string());
-        }
+        Image img = _gl.shoot(SceneTree::instance().root(), f);
+        GlTestContext::keep(img, name);
         return img;
     }
     // The colour at a logical point.
@@ -117,14 +104,10 @@ class UiKitScreenshot : public UiKitFixture {
         return img.get_pixel(int(x * SCALE) + SCALE / 2, int(y * SCALE) + SCALE / 2);
     }
     static bool any_near(const Image& img, Rect2 logical, Color c, float tol = 0.08f) {
-        for (int y = int(logical.position.y * SCALE); y < int(logical.end().y * SCALE); ++y)
-            for (int x = int(logical.position.x * SCALE); x < int(logical.end().x * SCALE); ++x)
-                if (near(img.get_pixel(x, y), c, tol)) return true;
-        return false;
+        return GlTestContext::any_near(img, logical, SCALE, c, tol);
     }
 
-    std::unique_ptr<Window> _window;
-    std::unique_ptr<GlRenderer> _renderer;
+    GlTestContext _gl;
 };
 
 }  // namespace

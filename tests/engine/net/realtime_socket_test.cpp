@@ -1,10 +1,13 @@
 // The realtime socket against the stand-in on loopback.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/io/json.h"
 #include "engine/net/base64.h"
 #include "engine/net/game_client.h"
 #include "engine/net/realtime_socket.h"
+#include "engine/net/ws_realtime_socket.h"
 #include "tests/support/standin_fixture.h"
 
 namespace {
@@ -301,4 +304,43 @@ TEST_F(RealtimeSocketTest, DestroyingTheSocketMidJoinIsSafe) {
     auto r = finish(j, 2000);
     EXPECT_FALSE(r.ok());
     loop.run_until_real([] { return false; }, 300);
+}
+
+TEST(RealtimeSocketBacklog, AMainLoopThatFallsBehindClosesTheSocket) {
+    StandinServer::Options o;
+    o.outgoing_queue = 100000;  // the stand-in must not be the one to give up
+    StandinServer server(o);
+    TestLoop loop;
+    GameClient::Config c;
+    c.server_key = o.server_key;
+    c.port = server.port();
+    GameClient client(c);
+    auto auth = client.authenticate_device("device-0000000001", true);
+    ASSERT_TRUE(loop.run_until_real([&] { return auth.done(); }));
+    const Session session = *auth.result().value;
+    const std::string zone = server.create_match("z");
+    auto socket = client.create_socket();
+    int64_t received = 0;
+    int closes = 0;
+    socket->received_match_state.connect([&](const MatchState&) { ++received; });
+    socket->closed.connect([&] { ++closes; });
+    auto conn = socket->connect(session);
+    ASSERT_TRUE(loop.run_until_real([&] { return conn.done(); }));
+    auto join = socket->join_match(zone);
+    ASSERT_TRUE(loop.run_until_real([&] { return join.done(); }));
+    ASSERT_TRUE(join.result().ok());
+
+    // The main loop sleeps while more messages arrive than it may owe.
+    const int64_t sent = WsRealtimeSocket::MAX_BACKLOG + 2000;
+    for (int64_t i = 0; i < sent; ++i)
+        server.push_match_data(zone, 1, "{}");
+    // The I/O thread cuts the socket by itself, without the main loop.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server.socket_count() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.socket_count(), 0u);
+    ASSERT_TRUE(loop.run_until_real([&] { return closes == 1; }));
+    EXPECT_LE(received, WsRealtimeSocket::MAX_BACKLOG);
+    EXPECT_GT(received, 0);
+    EXPECT_FALSE(socket->is_connected());
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl_renderer.h"
+#include "tests/support/gl_test_context.h"
 #include "engine/render/shader_library.h"
 #include "engine/render/window.h"
 #include "engine/scene/canvas_frame.h"
@@ -36,40 +37,27 @@ struct Text : Node2D {
 };
 
 bool near(Color a, Color b, float tol = 0.06f) {
-    return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+    return GlTestContext::near(a, b, tol);
 }
 
 class Screenshot : public ::testing::Test {
   protected:
     void SetUp() override {
-        Window::Options o;
-        o.width = 320;
-        o.height = 180;
-        o.hidden = true;
-        o.vsync = false;
         std::string why;
-        _window = Window::open(o, &why);
-        if (!_window) GTEST_SKIP() << "no GL context: " << why;
-        _renderer = std::make_unique<GlRenderer>();
-        if (!_renderer->ok()) GTEST_SKIP() << "GL 3.3 renderer unavailable";
+        if (!_gl.open(320, 180, &why)) GTEST_SKIP() << "no GL context: " << why;
+        _renderer = &_gl.renderer();
     }
-    void TearDown() override {
-        _renderer.reset();
-        _window.reset();
-    }
+    void TearDown() override { _gl.close(); }
     Image shoot(Node* root, float scale = 1.0f) {
         FrameInfo f;
         f.physical_size = {320, 180};
         f.scale = scale;
         f.clear_color = Color(0, 0, 0, 1);
-        CanvasFrame().render(root, *_renderer, f);
-        Image img;
-        EXPECT_TRUE(_renderer->read_pixels(img));
-        return img;
+        return _gl.shoot(root, f);
     }
 
-    std::unique_ptr<Window> _window;
-    std::unique_ptr<GlRenderer> _renderer;
+    GlTestContext _gl;
+    GlRenderer* _renderer = nullptr;
 };
 }  // namespace
 

@@ -51,6 +51,20 @@ TEST_F(LineEditTest, TypingGoesIntoTheFocusedFieldAndEnterSubmits) {
     EXPECT_EQ(world_keys, 2);
 }
 
+TEST_F(LineEditTest, TextSetBeforeTheFirstLayoutShowsWholeOnceSized) {
+    // A field in a box that gets its width only at the next layout (a saved name filled in
+    // while the screen is built, or a box just shown).
+    auto* box = add_root<VBoxContainer>();
+    box->set_rect(Rect2(10, 60, 200, 60));
+    auto* late = box->add<LineEdit>("Tarde");
+    late->set_text("Nina Maria");
+    layout();
+    std::string drawn;
+    for (const auto& c : late->commands())
+        if (c.kind == DrawKind::STRING) drawn = c.text;
+    EXPECT_EQ(drawn, "Nina Maria");
+}
+
 TEST_F(LineEditTest, MaximumLengthCutsTypedAndPastedText) {
     field->set_max_length(5);
     UiTester::type_text(field, "abcdefgh");

@@ -9,6 +9,7 @@
 
 #include "engine/render/font.h"
 #include "engine/render/gl_renderer.h"
+#include "tests/support/gl_test_context.h"
 #include "engine/render/window.h"
 #include "engine/scene/canvas_frame.h"
 #include "engine/ui/button.h"
@@ -86,32 +87,24 @@ std::shared_ptr<Theme> palette_theme() {
 }
 
 bool near(Color a, Color b, float tol = 0.04f) {
-    return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+    return GlTestContext::near(a, b, tol);
 }
 
 class UiScreenshot : public UiFixture {
   protected:
     void SetUp() override {
-        Window::Options o;
-        o.width = 640;
-        o.height = 480;
-        o.hidden = true;
-        o.vsync = false;
         std::string why;
-        _window = Window::open(o, &why);
-        if (!_window) GTEST_SKIP() << "no GL context: " << why;
-        _renderer = std::make_unique<GlRenderer>();
-        if (!_renderer->ok()) GTEST_SKIP() << "GL 3.3 renderer unavailable";
+        if (!_gl.open(640, 480, &why)) GTEST_SKIP() << "no GL context: " << why;
+        _renderer = &_gl.renderer();
         if (!Font::default_font()) GTEST_SKIP() << "no default font face";
     }
     void TearDown() override {
         SceneTree::instance().reset();
-        _renderer.reset();
-        _window.reset();
+        _gl.close();
     }
 
-    std::unique_ptr<Window> _window;
-    std::unique_ptr<GlRenderer> _renderer;
+    GlTestContext _gl;
+    GlRenderer* _renderer = nullptr;
 };
 
 TEST_F(UiScreenshot, SamplePanel) {

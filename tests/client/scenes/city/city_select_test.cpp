@@ -235,12 +235,21 @@ TEST_F(CityChoice, BackReturnsToCreationWithTheAcceptedNameAndLook) {
     EXPECT_EQ(c->appearance(), account->draft["appearance"]);
 }
 
-TEST_F(CityChoice, TheWholeRoadFromAGuestToTheWorld) {
-    sign_in();
+namespace {
+
+// The sign-in screen is the real one.
+class EntryRoad : public CityChoice {
+  protected:
+    EntryRoad() { real_login = true; }
+};
+
+}  // namespace
+
+TEST_F(EntryRoad, FromAGuestSignInThroughCreationAndTheCityToTheWorld) {
     show(Account::LOGIN_SCENE);
-    ASSERT_EQ(await(account->route_after_login()), "");
-    frames();
-    ASSERT_EQ(account->current_path(), Account::CREATE_SCENE);
+    ASSERT_TRUE(click("Convidado"));
+    ASSERT_TRUE(until([&] { return account->current_path() == Account::CREATE_SCENE; }));
+    EXPECT_TRUE(net->session.has_value());
     auto* create = dynamic_cast<CreateCharacter*>(account->current_screen());
     UiTester::type_text(create->name_field(), "Nara");
     create->step("skin", +1);
@@ -265,4 +274,25 @@ TEST_F(CityChoice, TheWholeRoadFromAGuestToTheWorld) {
     ASSERT_TRUE(made.has_value());
     EXPECT_EQ(jstr(*made, "city_id"), "porto_velho");
     EXPECT_EQ(jint((*made)["appearance"], "skin"), 2);
+}
+
+TEST_F(EntryRoad, BackFromCreationRoutesAgainToSelectionOrCreation) {
+    show(Account::LOGIN_SCENE);
+    ASSERT_TRUE(click("Convidado"));
+    ASSERT_TRUE(until([&] { return account->current_path() == Account::CREATE_SCENE; }));
+    const int creations = server->rpc_count("get_character");
+    ASSERT_TRUE(
+        UiTester::click(dynamic_cast<CreateCharacter*>(account->current_screen())->back_button()));
+    // No character yet: the sign-in screen sends the player straight back.
+    ASSERT_TRUE(until([&] {
+        return server->rpc_count("get_character") > creations &&
+               account->current_path() == Account::CREATE_SCENE;
+    }));
+
+    local.characters().add_character(user(), record("a1", "Lia", "", "porto_velho"));
+    ASSERT_TRUE(
+        UiTester::click(dynamic_cast<CreateCharacter*>(account->current_screen())->back_button()));
+    ASSERT_TRUE(until([&] { return UiTester::find_by_name("CharacterSelect") != nullptr; }));
+    EXPECT_EQ(account->current_path(), Account::LOGIN_SCENE);
+    EXPECT_TRUE(net->session.has_value());
 }

@@ -84,7 +84,7 @@ class WorldEntry : public NetServerTest {
     void go_to_world() {
         sign_in();
         account->draft["name"] = "Ana";
-        ASSERT_TRUE(jbool(await(account->create_in_city("porto_velho")), "ok"));
+        ASSERT_TRUE(jbool(await(account->create_in_city("porto")), "ok"));
         // Emptied, so that the screen's own fetch shows.
         account->character = Json::object();
         account->show_loading();
