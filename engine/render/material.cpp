@@ -1,5 +1,12 @@
 #include "engine/render/material.h"
 
+#include <atomic>
+
+uint64_t Material::_next_version() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
 std::shared_ptr<Material> Material::create(std::string shader) {
     auto m = std::make_shared<Material>();
     m->_shader = std::move(shader);
@@ -15,12 +22,12 @@ std::shared_ptr<Material> Material::create_unshaded(BlendMode blend) {
 
 void Material::set_shader(std::string name) {
     _shader = std::move(name);
-    ++_version;
+    _version = _next_version();
 }
 
 void Material::set_param(const std::string& name, Param value) {
     _params[name] = std::move(value);
-    ++_version;
+    _version = _next_version();
 }
 
 const Material::Param* Material::param(const std::string& name) const {
@@ -38,16 +45,16 @@ float Material::param_float(const std::string& name, float fallback) const {
 
 void Material::set_unshaded(bool on) {
     _unshaded = on;
-    ++_version;
+    _version = _next_version();
 }
 
 void Material::set_blend(BlendMode mode) {
     _blend = mode;
-    ++_version;
+    _version = _next_version();
 }
 
 std::shared_ptr<Material> Material::duplicate() const {
     auto m = std::make_shared<Material>(*this);
-    m->_version = 1;
+    m->_version = _next_version();
     return m;
 }

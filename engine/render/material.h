@@ -41,7 +41,9 @@ class Material {
 
     // A copy with the same shader and parameters (not shared).
     std::shared_ptr<Material> duplicate() const;
-    // Bumped by every change (renderers refresh uniforms when it moves).
+    // Moves on every change (renderers refresh uniforms when it moves). Numbers are unique
+    // across every material of the run, so a new material that lands where a freed one lived is
+    // never taken for it.
     uint64_t version() const { return _version; }
 
   private:
@@ -49,5 +51,7 @@ class Material {
     std::map<std::string, Param> _params;
     bool _unshaded = false;
     BlendMode _blend = BlendMode::MIX;
-    uint64_t _version = 1;
+    static uint64_t _next_version();
+
+    uint64_t _version = _next_version();
 };

@@ -4,11 +4,19 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/io/vfs.h"
 
 namespace {
 constexpr size_t MAX_SHADER_BYTES = 256 * 1024;
 
 std::optional<std::string> read_file(const std::string& path) {
+    // A relative path is a game path: the data root (and a mounted update pack) holds it,
+    // wherever the program was started from.
+    if (!path.empty() && path.front() != '/') {
+        auto text = Vfs::instance().read_data(path);
+        if (!text || text->size() > MAX_SHADER_BYTES) return std::nullopt;
+        return text;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text;

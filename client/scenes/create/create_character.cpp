@@ -89,6 +89,9 @@ void CreateCharacter::_build() {
         const std::string key(part);
         UiKit::Selector sel = UiKit::selector([this, key](int d) { step(key, d); });
         sel.row->set_h_size_flags(SIZE_EXPAND_FILL);
+        // Named, so that a drive script can reach the arrows (they show only an icon).
+        sel.row->child(0)->set_name("Prev_" + key);
+        sel.row->child(2)->set_name("Next_" + key);
         sel.value->set_auto_translate(false);
         sel.value->set_vertical_alignment(VAlign::CENTER);
         _values[key] = sel.value;

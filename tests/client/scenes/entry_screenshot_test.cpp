@@ -168,3 +168,19 @@ TEST_F(EntryScreenshot, TheSelectionShowsACardPerCharacter) {
     // The name in gold.
     EXPECT_GT(count(img, r, UiKit::GOLD, 0.1f), 20);
 }
+
+TEST_F(EntryScreenshot, EveryStepOfTheLookShowsOnTheNextFrame) {
+    sign_in();
+    show(Account::CREATE_SCENE);
+    auto* s = dynamic_cast<CreateCharacter*>(account->current_screen());
+    ASSERT_NE(s, nullptr);
+    const Rect2 preview = s->preview()->screen_rect();
+    // Hair "Castanho", "Preto", "Ruivo", then "Castanho" again: each drawn before the next step,
+    // so that a fresh colour material may take the place of one already drawn.
+    for (const char* colour : {"4a3020", "1b1a1f", "b8682e", "4a3020", "1b1a1f", "b8682e"}) {
+        SCOPED_TRACE(colour);
+        Image img = shoot("create_character_steps.png");
+        EXPECT_GT(count(img, preview, hex(colour), 0.02f), 40);
+        s->step("hair", +1);
+    }
+}

@@ -1,11 +1,15 @@
 #include "engine/render/shader_library.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/io/vfs.h"
 
 TEST(ShaderLibrary, FindsProgramsByNameAndReportsMissingOnesOnce) {
     ShaderLibrary lib;
@@ -37,4 +41,23 @@ TEST(ShaderLibrary, EveryProgramTheGameNamesExists) {
         ASSERT_TRUE(text) << name;
         EXPECT_NE(text->find("vec4 shade()"), std::string::npos) << name;
     }
+}
+
+TEST(ShaderLibrary, ProgramsComeFromTheDataRootWhereverTheProgramRuns) {
+    const auto old_root = Vfs::instance().data_root();
+    const auto old_cwd = std::filesystem::current_path();
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("veldrun-shaders-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "data" / "client" / "shaders");
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::ofstream(dir / "data" / "client" / "shaders" / "tint.glsl") << "// from the data root";
+    Vfs::instance().set_data_root(dir / "data");
+    std::filesystem::current_path(dir / "elsewhere");
+    ShaderLibrary lib;
+    auto text = lib.source("tint");
+    std::filesystem::current_path(old_cwd);
+    Vfs::instance().set_data_root(old_root);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "// from the data root");
 }
