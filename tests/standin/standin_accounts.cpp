@@ -266,3 +266,8 @@ std::string StandinAccounts::reserved_name(const std::string& user_id) const {
     auto it = _accounts.find(user_id);
     return it == _accounts.end() ? std::string() : it->second.reserved_name;
 }
+
+std::string StandinAccounts::name_holder(const std::string& name) const {
+    auto it = _by_reserved_name.find(lower(name));
+    return it == _by_reserved_name.end() ? std::string() : it->second;
+}

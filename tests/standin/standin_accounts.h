@@ -51,6 +51,8 @@ class StandinAccounts {
     bool reserve_name(const std::string& user_id, const std::string& name);
     // The name reserved by the account, or "".
     std::string reserved_name(const std::string& user_id) const;
+    // The account holding the reserved name (compared without case), or "".
+    std::string name_holder(const std::string& name) const;
     // A fresh session for an account (tests that skip the sign-in).
     Json issue(const Account& account, int64_t now_s, bool created);
 

@@ -1098,6 +1098,11 @@ std::string StandinServer::reserved_name(const std::string& user_id) const {
     return _impl->accounts.reserved_name(user_id);
 }
 
+std::string StandinServer::name_holder(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(_impl->m);
+    return _impl->accounts.name_holder(name);
+}
+
 void StandinServer::put_object(StandinStorage::Object object) {
     std::lock_guard<std::mutex> lock(_impl->m);
     if (object.create_time == 0) object.create_time = object.update_time = _impl->now_s();

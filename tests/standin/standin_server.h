@@ -125,6 +125,8 @@ class StandinServer {
     bool reserve_name(const std::string& user_id, const std::string& name);
     // The character name the account reserved, or "".
     std::string reserved_name(const std::string& user_id) const;
+    // The account that reserved the name (compared without case), or "".
+    std::string name_holder(const std::string& name) const;
 
     // Storage, seeded or inspected directly.
     void put_object(StandinStorage::Object object);

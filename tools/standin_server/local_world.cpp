@@ -1,8 +1,5 @@
 #include "tools/standin_server/local_world.h"
 
-#include <algorithm>
-#include <cctype>
-#include <map>
 #include <mutex>
 
 #include "engine/io/json.h"
@@ -10,8 +7,7 @@
 
 struct LocalWorld::State {
     mutable std::mutex m;
-    std::map<std::string, Json> characters;  // by user id
-    int64_t next_character = 1;
+    StandinCharacters characters;
     int64_t next_i = 1;
     int64_t welcome_op = 2;
 };
@@ -20,26 +16,6 @@ namespace {
 
 StandinServer::Reply json_reply(const Json& body) {
     return StandinServer::Reply::ok(JsonIo::dump(body));
-}
-
-Json failure(const std::string& error) {
-    return Json{{"ok", false}, {"error", error}};
-}
-
-std::string lower(std::string s) {
-    for (auto& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-size_t utf8_length(const std::string& s) {
-    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -69,68 +45,9 @@ void LocalWorld::install(StandinServer& server) {
         return json_reply(reply);
     });
 
-    server.on_rpc("get_character", [state, &server](const StandinServer::RpcCall& call) {
-        Json reply = Json::object();
-        reply["ok"] = true;
-        {
-            std::lock_guard<std::mutex> lock(state->m);
-            auto it = state->characters.find(call.user_id);
-            reply["character"] = it == state->characters.end() ? Json() : it->second;
-        }
-        // Without a character yet, the name reserved at sign-up goes to the creation screen.
-        if (reply["character"].is_null()) {
-            const std::string reserved = server.reserved_name(call.user_id);
-            if (!reserved.empty()) reply["reserved_name"] = reserved;
-        }
-        return json_reply(reply);
-    });
-    server.on_rpc("reserve_name", [state, &server](const StandinServer::RpcCall& call) {
-        const Json body = JsonIo::parse_object(call.payload).value_or(Json::object());
-        const std::string name = trimmed(jstr(body, "name"));
-        {
-            std::lock_guard<std::mutex> lock(state->m);
-            if (state->characters.contains(call.user_id)) {
-                return json_reply(failure("Esta conta já tem um personagem."));
-            }
-            for (const auto& [user, character] : state->characters) {
-                if (lower(jstr(character, "name")) == lower(name)) {
-                    return json_reply(failure("Esse nome já está em uso."));
-                }
-            }
-        }
-        const size_t n = utf8_length(name);
-        if (n < size_t(SHORTEST_NAME) || n > size_t(LONGEST_NAME)) {
-            return json_reply(failure("O nome deve ter de 3 a 16 letras."));
-        }
-        if (!server.reserve_name(call.user_id, name)) {
-            return json_reply(failure("Esse nome já está em uso."));
-        }
-        return json_reply(Json{{"ok", true}});
-    });
-    server.on_rpc("create_character", [state](const StandinServer::RpcCall& call) {
-        const auto body = JsonIo::parse_object(call.payload);
-        if (!body) return json_reply(failure("Pedido inválido."));
-        const std::string name = jstr(*body, "name");
-        if (name.empty()) return json_reply(failure("Escolha um nome."));
-        std::lock_guard<std::mutex> lock(state->m);
-        if (state->characters.contains(call.user_id)) {
-            return json_reply(failure("Esta conta já tem um personagem."));
-        }
-        Json character = Json::object();
-        character["id"] = "c" + std::to_string(state->next_character++);
-        character["name"] = name;
-        character["vocation"] = jstr(*body, "vocation");
-        character["level"] = 1;
-        character["zone_id"] = ZONE_ID;
-        character["city_id"] = jstr(*body, "city_id");
-        character["realm"] = "world";
-        character["gm_role"] = "";
-        character["cash_carried_coins"] = 0;
-        character["cash_bank_coins"] = 0;
-        character["appearance"] = jobj(*body, "appearance");
-        state->characters[call.user_id] = character;
-        return json_reply(Json{{"ok", true}, {"character", character}});
-    });
+    // Each account's characters, the names they reserve and take, and the cities of the entry
+    // screens.
+    _state->characters.install(server);
 }
 
 std::optional<std::string> LocalWorld::welcome(StandinServer& server,
@@ -142,14 +59,13 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
                                                 const StandinServer::JoinRequest& join) {
     Json me = Json::object();
     int64_t op = 0;
+    const auto character = state.characters.character(join.who.user_id);
     {
         std::lock_guard<std::mutex> lock(state.m);
-        auto it = state.characters.find(join.who.user_id);
         me["i"] = state.next_i++;
         me["session_id"] = join.who.session_id;
         me["user_id"] = join.who.user_id;
-        me["name"] = it == state.characters.end() ? join.who.username
-                                                  : jstr(it->second, "name", join.who.username);
+        me["name"] = character ? jstr(*character, "name", join.who.username) : join.who.username;
         me["x"] = 12;
         me["y"] = 9;
         me["d"] = "s";
@@ -165,7 +81,10 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
 }
 
 std::string LocalWorld::character_name(const std::string& user_id) const {
-    std::lock_guard<std::mutex> lock(_state->m);
-    auto it = _state->characters.find(user_id);
-    return it == _state->characters.end() ? "" : jstr(it->second, "name");
+    const auto character = _state->characters.character(user_id);
+    return character ? jstr(*character, "name") : "";
+}
+
+StandinCharacters& LocalWorld::characters() {
+    return _state->characters;
 }

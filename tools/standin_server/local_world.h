@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/standin/standin_characters.h"
 #include "tests/standin/standin_server.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
@@ -14,9 +15,9 @@ class LocalWorld {
   public:
     static constexpr const char* ZONE_ID = "cidade";
     static constexpr const char* PROTOCOL_PATH = "shared/data/protocol.json";
-    // Lengths of a name that "reserve_name" takes, in characters.
-    static constexpr int SHORTEST_NAME = 3;
-    static constexpr int LONGEST_NAME = 16;
+    // Lengths of a name that "reserve_name" and "check_name" take, in characters.
+    static constexpr int SHORTEST_NAME = StandinCharacters::SHORTEST_NAME;
+    static constexpr int LONGEST_NAME = StandinCharacters::LONGEST_NAME;
 
     LocalWorld();
 
@@ -31,6 +32,8 @@ class LocalWorld {
 
     // The name of that account's character, or "" (tests).
     std::string character_name(const std::string& user_id) const;
+    // The accounts' characters, to seed or inspect (tests).
+    StandinCharacters& characters();
 
   private:
     struct State;

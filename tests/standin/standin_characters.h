@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/io/json.h"
+
+class StandinServer;
+
+// The game side of the stand-in that the entry screens talk to: each account's characters (at
+// most MAX_CHARACTERS, one of them selected) and the name it reserved at sign-up, served through
+// "reserve_name", "get_character", "character_list", "character_select", "character_delete",
+// "check_name", "list_cities" and "create_character". The cities come from the sample table
+// (shared/data/cities.json). An account that has neither a character nor a reserved name is
+// given the character of the server's canned "get_character" reply when one is loaded (local
+// runs may give every guest a character). Handlers run on the server's thread; the scripting
+// calls are thread-safe.
+class StandinCharacters {
+  public:
+    static constexpr int SHORTEST_NAME = 3;
+    static constexpr int LONGEST_NAME = 16;
+    static constexpr int MAX_CHARACTERS = 3;
+    static constexpr int64_t ARRIVAL_BONUS_CASH = 500;
+    // Where every new character stands.
+    static constexpr const char* START_ZONE = "cidade";
+
+    // Reads the sample cities and vocations of the data root.
+    StandinCharacters();
+
+    // Registers the calls on the server. The server must outlive this object's use; the
+    // handlers share its state.
+    void install(StandinServer& server);
+    // Gives an account this one character, selected ("get_character" then answers with it).
+    void set_character(const std::string& user_id, Json record);
+    // Adds a character to an account (selected when it is the first).
+    void add_character(const std::string& user_id, Json record);
+    // The account's selected character, if it has one.
+    std::optional<Json> character(const std::string& user_id) const;
+    // Every character of the account, in the order they were made.
+    std::vector<Json> characters(const std::string& user_id) const;
+    // Replaces the city cards that "list_cities" answers with (tests); null goes back to the
+    // sample cities.
+    void set_cities(Json cards);
+
+  private:
+    struct Roster {
+        std::vector<Json> list;
+        std::string active;
+        bool seeded = false;
+    };
+    struct State {
+        mutable std::mutex m;
+        std::map<std::string, Roster> rosters;  // by user id
+        Json cities = Json::array();            // the sample table's entries
+        Json cards;                             // scripted cards; null: built from `cities`
+        std::vector<std::string> vocations;     // ids, in table order
+        std::string survivor = "sobrevivente";  // the vocation every new character starts with
+        int64_t next_id = 1;
+    };
+    std::shared_ptr<State> _state = std::make_shared<State>();
+};
