@@ -5,11 +5,12 @@
 #
 # The server is started on a free port with the local stand-in's canned replies, and the
 # scripts run one after the other against it in Portuguese, each as the first start on a new
-# device (a fresh per-user folder); "-" runs without a server. A script's lines "# requires PATH" name files of
-# the source tree that its road needs: while one is missing the run is skipped (exit 77), as
-# it is when the server is not built or no GL context can be made. A failing step's screenshot is left in
-# the working directory as SCRIPT-NAME-failed.png. With --expect-failure the run passes only
-# when the last script fails and reports what it awaited and what was on screen.
+# device (a fresh per-user folder); "-" runs without a server. A script's lines
+# "# requires PATH" name files of the source tree that its road needs: while one is missing
+# the run is skipped (exit 77), as it is when the server is not built or no GL context can be
+# made. A failing step's screenshot is left in the working directory as
+# SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
+# and reports what it awaited and what was on screen.
 set -uo pipefail
 
 SKIP=77
