@@ -4,12 +4,13 @@
 # usage: run_drive.sh [--expect-failure] VELDRUN STANDIN_SERVER|- SCRIPT...
 #
 # The server is started on a free port with the local stand-in's canned replies, and the
-# scripts run one after the other against it in Portuguese, sharing one fresh per-user folder
-# (one device); "-" runs without a server. A script's lines "# requires PATH" name files of
-# the source tree that its road needs: while one is missing the run is skipped (exit 77), as
-# it is when the server is not built or no GL context can be made. A failing step's screenshot is left in
-# the working directory as SCRIPT-NAME-failed.png. With --expect-failure the run passes only
-# when the last script fails and reports what it awaited and what was on screen.
+# scripts run one after the other against it in Portuguese, each as the first start on a new
+# device (a fresh per-user folder); "-" runs without a server. A script's lines
+# "# requires PATH" name files of the source tree that its road needs: while one is missing
+# the run is skipped (exit 77), as it is when the server is not built or no GL context can be
+# made. A failing step's screenshot is left in the working directory as
+# SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
+# and reports what it awaited and what was on screen.
 set -uo pipefail
 
 SKIP=77
@@ -49,8 +50,6 @@ cleanup() {
 trap cleanup EXIT
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LP_NUM_THREADS=4
-export VELDRUN_USER_DIR="$TMP/user"
-mkdir -p "$VELDRUN_USER_DIR"
 
 if [ "$SERVER" != "-" ]; then
   if [ ! -x "$SERVER" ]; then
@@ -76,8 +75,12 @@ if [ "$SERVER" != "-" ]; then
 fi
 
 rc=0
+n=0
 for script in "$@"; do
   echo "== $(basename "$script")"
+  n=$((n + 1))
+  export VELDRUN_USER_DIR="$TMP/user-$n"
+  mkdir -p "$VELDRUN_USER_DIR"
   # The scripts read the screens in the system's own language, whatever the machine's.
   env LC_ALL=pt_BR.UTF-8 LC_MESSAGES=pt_BR.UTF-8 LANG=pt_BR.UTF-8 \
     "$VELDRUN" --drive "$script" 2>&1 | tee "$TMP/run.log"
