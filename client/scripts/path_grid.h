@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/vec2i.h"
+
+// The search grid of the path finding over one zone: which cells a route may not enter.
+class PathGrid {
+  public:
+    PathGrid() = default;
+    PathGrid(int width, int height) : _w(width), _h(height), _solid(size_t(width) * height, 0) {}
+
+    int width() const { return _w; }
+    int height() const { return _h; }
+    bool inside(Vec2i c) const { return c.x >= 0 && c.y >= 0 && c.x < _w && c.y < _h; }
+    // Cells outside the grid count as solid.
+    bool solid(Vec2i c) const { return !inside(c) || _solid[_index(c)] != 0; }
+    void set_solid(Vec2i c, bool on) {
+        if (inside(c)) _solid[_index(c)] = on ? 1 : 0;
+    }
+
+  private:
+    size_t _index(Vec2i c) const { return size_t(c.y) * size_t(_w) + size_t(c.x); }
+    int _w = 0;
+    int _h = 0;
+    std::vector<uint8_t> _solid;
+};
