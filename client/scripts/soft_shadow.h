@@ -42,7 +42,7 @@ class SoftShadow : public Sprite {
     // placed; nullptr at the scene-effect level Off.
     static SoftShadow* attach(Node* node, float width, float foot_y);
 
-    SoftShadow(float width, float foot_y);
+    explicit SoftShadow(float width = 16.0f, float foot_y = 0.0f);
 
     float width() const { return _width; }
     float foot_y() const { return _foot_y; }
