@@ -23,6 +23,7 @@ class CraftRing : public Node2D {
     void set_cycle(int64_t elapsed_ms, int64_t total_ms);
     // The part of the run done now, 0 to 1.
     double fraction() const;
+    // Whether the run starts over at every multiple of its length.
     bool looping() const { return _loop; }
 
     void process(double delta) override;

@@ -44,6 +44,7 @@ class SoftShadow : public Sprite {
 
     explicit SoftShadow(float width = 16.0f, float foot_y = 0.0f);
 
+    // The shadow's width in pixels, and the y of its foot point in the holder's coordinates.
     float width() const { return _width; }
     float foot_y() const { return _foot_y; }
     // Places and fades the shadow for the current sun.

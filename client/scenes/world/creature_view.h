@@ -120,7 +120,9 @@ class CreatureView : public Node2D {
     std::string tier() const;
     // The body sprite, or nullptr for a drawn body.
     Sprite* body() const { return _body; }
+    // The shadow under the body, or nullptr (a drawn body, or the scene-effect level Off).
     SoftShadow* shadow() const { return _shadow; }
+    // The name above the body.
     Label* name_label() const { return _label; }
     // Width of the hit-point bar in pixels.
     float hp_bar_width() const { return _hp_w; }

@@ -76,9 +76,13 @@ class PlayerView : public Node2D {
     // A dying copy of the figure on the ground layer that fades out and removes itself.
     void leave_corpse(Node* ground);
 
+    // Whether this is the own player's view.
     bool is_me() const { return _is_me; }
+    // The character figure shown now (a new one after set_vocation).
     CharacterSprite* sprite() const { return _sprite; }
+    // The shadow under the feet, or nullptr at the scene-effect level Off.
     SoftShadow* shadow() const { return _shadow; }
+    // The name above the figure.
     Label* name_label() const { return _label; }
     // The skull mark, or nullptr.
     TextureRect* skull() const { return _skull; }
