@@ -476,6 +476,25 @@ TEST_F(MapLoaderTest, VariantsComeFromTheTilesetOrTheTransitions) {
     EXPECT_LT(varied, 64);
 }
 
+TEST_F(MapLoaderTest, TreeSizesGrowFromTheirPieces) {
+    Json tiles = Json::array();
+    int id = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 5; ++r)
+            tiles.push_back(
+                tile(id++, "nat_pinheiro_" + std::to_string(c) + "_" + std::to_string(r)));
+    tiles.push_back(tile(id++, "arvore"));            // a one-piece tree
+    tiles.push_back(tile(id++, "pedra_arvore_1_1"));  // no plant: no tree
+    write_tileset("shared/maps/tilesets/p.json", tiles);
+    Json doc = map_doc(1, 1);
+    doc["tilesets"][0]["source"] = "tilesets/p.json";
+    auto tables = MapLoader::_build_tiles(doc);
+    EXPECT_EQ(tables->tree_size.at("nat_pinheiro"), (Vec2i{2, 5}));
+    EXPECT_EQ(tables->tree_size.at("arvore"), (Vec2i{1, 1}));
+    EXPECT_FALSE(tables->tree_size.count("pedra_arvore"));
+    EXPECT_EQ(tables->tree_gids.size(), 11u);
+}
+
 TEST_F(MapLoaderTest, MaterialsFollowTheLevel) {
     set_level(SceneFx::OFF);
     auto off = MapLoader::_build_tiles(map_doc(1, 1));
@@ -587,6 +606,11 @@ TEST_F(MapLoaderTest, GzipCopiesStandInForMissingFiles) {
     ASSERT_TRUE(map);
     EXPECT_EQ(map->blocked, (std::vector<uint8_t>{0, 1}));
     EXPECT_TRUE(lines.empty());
+
+    // The plain file wins over its copy.
+    Json plain = map_doc(2, 1);
+    write("shared/maps/packed.tmj", JsonIo::dump(plain));
+    EXPECT_EQ(MapLoader::load_zone("packed")->blocked, (std::vector<uint8_t>{0, 0}));
 
     // A damaged copy is no map.
     write("shared/maps/gz/broken.tmj.gz", "\x1f\x8b not really");
