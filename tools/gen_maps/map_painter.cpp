@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -322,12 +323,25 @@ Json tile_layer(int id, const char* name, const Grid& g, const std::vector<int>&
 }  // namespace
 
 Json MapPainter::zone_map(const Json& zone, const Json& world, const Json& npcs,
-                          const Json& creatures, const Json& gathering) {
+                          const Json& creatures, const Json& gathering, const Json& housing) {
     const std::string id = jstr(zone, "id"), kind = jstr(zone, "kind");
     const bool city = kind == "city", wild = kind == "wild", dungeon = kind == "dungeon";
     const bool island = kind == "tutorial", houses = kind == "house";
-    const int w = city ? 64 : wild ? 72 : dungeon ? 56 : island ? 40 : 48;
-    const int h = city ? 48 : wild ? 54 : dungeon ? 42 : island ? 30 : 36;
+    const int w = city ? 64 : wild ? 72 : dungeon ? 56 : island ? 40 : 80;
+    const int h = city ? 48 : wild ? 54 : dungeon ? 42 : island ? 30 : 40;
+    // Houses stand in blocks from (block_x, block_y), block_gap apart, each as big as the
+    // first layout says ("17 x 13").
+    const int block_x = int(jint(housing, "block_x", 10)),
+              block_y = int(jint(housing, "block_y", 20));
+    const int block_gap = std::max(1, int(jint(housing, "block_gap", 30)));
+    int house_w = 17, house_h = 13;
+    if (const Json& layouts = jarr(housing, "layouts"); !layouts.empty()) {
+        const std::string size = jstr(layouts[0], "size");
+        if (auto x = size.find('x'); x != std::string::npos) {
+            house_w = std::clamp(std::atoi(size.substr(0, x).c_str()), 1, 40);
+            house_h = std::clamp(std::atoi(size.substr(x + 1).c_str()), 1, 40);
+        }
+    }
     Dice d(seed_of(id));
     Grid g(w, h);
     const int floor = dungeon ? CAVE_FLOOR : (city || houses) ? PAVING : GRASS;
@@ -335,7 +349,7 @@ Json MapPainter::zone_map(const Json& zone, const Json& world, const Json& npcs,
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             g.set(g.ground, x, y, floor);
-    const int cx = w / 2, cy = h / 2;
+    const int cx = w / 2, cy = houses ? std::clamp(block_y - 4, 4, h - 5) : h / 2;
 
     // Water: a sea along the south of a coastal city, all around the island.
     if (id == "cidade" || island) {
@@ -485,15 +499,16 @@ Json MapPainter::zone_map(const Json& zone, const Json& world, const Json& npcs,
         npc_kinds = {"instrutor_ilha"};
     } else if (houses) {
         npc_kinds = {"corretor"};
-        for (int i = 0; i < 3; ++i) {
-            const int lx = 6 + i * 13, ly = 8;
-            objects.push_back(object(next_id, "apartment", lx, ly, 10, 8,
+        for (int i = 0; block_x + i * block_gap + house_w < w - 1; ++i) {
+            const int lx = block_x + i * block_gap, ly = block_y;
+            if (ly + house_h >= h - 1) break;
+            objects.push_back(object(next_id, "lot", lx, ly, house_w, house_h,
                                      {prop("lot_id", id + "_lote_" + std::to_string(i + 1))}));
-            objects.push_back(object(next_id, "lot", lx, ly, 10, 8,
-                                     {prop("lot_id", id + "_lote_" + std::to_string(i + 1))}));
-            for (int y = ly; y < ly + 8; ++y)
-                for (int x = lx; x < lx + 10; ++x)
+            for (int y = ly; y < ly + house_h; ++y)
+                for (int x = lx; x < lx + house_w; ++x) {
+                    g.set(g.ground, x, y, GRASS);
                     g.taken[g.at(x, y)] = 1;
+                }
         }
     }
     // NPCs stand in a row along the main street, north of it.
@@ -650,7 +665,8 @@ int MapPainter::write_all(const std::filesystem::path& root) {
         return JsonIo::parse_object(text).value_or(Json::object());
     };
     const Json world = read("world.json"), npcs = read("npcs.json"),
-               creatures = read("creatures.json"), gathering = read("gathering.json");
+               creatures = read("creatures.json"), gathering = read("gathering.json"),
+               housing = read("housing.json");
     const auto maps = root / "shared" / "maps";
     std::error_code ec;
     std::filesystem::create_directories(maps / "tilesets", ec);
@@ -672,7 +688,7 @@ int MapPainter::write_all(const std::filesystem::path& root) {
             id.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos)
             continue;
         if (!write(maps / (id + ".tmj"),
-                   JsonIo::dump(zone_map(zone, world, npcs, creatures, gathering))))
+                   JsonIo::dump(zone_map(zone, world, npcs, creatures, gathering, housing))))
             return -1;
         ++n;
     }

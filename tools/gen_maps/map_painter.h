@@ -48,9 +48,9 @@ class MapPainter {
     // The tileset file for that picture.
     static Json tileset_json();
     // The map of one zone of the world table ("zones" entry), given the whole data folder's
-    // tables (world, npcs, creatures, cities, gathering).
+    // tables (world, npcs, creatures, gathering, housing).
     static Json zone_map(const Json& zone, const Json& world, const Json& npcs,
-                         const Json& creatures, const Json& gathering);
+                         const Json& creatures, const Json& gathering, const Json& housing);
     // Writes the tileset and every zone's map under <root>/shared/maps; the number of files
     // written, -1 on failure.
     static int write_all(const std::filesystem::path& root);

@@ -17,7 +17,8 @@ TEST(MapPainter, TheCommittedMapsAreWhatTheToolWritesNow) {
         fs::temp_directory_path() / ("veldrun-gen-maps-" + std::to_string(::getpid()));
     fs::remove_all(out);
     fs::create_directories(out / "shared" / "data");
-    for (const char* name : {"world.json", "npcs.json", "creatures.json", "gathering.json"})
+    for (const char* name :
+         {"world.json", "npcs.json", "creatures.json", "gathering.json", "housing.json"})
         fs::copy_file(fs::path("shared/data") / name, out / "shared" / "data" / name);
     const int n = MapPainter::write_all(out);
     ASSERT_GT(n, 2);
