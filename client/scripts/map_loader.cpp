@@ -16,6 +16,14 @@ namespace {
 
 constexpr std::string_view NOT_FOUND = "MapLoader: mapa não encontrado: ";
 
+// An id from outside as it may appear in one log line: control characters are shown as "?".
+std::string loggable(std::string_view id) {
+    std::string out(id.substr(0, 200));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
 // A coordinate from the file as a whole number of bounded size (reals are cut toward zero).
 int64_t bounded(double v, int64_t limit) {
     if (!std::isfinite(v)) return 0;
@@ -163,7 +171,7 @@ std::shared_ptr<ZoneMap> MapLoader::load_zone(const std::string& zone_id) {
     std::optional<Json> doc;
     if (is_plain_id(zone_id)) doc = _read_json(std::string(MAPS_DIR) + zone_id + ".tmj");
     if (!doc || !doc->is_object()) {
-        Log::error(std::string(NOT_FOUND) + zone_id);
+        Log::error(std::string(NOT_FOUND) + loggable(zone_id));
         return nullptr;
     }
     return build_zone(zone_id, *doc);
@@ -171,7 +179,7 @@ std::shared_ptr<ZoneMap> MapLoader::load_zone(const std::string& zone_id) {
 
 std::shared_ptr<ZoneMap> MapLoader::build_zone(const std::string& zone_id, const Json& doc) {
     if (!doc.is_object()) {
-        Log::error(std::string(NOT_FOUND) + zone_id);
+        Log::error(std::string(NOT_FOUND) + loggable(zone_id));
         return nullptr;
     }
     auto tables = _tiles_for(doc);

@@ -630,6 +630,10 @@ TEST_F(MapLoaderTest, NoMapForBadIdsMissingFilesOrNonObjects) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], std::string("MapLoader: mapa não encontrado: ") + id);
     }
+    lines.clear();
+    EXPECT_EQ(MapLoader::load_zone("a\nMapLoader: forged"), nullptr);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"MapLoader: mapa não encontrado: a?MapLoader: forged"}));
     EXPECT_FALSE(MapLoader::map_exists("../data/secret"));
     EXPECT_TRUE(MapLoader::is_plain_id("Zona_1-b"));
     EXPECT_FALSE(MapLoader::is_plain_id("zona 1"));
