@@ -1,6 +1,8 @@
 #include "tools/standin_server/local_world.h"
 
+#include <map>
 #include <mutex>
+#include <string_view>
 
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
@@ -10,6 +12,17 @@ struct LocalWorld::State {
     StandinCharacters characters;
     int64_t next_i = 1;
     int64_t welcome_op = 2;
+    int64_t step_op = 1;
+    int64_t moved_op = 3;
+    int64_t ping_op = 9;
+    int64_t pong_op = 10;
+    // Where each welcomed player stands, by session id.
+    struct Walker {
+        int64_t i = 0;
+        int64_t x = 0;
+        int64_t y = 0;
+    };
+    std::map<std::string, Walker> walkers;
 };
 
 namespace {
@@ -18,13 +31,37 @@ StandinServer::Reply json_reply(const Json& body) {
     return StandinServer::Reply::ok(JsonIo::dump(body));
 }
 
+// The tile step of a direction word: the client's compass letters, and the words of older
+// clients seen on the wire.
+bool step_of(std::string_view dir, int64_t& dx, int64_t& dy) {
+    dx = 0;
+    dy = 0;
+    if (dir == "n" || dir == "up") {
+        dy = -1;
+    } else if (dir == "s" || dir == "down") {
+        dy = 1;
+    } else if (dir == "e" || dir == "right") {
+        dx = 1;
+    } else if (dir == "w" || dir == "left") {
+        dx = -1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 LocalWorld::LocalWorld() : _state(std::make_shared<State>()) {
     // The message numbers are the shared protocol table's, as the client reads them.
     if (auto text = Vfs::instance().read_data(PROTOCOL_PATH)) {
         if (auto table = JsonIo::parse_object(*text)) {
-            _state->welcome_op = jint(jobj(*table, "opcodes"), "WELCOME", _state->welcome_op);
+            const Json& ops = jobj(*table, "opcodes");
+            _state->welcome_op = jint(ops, "WELCOME", _state->welcome_op);
+            _state->step_op = jint(ops, "STEP", _state->step_op);
+            _state->moved_op = jint(ops, "MOVED", _state->moved_op);
+            _state->ping_op = jint(ops, "PING", _state->ping_op);
+            _state->pong_op = jint(ops, "PONG", _state->pong_op);
         }
     }
 }
@@ -36,6 +73,9 @@ void LocalWorld::install(StandinServer& server) {
     server.on_join([state, &server](const StandinServer::JoinRequest& join) {
         return _welcome(*state, server, join);
     });
+    // Every step is taken and echoed to the zone as a move; a ping comes back as a pong.
+    server.on_match_data(
+        [state, &server](const StandinServer::MatchData& data) { _on_data(*state, server, data); });
     const std::string match_id = _zone_match_id;
     server.on_rpc("join_zone", [match_id](const StandinServer::RpcCall&) {
         Json reply = Json::object();
@@ -66,10 +106,11 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
         me["session_id"] = join.who.session_id;
         me["user_id"] = join.who.user_id;
         me["name"] = character ? jstr(*character, "name", join.who.username) : join.who.username;
-        me["x"] = 12;
-        me["y"] = 9;
+        me["x"] = START_X;
+        me["y"] = START_Y;
         me["d"] = "s";
         op = state.welcome_op;
+        state.walkers[join.who.session_id] = {jint(me, "i"), START_X, START_Y};
     }
     Json body = Json::object();
     body["players"] = Json::array({me});
@@ -78,6 +119,43 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     body["step_ticks"] = 3;
     server.push_match_data(join.match_id, op, JsonIo::dump(body), std::nullopt, join.who.user_id);
     return std::nullopt;
+}
+
+void LocalWorld::_on_data(State& state, StandinServer& server,
+                          const StandinServer::MatchData& data) {
+    int64_t step_op = 0, moved_op = 0, ping_op = 0, pong_op = 0;
+    {
+        std::lock_guard<std::mutex> lock(state.m);
+        step_op = state.step_op;
+        moved_op = state.moved_op;
+        ping_op = state.ping_op;
+        pong_op = state.pong_op;
+    }
+    const auto body = JsonIo::parse_object(data.data);
+    if (!body) return;
+    if (data.op_code == ping_op) {
+        server.push_match_data(data.match_id, pong_op, JsonIo::dump(*body), std::nullopt,
+                               data.from.user_id);
+        return;
+    }
+    if (data.op_code != step_op) return;
+    int64_t dx = 0, dy = 0;
+    if (!step_of(jstr(*body, "dir"), dx, dy)) return;
+    Json move = Json::object();
+    {
+        std::lock_guard<std::mutex> lock(state.m);
+        auto w = state.walkers.find(data.from.session_id);
+        if (w == state.walkers.end()) return;
+        w->second.x += dx;
+        w->second.y += dy;
+        move["i"] = w->second.i;
+        if (jhas(*body, "seq")) move["seq"] = jint(*body, "seq");
+        move["x"] = w->second.x;
+        move["y"] = w->second.y;
+    }
+    Json moved = Json::object();
+    moved["moves"] = Json::array({move});
+    server.push_match_data(data.match_id, moved_op, JsonIo::dump(moved));
 }
 
 std::string LocalWorld::character_name(const std::string& user_id) const {

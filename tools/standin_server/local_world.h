@@ -15,6 +15,9 @@ class LocalWorld {
   public:
     static constexpr const char* ZONE_ID = "cidade";
     static constexpr const char* PROTOCOL_PATH = "shared/data/protocol.json";
+    // Where a welcomed player stands.
+    static constexpr int64_t START_X = 12;
+    static constexpr int64_t START_Y = 9;
     // Lengths of a name that "reserve_name" and "check_name" take, in characters.
     static constexpr int SHORTEST_NAME = StandinCharacters::SHORTEST_NAME;
     static constexpr int LONGEST_NAME = StandinCharacters::LONGEST_NAME;
@@ -39,6 +42,9 @@ class LocalWorld {
     struct State;
     static std::optional<std::string> _welcome(State& state, StandinServer& server,
                                                const StandinServer::JoinRequest& join);
+    // Data a player sent to the zone match: steps are echoed to the zone as moves, pings
+    // answered with pongs.
+    static void _on_data(State& state, StandinServer& server, const StandinServer::MatchData& data);
     // Shared with the handlers, which the server may still run while this object goes away.
     std::shared_ptr<State> _state;
     std::string _zone_match_id;

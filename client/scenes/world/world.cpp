@@ -1,6 +1,7 @@
 #include "client/scenes/world/world.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -9,13 +10,21 @@
 #include "client/core/net.h"
 #include "client/core/screen_resource.h"
 #include "client/core/text_format.h"
+#include "client/scenes/world/creature_view.h"
+#include "client/scenes/world/player_view.h"
+#include "client/scripts/map_loader.h"
+#include "client/scripts/sound.h"
+#include "client/scripts/zone_map.h"
 #include "client/ui/notify_feed.h"
 #include "client/ui/ui_kit.h"
 #include "engine/core/clock.h"
 #include "engine/core/scheduler.h"
+#include "engine/scene/camera_2d.h"
 #include "engine/scene/canvas_layer.h"
 #include "engine/ui/control.h"
+#include "engine/ui/input_event.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
 
 std::shared_ptr<ScreenResource> World::load_resource() {
     auto resource = std::make_shared<ScreenResource>();
@@ -29,9 +38,31 @@ World::World(std::shared_ptr<ScreenResource> resource)
     if (_resource) _resource->install();
 }
 
+World::~World() {
+    if (_key_hook != 0) UiRoot::instance().remove_hook(_key_hook);
+}
+
 void World::ready() {
     _build_hud();
+    // Keys are followed ahead of the controls so that a release is never missed; the hook
+    // takes nothing.
+    UiRoot::Hook hook;
+    hook.before = [this](const InputEvent& e) {
+        _track_key(e);
+        return false;
+    };
+    _key_hook = UiRoot::instance().add_hook(std::move(hook));
+    UiRoot::instance().unhandled_input.connect(
+        this, [this](const InputEvent& e) { _unhandled_input(e); });
     start(_start());
+}
+
+void World::exit_tree() {
+    if (_key_hook != 0) {
+        UiRoot::instance().remove_hook(_key_hook);
+        _key_hook = 0;
+    }
+    // The exploration record is saved here once it exists.
 }
 
 void World::_build_hud() {
@@ -53,6 +84,22 @@ void World::_build_hud() {
     _net->set_mouse_filter(Control::MouseFilter::IGNORE);
     _net->set_visible(false);
 
+    // The banner of world events, under where the zone title stands.
+    _event_title = static_cast<Label*>(_hud->add_child(UiKit::label("", 13, UiKit::RED)));
+    _event_title->set_name("EventTitle");
+    _event_line = static_cast<Label*>(_hud->add_child(UiKit::label("", 8, UiKit::GOLD)));
+    _event_line->set_name("EventLine");
+    float top = 34;
+    for (Label* l : {_event_title, _event_line}) {
+        l->set_auto_translate(false);
+        l->set_anchors_and_offsets_preset(Control::Preset::TOP_WIDE);
+        l->set_horizontal_alignment(HAlign::CENTER);
+        l->set_offset(Side::TOP, top);
+        l->set_mouse_filter(Control::MouseFilter::IGNORE);
+        l->set_visible(false);
+        top += 18;
+    }
+
     _notify_feed = _hud->add<NotifyFeed>();
     _notify_feed->set_docked(false);
     _notify_feed->set_anchors_and_offsets_preset(Control::Preset::BOTTOM_LEFT);
@@ -62,22 +109,54 @@ void World::_build_hud() {
     _notify_feed->set_offset(Side::BOTTOM, -6);
 }
 
-Task<void> World::_start() {
+void World::_connect_net() {
     Net& net = Net::instance();
     net.status_changed.connect(this, [this](std::string word) { _on_net_status(word); });
     net.players_changed.connect(this,
                                 [this](const std::vector<Net::Record>&) { _on_players_changed(); });
+    net.moved.connect(this, [this](const Json& moves) { _on_moved(moves); });
     net.ping_measured.connect(this, [this](int64_t ms) { _on_ping(ms); });
     net.zone_transfer.connect(this, [this](std::string zone) { _on_zone_transfer(zone); });
     net.system_message.connect(this, [this](bool ok, std::string text) {
         _take_system_line(ok, text);
         _on_system(ok, text);
     });
+    net.creature_appeared.connect(
+        this, [this](const Net::Record& entry) { _on_creature_appeared(entry); });
+    net.creature_vanished.connect(this, [this](int64_t i) { _on_creature_vanished(i); });
+    net.died.connect(this, [this](int64_t i) { _on_died(i); });
+    net.craft_state.connect(this, [this](const Json& body) {
+        if (!_me) return;
+        if (jhas(body, "idle")) {
+            _me->show_craft(-1, 1);
+        } else {
+            _me->show_craft(jint(body, "left_ms", 0), jint(body, "total_ms", 1));
+        }
+    });
+    net.duel_changed.connect(this, [this](const Json& duel) {
+        if (jint(duel, "on", 0) == 0 && _player_view(target())) _clear_target();
+    });
+    Lang::instance().changed.connect(this, [this](std::string) {
+        if (_map) MapLoader::apply_language(*_map);
+        _refresh_zone_title();
+    });
+    net.world_event.connect(this, [this](const Json& event) { _on_world_event(event); });
+    net.player_act.connect(this, [this](const Json& act) { _on_player_act(act); });
+}
+
+Task<void> World::_start() {
+    Net& net = Net::instance();
+    _connect_net();
 
     Json reply = co_await net.call_rpc("get_character");
+    if (!is_inside_tree()) co_return;
     if (jbool(reply, "ok") && jget(reply, "character").is_object()) {
         Account::instance().character = reply["character"];
     }
+    const Json& character = Account::instance().character;
+    _realm = jstr(character, "realm", "world");
+
+    _load_map(jstr(character, "zone_id", ""));
 
     // Notices that came before this screen, oldest first, each shown once.
     Json pending = std::move(net.pending_system);
@@ -89,6 +168,7 @@ Task<void> World::_start() {
     }
 
     const std::string error = co_await net.enter_world();
+    if (!is_inside_tree()) co_return;
     if (!error.empty()) {
         // A failed first entry is shown, not retried: only a lost link starts the retries.
         _net->set_text(TextFormat::fill(Lang::instance().t("Servidor: %s"), error));
@@ -126,11 +206,6 @@ void World::_on_ping(int64_t ms) {
     _update_net();
 }
 
-void World::_on_players_changed() {
-    _me_seen = !Net::instance().my_session_id().empty();
-    _update_net();
-}
-
 void World::_update_net() {
     if (!_net) return;
     const Net& net = Net::instance();
@@ -156,6 +231,8 @@ Task<void> World::_reconnect() {
         if (!is_inside_tree()) co_return;
         _reconnect_delay = std::min(_reconnect_delay * 2.0, RECONNECT_MAX_S);
         (void)co_await net.enter_world();
+        // Steps sent on the lost link are never answered.
+        _pending_steps.clear();
     }
     _reconnect_delay = RECONNECT_FIRST_S;
     _reconnecting = false;
@@ -167,13 +244,202 @@ void World::_on_zone_transfer(const std::string&) {
     Account::instance().go(std::string(Account::WORLD_SCENE));
 }
 
+// ---- Frame loop ------------------------------------------------------------------------------
+
 void World::process(double) {
-    if (!_me_seen || !Account::instance().is_loading()) return;
     const int64_t now = Clock::ticks_ms();
-    if (_loading_ready_at == 0) {
-        _loading_ready_at = now + LOADING_SETTLE_MS;
-    } else if (now >= _loading_ready_at) {
-        _loading_ready_at = 0;
-        call_deferred([] { Account::instance().hide_loading(); });
+    if (_me) {
+        Sound::listener = _me->global_position();
+        if (_map) {
+            if (now >= _music_check_ms) {
+                _music_check_ms = now + MUSIC_CHECK_MS;
+                _music_check(now);
+            }
+            if (now >= _doors_check_ms) {
+                _doors_check_ms = now + DOORS_CHECK_MS;
+                _update_doors();
+            }
+        }
+    }
+
+    // The cover goes once the own player has stood on the loaded map for a moment.
+    if (Account::instance().is_loading() && _me && _map) {
+        if (_loading_ready_at == 0) {
+            _loading_ready_at = now + LOADING_SETTLE_MS;
+        } else if (now >= _loading_ready_at) {
+            _loading_ready_at = 0;
+            if (_camera) _camera->reset_smoothing();
+            call_deferred([this] {
+                Account::instance().hide_loading();
+                _maybe_presentation();
+            });
+        }
+    }
+
+    if (_event_hide_at > 0 && now > _event_hide_at) _show_event("", "", UiKit::GOLD, 0);
+
+    std::string dir = _joystick_direction();
+    if (dir.empty() && !_world_map_open() && !_chat_typing()) dir = _keyboard_direction();
+    _keys_tapped.clear();
+    if (_fullscreen_panel_open()) dir.clear();
+
+    if (!dir.empty()) {
+        _cancel_auto_move();
+        _stop_autoplay();
+    } else {
+        _tick_autoplay();
+        dir = _auto_direction();
+    }
+    _predict_step(dir);
+
+    if (_me && _me->tile != _last_tile) {
+        _last_tile = _me->tile;
+        _on_tile_changed();
+    }
+    _run_deferred_actions();
+}
+
+void World::_music_check(int64_t) {
+    bool boss_near = false;
+    const Vec2 me = _me->position();
+    for (const auto& [i, view] : _creature_views) {
+        if (!view || !view->is_visible() || !jbool(view->_def, "boss")) continue;
+        if ((view->position() - me).length() < BOSS_MUSIC_PX) {
+            boss_near = true;
+            break;
+        }
+    }
+    Sound::music(boss_near ? std::string(BOSS_MUSIC) : Sound::music_for_map(_map_music_record()));
+}
+
+Json World::_map_music_record() const {
+    Json rec = Json::object();
+    if (!_map) return rec;
+    rec["id"] = _map->id;
+    rec["biome"] = _map->biome;
+    rec["light"] = _map->light;
+    return rec;
+}
+
+// ---- Input -----------------------------------------------------------------------------------
+
+namespace {
+
+// The direction keys the world follows: arrows and W, A, S, D.
+bool is_direction_key(Key k) {
+    switch (k) {
+        case Key::UP:
+        case Key::DOWN:
+        case Key::LEFT:
+        case Key::RIGHT:
+            return true;
+        default:
+            break;
+    }
+    const int c = static_cast<int>(k);
+    return c == 'w' || c == 'a' || c == 's' || c == 'd';
+}
+
+}  // namespace
+
+void World::_track_key(const InputEvent& e) {
+    if (e.kind != InputEvent::Kind::KEY || !is_direction_key(e.key)) return;
+    const int code = static_cast<int>(e.key);
+    if (e.pressed) {
+        _keys_held.insert(code);
+        _keys_tapped.insert(code);
+    } else {
+        _keys_held.erase(code);
     }
 }
+
+std::string World::_keyboard_direction() const {
+    auto held = [this](Key arrow, char letter) {
+        for (int code : {static_cast<int>(arrow), static_cast<int>(letter)}) {
+            if (_keys_held.count(code) || _keys_tapped.count(code)) return true;
+        }
+        return false;
+    };
+    if (held(Key::UP, 'w')) return "n";
+    if (held(Key::DOWN, 's')) return "s";
+    if (held(Key::LEFT, 'a')) return "w";
+    if (held(Key::RIGHT, 'd')) return "e";
+    return "";
+}
+
+void World::_unhandled_input(const InputEvent& e) {
+    const bool key_press = e.kind == InputEvent::Kind::KEY && e.pressed && !e.echo;
+    if (key_press && static_cast<int>(e.key) == 'm' && !_chat_typing()) {
+        _open_zone_map();
+        return;
+    }
+    if (key_press && (e.key == Key::ENTER || e.key == Key::KP_ENTER)) {
+        _open_chat();
+        return;
+    }
+    if (_ground_drag(e)) return;
+    if (!_me || _fullscreen_panel_open()) return;
+    if (key_press && !_chat_typing()) {
+        const int c = static_cast<int>(e.key);
+        if (c >= '1' && c <= '5') {
+            _press_slot(c - '1', (e.mods & InputEvent::MOD_SHIFT) != 0);
+            return;
+        }
+    }
+    if (e.is_button(MouseButton::LEFT, true)) {
+        _press_pos = e.screen_position;
+    } else if (e.is_button(MouseButton::LEFT, false)) {
+        if ((e.screen_position - _press_pos).length() <= TAP_SLOP) _on_tap(e.screen_position);
+    }
+}
+
+// ---- Steps of later work ---------------------------------------------------------------------
+
+// Will stop automatic play with the reason as a red notice.
+void World::_stop_autoplay(const std::string&) {}
+// Will let automatic play choose its next move.
+void World::_tick_autoplay() {}
+// Will tell whether automatic play hunts, explores or gathers.
+bool World::_auto_safe() const {
+    return false;
+}
+// Will read the touch joystick.
+std::string World::_joystick_direction() const {
+    return "";
+}
+// Will tell whether a full-screen panel is open.
+bool World::_fullscreen_panel_open() const {
+    return false;
+}
+// Will tell whether the world map is open.
+bool World::_world_map_open() const {
+    return false;
+}
+bool World::_chat_typing() const {
+    // Until the chat box exists, any text field holding the keyboard counts as typing.
+    return UiRoot::instance().is_typing();
+}
+// Will show the following state on the action bar.
+void World::_set_action_following(bool) {}
+// Will show the target's name on the action bar.
+void World::_set_action_target(const std::string&, bool) {}
+// Will open the zone map.
+void World::_open_zone_map() {}
+// Will open the chat for typing.
+void World::_open_chat() {}
+// Will start dragging an item lying on the ground.
+bool World::_ground_drag(const InputEvent&) {
+    return false;
+}
+// Will press a quick slot (quick) or an ability slot of the action bar.
+void World::_press_slot(int, bool) {}
+// Will show the walk goal on the mini map.
+void World::_mini_map_goal(Vec2i) {}
+// Will refresh the doors of the zone.
+void World::_update_doors() {}
+// Will show the first-visit presentation.
+void World::_maybe_presentation() {}
+// Will recompute the own tile's context and the roofs.
+void World::_on_tile_changed() {}
+// Will run the actions waiting for the end of a walk (NPC, house, ground item, corpse, node).
+void World::_run_deferred_actions() {}

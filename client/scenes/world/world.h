@@ -1,29 +1,65 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/task.h"
+#include "engine/core/vec2.h"
+#include "engine/core/vec2i.h"
+#include "engine/io/json.h"
 #include "engine/scene/node_2d.h"
 
+class Camera2D;
 class CanvasLayer;
 class Control;
+class CreatureView;
+struct InputEvent;
+struct ZoneNpc;
 class Label;
 class NotifyFeed;
+class PlayerView;
 class ScreenResource;
+class TileLayer;
+class ZoneMap;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
-// character, shows the notices that came before it, joins the zone's match through Net and
-// keeps the link up (retrying with a growing wait when it drops), and hides the loading cover
-// of Account once the own player is there. Built by Account for every zone entry and freed on
-// the next zone change; what must outlive a zone lives in Net and Account.
+// character, shows the notices that came before it, loads the zone's map and stacks its layers,
+// joins the zone's match through Net and keeps the link up (retrying with a growing wait when it
+// drops), keeps one view per player and creature in step with what the server pushes, predicts
+// the own steps, turns keys and taps into walks, and hides the loading cover of Account once the
+// own player stands on the map. Built by Account for every zone entry and freed on the next zone
+// change; what must outlive a zone lives in Net and Account.
 class World : public Node2D {
   public:
+    // Pixels per side of a tile; tile (x, y) has its centre at (32x + 16, 32y + 16).
+    static constexpr int TILE = 32;
+    struct Direction {
+        std::string_view name;
+        Vec2i v;
+    };
+    // The four step directions, in the order in which they are tried.
+    static constexpr std::array<Direction, 4> DIRECTION_VECTORS{
+        {{"n", {0, -1}}, {"s", {0, 1}}, {"e", {1, 0}}, {"w", {-1, 0}}}};
+    // Own steps sent and not yet answered.
+    static constexpr size_t MAX_PENDING_STEPS = 2;
+    // A release at most this far from its press is a tap.
+    static constexpr float TAP_SLOP = 14.0f;
     // How long the cover stays after the own player is there, so that the first frames of the
     // zone are not seen half built.
     static constexpr int64_t LOADING_SETTLE_MS = 600;
+    static constexpr Color SELECT_GREEN = Color::from_rgba8(0x4c, 0xd0, 0x60);
+    static constexpr Color SELECT_RED = Color::from_rgba8(0xe0, 0x40, 0x40);
+    // The throttles of the frame loop's two scans.
+    static constexpr int64_t MUSIC_CHECK_MS = 500;
+    static constexpr int64_t DOORS_CHECK_MS = 100;
+    // A boss closer than this to the own player brings its music.
+    static constexpr float BOSS_MUSIC_PX = 12.0f * TILE;
     // The first wait before a reconnection attempt, and the longest.
     static constexpr double RECONNECT_FIRST_S = 2.0;
     static constexpr double RECONNECT_MAX_S = 10.0;
@@ -32,12 +68,43 @@ class World : public Node2D {
     static constexpr std::array<std::string_view, 8> PRELOAD_ART{
         "inset",  "hotbar_slot", "bar_bg",        "bar_hp",
         "bar_xp", "bar_blue",    "minimap_frame", "zone_banner"};
+    // Zones drawn with sea around them, and how many tiles of sea.
+    static constexpr std::array<std::string_view, 1> OCEAN_ZONES{"ilha_tutorial"};
+    static constexpr int OCEAN_MARGIN = 80;
+    // Music of a boss nearby.
+    static constexpr std::string_view BOSS_MUSIC = "boss";
+    // The step sound of paved and indoor grounds, by biome ("" = no biome).
+    static constexpr std::array<std::string_view, 4> PAVED_BIOMES{"cidade", "industrial", "esgoto",
+                                                                  ""};
+    static constexpr double STEP_SOUND_DB = -14.0;
+
+    // A flat ring on the ground: the walk goal, the target and the selected tile.
+    class Marker : public Node2D {
+      public:
+        explicit Marker(Color color);
+        // Sets the ring's colour and draws it again.
+        void set_color(Color color);
+        Color color() const { return _color; }
+
+      protected:
+        void draw() override;
+
+      private:
+        Color _color{1, 1, 1, 1};
+    };
+
+    // An own step sent and not yet answered: its number and the tile it leads to.
+    struct PendingStep {
+        int64_t seq = 0;
+        Vec2i tile;
+    };
 
     // Reads and decodes what the screen draws; worker-safe (file reads and decoding only).
     static std::shared_ptr<ScreenResource> load_resource();
 
     // A screen built from its resource (nullptr: its art loads when first drawn).
     explicit World(std::shared_ptr<ScreenResource> resource = nullptr);
+    ~World() override;
 
     NotifyFeed* notify_feed() const { return _notify_feed; }
     // The connection line of the header.
@@ -45,20 +112,181 @@ class World : public Node2D {
     bool reconnecting() const { return _reconnecting; }
     double reconnect_delay() const { return _reconnect_delay; }
 
+    // The actors layer (players, creatures, markers); null before the map is built.
+    Node2D* players_root() const { return _players_root; }
+    // The floor layer under the actors (corpses, stains); null before the map is built.
+    Node2D* lot_layer() const { return _lot_layer; }
+    // The player views by session id, the own one included.
+    const std::map<std::string, PlayerView*>& views() const { return _views; }
+    // The match number -> session id of the latest player list.
+    const std::map<int64_t, std::string>& sid_by_i() const { return _sid_by_i; }
+    Camera2D* camera() const { return _camera; }
+    Marker* dest_marker() const { return _dest_marker; }
+    Marker* target_marker() const { return _target_marker; }
+    const std::vector<PendingStep>& pending_steps() const { return _pending_steps; }
+    int64_t step_seq() const { return _step_seq; }
+    int64_t next_step_ms() const { return _next_step_ms; }
+    int64_t loading_ready_at() const { return _loading_ready_at; }
+    int64_t music_check_ms() const { return _music_check_ms; }
+    int64_t doors_check_ms() const { return _doors_check_ms; }
+    // The valid target (a creature or player view), or null.
+    Node2D* target() const;
+
     void ready() override;
     void process(double delta) override;
+    void exit_tree() override;
+
+    // ---- Members that automatic play drives -------------------------------------------------
+
+    std::shared_ptr<ZoneMap> _map;  // null until loaded, and for a zone without a map
+    PlayerView* _me = nullptr;      // the own view, once a player list holds it
+    std::map<int64_t, CreatureView*> _creature_views;
+    std::vector<Vec2i> _path;  // the tiles still to walk, without the own tile
+    Vec2i _path_goal{-1, -1};
+    bool _following = false;
+    int64_t _follow_next_ms = 0;
+    int64_t _last_step_ms = 0;  // when the latest own step was sent
+    Marker* _select_marker = nullptr;
+
+    // Plans a walk to the goal and shows the goal's marker; false (the walk as it was) when no
+    // path leads there.
+    bool _go_to(Vec2i goal);
+    // Makes the view the target (a creature is attacked); following stops.
+    void _set_target(Node2D* view);
+    // Drops the target (a creature target is told to the server); following stops.
+    void _clear_target();
+    // Shows the selection marker on the tile.
+    void _select_tile(Vec2i tile);
+    // Shows a notice line in green (ok) or red.
+    void _on_system(bool ok, const std::string& text);
+    // Walks up to a resource node and gathers there (not built yet: does nothing).
+    void _gather_at(Vec2i tile);
+
+    // ---- Own steps --------------------------------------------------------------------------
+
+    // One frame's step in the direction ("" for none): may move the own view a tile and send it.
+    void _predict_step(const std::string& dir);
+    // The server's answer for the own player: confirms pending steps or snaps the view back.
+    void _confirm_own_step(const Json& move, Vec2i tile);
+    // The direction held on the keyboard ("" for none).
+    std::string _keyboard_direction() const;
+    // Stops walking a path and following.
+    void _cancel_auto_move();
+    // The next step of the path or of following, for a frame without a manual direction.
+    std::string _auto_direction();
+    // The free neighbouring direction that leads farthest from the tile ("" when none does).
+    std::string _step_away(Vec2i from) const;
+    // The own view stands on the tile or one of its eight neighbours.
+    bool _near_tile(Vec2i tile) const;
+
+    // ---- Zone population --------------------------------------------------------------------
+
+    // The creature view of the match number, else the player view the latest list files under
+    // it, else null.
+    Node2D* _view_of_i(int64_t i) const;
+    // The first creature view standing on the tile, or null.
+    CreatureView* _creature_at(Vec2i tile) const;
+    // The tiles of every creature view but `except`.
+    std::vector<Vec2i> _creature_tiles(const Node2D* except = nullptr) const;
+    void _on_players_changed();
+    void _on_moved(const Json& moves);
+    void _on_creature_appeared(const std::shared_ptr<Json>& entry);
+    void _on_creature_vanished(int64_t i);
+    void _on_died(int64_t i);
+    void _on_player_act(const Json& act);
+
+    // ---- Taps -------------------------------------------------------------------------------
+
+    // The tile under a screen point.
+    Vec2i _tile_of(Vec2 screen_point) const;
+    // A tap on the world at a screen point.
+    void _on_tap(Vec2 screen_point);
+    // Makes the view the target and, with follow, walks after a creature.
+    void _engage(Node2D* view, bool follow = true);
+    // Handles input that no control took.
+    void _unhandled_input(const InputEvent& event);
+
+    // ---- World events -----------------------------------------------------------------------
+
+    // The banner and notice of a world event (an invasion, a raid, a swarm).
+    void _on_world_event(const Json& event);
+    // Shows the banner's title and line in the colour; it hides after hide_after_ms (0: stays).
+    void _show_event(const std::string& title, const std::string& line, Color color,
+                     int64_t hide_after_ms);
+    Label* event_title() const { return _event_title; }
+    Label* event_line() const { return _event_line; }
+    int64_t event_hide_at() const { return _event_hide_at; }
 
   private:
     void _build_hud();
     Task<void> _start();
-    void _on_system(bool ok, const std::string& text);
     void _take_system_line(bool ok, const std::string& text);
     void _on_net_status(const std::string& word);
     void _on_ping(int64_t ms);
-    void _on_players_changed();
     void _update_net();
     Task<void> _reconnect();
     void _on_zone_transfer(const std::string& zone_id);
+    void _connect_net();
+    void _track_key(const InputEvent& event);
+
+    // Map set-up.
+    void _load_map(const std::string& zone_id);
+    void _add_tile_layer(const std::string& layer_name);
+    void _add_ocean();
+    void _add_exit_labels();
+    void _music_check(int64_t now);
+    Json _map_music_record() const;
+    bool _is_paved() const;
+
+    // Steps of later work, kept as named places in the flow (each does nothing yet).
+    void _show_pvp();
+    void _refresh_zone_title();
+    void _add_ground_fx();
+    void _add_interiors();
+    void _add_npcs(Node2D* layer);
+    void _add_facades();
+    void _load_lots();
+    void _draw_house();
+    void _draw_corpses();
+    void _add_ground_items();
+    void _add_rift_portals();
+    void _add_fauna();
+    void _show_node_names();
+    void _apply_light();
+    void _sync_explored();
+    void _update_doors();
+    void _maybe_presentation();
+    void _on_tile_changed();
+    void _run_deferred_actions();
+    void _stop_autoplay(const std::string& reason = "");
+    void _tick_autoplay();
+    bool _auto_safe() const;
+    std::string _joystick_direction() const;
+    bool _fullscreen_panel_open() const;
+    bool _world_map_open() const;
+    bool _chat_typing() const;
+    void _set_action_following(bool on);
+    void _set_action_target(const std::string& name, bool is_player);
+    void _death_burst(Node2D* view, const std::string& kind);
+    void _city_guide_welcome();
+    void _show_portrait();
+    void _gather_sound(Vec2i tile, Vec2 at);
+    void _refresh_guide_arrow();
+    void _close_profession_panels();
+    void _open_player_menu(Node2D* view);
+    void _open_zone_map();
+    void _open_chat();
+    bool _ground_drag(const InputEvent& event);
+    void _press_slot(int index, bool quick);
+    void _mini_map_goal(Vec2i tile);
+    bool _house_tap(Vec2i tile);
+    bool _ground_tap(Vec2i tile);
+    void _open_corpse(const Json& corpse);
+    void _talk_to(const ZoneNpc& npc);
+
+    PlayerView* _player_view(Node2D* view) const;
+    CreatureView* _creature_view(Node2D* view) const;
+    void _set_camera_parent(Node* parent);
 
     std::shared_ptr<ScreenResource> _resource;
 
@@ -66,10 +294,47 @@ class World : public Node2D {
     Control* _hud = nullptr;
     NotifyFeed* _notify_feed = nullptr;
     Label* _net = nullptr;
+    Label* _event_title = nullptr;
+    Label* _event_line = nullptr;
 
-    // Until the player views exist: whether the latest player list holds the own player.
-    bool _me_seen = false;
+    // Actors and layers.
+    std::map<std::string, PlayerView*> _views;
+    std::map<int64_t, std::string> _sid_by_i;
+    Camera2D* _camera = nullptr;
+    Node2D* _players_root = nullptr;
+    Node2D* _lot_layer = nullptr;
+    Node2D* _node_layer = nullptr;
+    Node2D* _node_names = nullptr;
+    Node2D* _house_layer = nullptr;
+    Node2D* _corpse_layer = nullptr;
+    Node2D* _portal_layer = nullptr;
+    Marker* _dest_marker = nullptr;
+    Marker* _target_marker = nullptr;
+    std::map<Vec2i, bool> _doors_open;
+    std::string _realm = "world";
+
+    // Own movement.
+    int64_t _step_seq = 0;
+    std::vector<PendingStep> _pending_steps;
+    int64_t _next_step_ms = 0;
+    Vec2i _last_tile{-99999, -99999};
+
+    // Targets.
+    Node2D* _target = nullptr;
+    std::weak_ptr<void> _target_life;
+
+    // Input: where the latest primary press was, the direction keys held, and the ones pressed
+    // since the last frame (a press and release between two frames still makes one step).
+    Vec2 _press_pos{-99999, -99999};
+    std::set<int> _keys_held;
+    std::set<int> _keys_tapped;
+    int _key_hook = 0;
+
+    // Timers of the frame loop.
+    int64_t _music_check_ms = 0;
+    int64_t _doors_check_ms = 0;
     int64_t _loading_ready_at = 0;  // 0 = not armed
+    int64_t _event_hide_at = 0;     // 0 = the banner stays
 
     int64_t _ping_ms = -1;
     double _reconnect_delay = RECONNECT_FIRST_S;

@@ -1,0 +1,253 @@
+// The world screen's map set-up: the zone's layers in drawing order, the markers, the sea
+// around island zones and the labels of the exits.
+#include <algorithm>
+#include <string>
+
+#include "client/core/game_data.h"
+#include "client/core/lang.h"
+#include "client/core/text_format.h"
+#include "engine/core/clock.h"
+#include "client/scenes/world/world.h"
+#include "client/scripts/map_loader.h"
+#include "client/scripts/sound.h"
+#include "client/scripts/zone_map.h"
+#include "client/ui/ui_kit.h"
+#include "engine/core/log.h"
+#include "engine/scene/camera_2d.h"
+#include "engine/scene/tile_layer.h"
+#include "engine/ui/label.h"
+
+namespace {
+
+constexpr Color WORLD_OUTLINE = Color::from_rgba8(0x1b, 0x1a, 0x1f);
+constexpr int WORLD_OUTLINE_SIZE = 3;
+constexpr float EXIT_LABEL_W = 140.0f;
+
+// The world table's entry of a zone, or an empty record.
+const Json& zone_entry(const std::string& id) {
+    for (const Json& z : jarr(GameData::instance().world, "zones")) {
+        if (jstr(z, "id") == id) return z;
+    }
+    return jempty();
+}
+
+}  // namespace
+
+World::Marker::Marker(Color color) : Node2D("Marker"), _color(color) {}
+
+void World::Marker::set_color(Color color) {
+    _color = color;
+    queue_redraw();
+}
+
+void World::Marker::draw() {
+    // A ring lying flat on the ground: squashed, a little below the tile's centre.
+    draw_set_transform({0, 8}, 0.0f, {1.0f, 0.55f});
+    Color fill = _color;
+    fill.a = 0.12f;
+    draw_circle({0, 0}, 14.0f, fill);
+    draw_arc({0, 0}, 14.0f, 0.0f, 6.2831853f, 28, _color, 2.5f);
+    draw_set_transform({0, 0});
+}
+
+void World::_load_map(const std::string& zone_id) {
+    _map = MapLoader::load_zone(zone_id);
+    _doors_open.clear();
+    if (_map) Sound::music(Sound::music_for_map(_map_music_record()));
+    _show_pvp();
+    if (!_map) {
+        // "Zona sem mapa: %s" goes on the zone title once the title exists; nothing is built.
+        _refresh_zone_title();
+        return;
+    }
+    _sync_explored();
+
+    _add_ocean();
+    _add_tile_layer("ground");
+    _add_ground_fx();
+    _add_tile_layer("walls");
+    _add_interiors();
+    auto* npcs = add<Node2D>("Npcs");
+    _add_npcs(npcs);
+    _node_layer = add<Node2D>("NodeShades");
+    _add_facades();
+    _lot_layer = add<Node2D>("Lots");
+    _load_lots();
+    _house_layer = add<Node2D>("House");
+    _draw_house();
+    _corpse_layer = add<Node2D>("Corpses");
+    _draw_corpses();
+    _add_ground_items();
+    _players_root = add<Node2D>("Players");
+    _add_rift_portals();
+    _add_fauna();
+    _add_tile_layer("above");
+    _node_names = add<Node2D>("NodeNames");
+    _show_node_names();
+    _portal_layer = add<Node2D>("Exits");
+
+    _dest_marker = _players_root->add<Marker>(UiKit::GOLD);
+    _dest_marker->set_name("DestMarker");
+    _target_marker = _players_root->add<Marker>(SELECT_RED);
+    _target_marker->set_name("TargetMarker");
+    _select_marker = _players_root->add<Marker>(SELECT_GREEN);
+    _select_marker->set_name("SelectMarker");
+    for (Marker* m : {_dest_marker, _target_marker, _select_marker})
+        m->hide();
+    _add_exit_labels();
+    _refresh_zone_title();
+
+    // The camera waits under the screen until the own view appears.
+    _camera = add<Camera2D>();
+    _camera->set_name("Camera");
+    _camera->set_position_smoothing(true);
+    _camera->set_offset({0, 0});
+    _apply_light();
+}
+
+void World::_add_tile_layer(const std::string& layer_name) {
+    std::unique_ptr<TileLayer> layer = _map->take_layer(layer_name);
+    if (!layer) return;
+    layer->set_name(layer_name);
+    add_child(std::move(layer));
+}
+
+void World::_add_ocean() {
+    if (std::find(OCEAN_ZONES.begin(), OCEAN_ZONES.end(), _map->id) == OCEAN_ZONES.end()) return;
+    auto texture = GameData::instance().art("tiles/real/ruins", "agua.png");
+    if (!texture) return;
+    auto* sea = add<Node2D>("Oceano");
+    sea->set_texture_filter(TextureFilter::NEAREST);
+    const float m = static_cast<float>(OCEAN_MARGIN * TILE);
+    const Rect2 rect{-m, -m, static_cast<float>(_map->width * TILE) + 2 * m,
+                     static_cast<float>(_map->height * TILE) + 2 * m};
+    sea->set_draw_callback(
+        [texture, rect](CanvasItem& item) { item.draw_tiled_texture(texture, rect); });
+}
+
+void World::_add_exit_labels() {
+    const float map_w = static_cast<float>(_map->width * TILE);
+    for (const ZoneMap::Plaque& plaque : _map->plaques) {
+        auto label = UiKit::label(plaque.text, 7, UiKit::GOLD);
+        label->set_outline(WORLD_OUTLINE_SIZE, WORLD_OUTLINE);
+        label->set_mouse_filter(Control::MouseFilter::IGNORE);
+        label->set_horizontal_alignment(HAlign::CENTER);
+        Label* l = static_cast<Label*>(_portal_layer->add_child(std::move(label)));
+        const Vec2 size = l->combined_minimum_size();
+        l->set_position({static_cast<float>(plaque.tile.x * TILE + TILE / 2) - size.x / 2,
+                         static_cast<float>(plaque.tile.y * TILE + 4)});
+    }
+    for (const ZoneMap::Portal& portal : _map->portals) {
+        if (portal.rect.w * portal.rect.h <= 1) continue;
+        const Json& zone = zone_entry(portal.target_zone);
+        if (jbool(zone, "cave") || jbool(zone, "hidden")) continue;
+        auto label = UiKit::label(jstr(zone, "name", portal.target_zone), 8, UiKit::GOLD);
+        label->set_outline(WORLD_OUTLINE_SIZE, WORLD_OUTLINE);
+        label->set_mouse_filter(Control::MouseFilter::IGNORE);
+        label->set_horizontal_alignment(HAlign::CENTER);
+        label->set_custom_minimum_size({EXIT_LABEL_W, 0});
+        label->set_size({EXIT_LABEL_W, 0});
+        Label* l = static_cast<Label*>(_portal_layer->add_child(std::move(label)));
+        const float centre = (static_cast<float>(portal.rect.x) + portal.rect.w / 2.0f) * TILE;
+        const float x =
+            std::clamp(centre - EXIT_LABEL_W / 2, 0.0f, std::max(0.0f, map_w - EXIT_LABEL_W));
+        l->set_position({x, static_cast<float>(portal.rect.y * TILE) - 14.0f});
+    }
+}
+
+bool World::_is_paved() const {
+    const std::string biome = _map ? _map->biome : "";
+    return std::find(PAVED_BIOMES.begin(), PAVED_BIOMES.end(), biome) != PAVED_BIOMES.end();
+}
+
+// ---- Steps of later work ---------------------------------------------------------------------
+
+// Will show the PvP button in the zone's colours.
+void World::_show_pvp() {}
+// Will write the zone's title, its colour and the safety line.
+void World::_refresh_zone_title() {}
+// Will add the living ground (footprints, splashes, tree shadows).
+void World::_add_ground_fx() {}
+// Will add the building interiors.
+void World::_add_interiors() {}
+// Will add the NPC views, the tower door and the passers-by to the layer.
+void World::_add_npcs(Node2D*) {}
+// Will add the building facades.
+void World::_add_facades() {}
+// Will load the city plots into the plot layer.
+void World::_load_lots() {}
+// Will draw the house of the housing zone.
+void World::_draw_house() {}
+// Will draw the corpse marks.
+void World::_draw_corpses() {}
+// Will add the items lying on the ground.
+void World::_add_ground_items() {}
+// Will add the rift portals to the actors layer.
+void World::_add_rift_portals() {}
+// Will add the fauna after the actors layer.
+void World::_add_fauna() {}
+// Will show the names of the resource nodes and ask for the known kinds.
+void World::_show_node_names() {}
+// Will set up the zone's light and atmosphere.
+void World::_apply_light() {}
+// Will merge the exploration record with the server's copy.
+void World::_sync_explored() {}
+
+// ---- World events ----------------------------------------------------------------------------
+
+void World::_show_event(const std::string& title, const std::string& line, Color color,
+                        int64_t hide_after_ms) {
+    if (!_event_title || !_event_line) return;
+    _event_title->set_text(title);
+    _event_title->set_color(color);
+    _event_title->set_visible(!title.empty());
+    _event_line->set_text(line);
+    _event_line->set_visible(!line.empty());
+    _event_hide_at = hide_after_ms > 0 ? Clock::ticks_ms() + hide_after_ms : 0;
+}
+
+void World::_on_world_event(const Json& event) {
+    const Lang& lang = Lang::instance();
+    const std::string phase = jstr(event, "phase");
+    const std::string text = jstr(event, "text");
+    const std::string kind = jstr(event, "kind");
+    const int64_t needed = jint(event, "needed", 0);
+    const int64_t kills = jint(event, "kills", 0);
+    const int64_t left = std::max<int64_t>(0, jint(event, "ends_in_s", 0));
+    const int64_t minutes = left / 60, seconds = left % 60;
+    if (phase == "warning" || phase == "elsewhere") {
+        _show_event(text, "", UiKit::GOLD, 10000);
+        _on_system(false, text);
+    } else if (phase == "start") {
+        if (kind == "mosquitos") {
+            _show_event(text, "", UiKit::RED, 5000);
+        } else if (kind == "raid") {
+            _show_event(text, "", UiKit::RED, 0);
+        } else {
+            _show_event(text, TextFormat::fill(lang.t("Mate %d criaturas (0/%d)"), needed, needed),
+                        UiKit::RED, 0);
+        }
+    } else if (phase == "progress") {
+        if (kind == "raid") {
+            _show_event(lang.t("Raid de invasão!"),
+                        TextFormat::fill(lang.t("%d monstros extras · %d:%02d"),
+                                         jint(event, "alive", 0), minutes, seconds),
+                        UiKit::RED, 0);
+        } else {
+            const std::string goal =
+                kills >= needed
+                    ? lang.t("Missão cumprida!")
+                    : TextFormat::fill(lang.t("Mate %d criaturas (%d/%d)"), needed, kills, needed);
+            _show_event(lang.t("A cidade está sendo atacada!"),
+                        TextFormat::fill("%s · %d:%02d · dano %d", goal, minutes, seconds,
+                                         jint(event, "damage", 0)),
+                        UiKit::RED, 0);
+        }
+    } else if (phase == "end") {
+        const bool held = jint(event, "loss", 0) == 0;
+        _show_event(text, "", held ? UiKit::GREEN : UiKit::RED, 10000);
+        _on_system(held, text);
+    } else if (!text.empty()) {
+        _on_system(phase == "mission", text);
+    }
+}

@@ -1,0 +1,635 @@
+// The world screen in a zone of the stand-in's local world: the map's layers, the own steps
+// and their answers, the walks of a tap, the views of the zone's players and creatures, and the
+// frame loop's throttles, on the manual clock. Pushes are handed to Net directly so that each
+// arrives exactly between two frames; the steps the screen sends are read at the server.
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/core/account.h"
+#include "client/core/text_format.h"
+#include "client/core/screen_registry.h"
+#include "client/scenes/screens.h"
+#include "client/scenes/world/creature_view.h"
+#include "client/scenes/world/player_view.h"
+#include "client/scenes/world/world.h"
+#include "client/scripts/map_loader.h"
+#include "client/scripts/zone_map.h"
+#include "client/ui/notify_feed.h"
+#include "client/ui/ui_kit.h"
+#include "engine/ui/label.h"
+#include "engine/core/scene_tree.h"
+#include "engine/scene/camera_2d.h"
+#include "engine/scene/tile_layer.h"
+#include "engine/ui/input_event.h"
+#include "engine/ui/ui_root.h"
+#include "tests/client/core/net_server_fixture.h"
+#include "tests/client/core/screen_stubs.h"
+#include "tools/standin_server/local_world.h"
+
+namespace {
+
+const Vec2i START{static_cast<int>(LocalWorld::START_X), static_cast<int>(LocalWorld::START_Y)};
+// The tile that far from the start.
+Vec2i rel(int dx, int dy) {
+    return START + Vec2i{dx, dy};
+}
+
+class WorldWalk : public NetServerTest {
+  protected:
+    void SetUp() override {
+        NetServerTest::SetUp();
+        UiRoot::instance().set_screen_size({640, 360});
+        server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
+        local.install(*server);
+        ScreenRegistry::instance().clear();
+        stubs.install();
+        Screens::install();
+        account = &Account::instance();
+    }
+    void TearDown() override {
+        Account::reset();
+        SceneTree::instance().reset();
+        UiRoot::instance().reset();
+        ScreenRegistry::instance().clear();
+        NetServerTest::TearDown();
+    }
+
+    World* world() const { return dynamic_cast<World*>(account->current_screen()); }
+    int64_t op(std::string_view name) const { return GameData::instance().opcode(name); }
+
+    // A guest's new character standing in the zone, its own view made, on an open map (every
+    // cell free) so that each test blocks only what it means to. With `echo` off the server
+    // takes the steps without answering, and the test answers them itself.
+    void enter(bool echo = true) {
+        if (!echo) {
+            server->on_match_data([this](const StandinServer::MatchData& d) {
+                std::lock_guard<std::mutex> lock(sent_m);
+                sent.push_back(d);
+            });
+        }
+        sign_in();
+        account->draft["name"] = "Ana";
+        ASSERT_TRUE(jbool(await(account->create_in_city("porto")), "ok"));
+        account->show_loading();
+        account->go(std::string(Account::WORLD_SCENE));
+        ASSERT_TRUE(loop.run_until_real(
+            [&] { return world() && world()->_me && net->status == "conectado"; }, 10000));
+        w = world();
+        ASSERT_TRUE(w->_map);
+        std::fill(w->_map->blocked.begin(), w->_map->blocked.end(), 0);
+        w->_map->invalidate_paths();
+        my_i = net->my_i();
+        ASSERT_GE(my_i, 0);
+        // The cover lifts once the own player has stood on the map for a moment.
+        ASSERT_TRUE(loop.run_until([&] { return !account->is_loading(); }, 2000, 10));
+    }
+    // The STEP bodies the server received so far (with echo off).
+    std::vector<Json> steps() {
+        std::lock_guard<std::mutex> lock(sent_m);
+        std::vector<Json> out;
+        for (const auto& d : sent) {
+            if (d.op_code != op("STEP")) continue;
+            if (auto body = JsonIo::parse_object(d.data)) out.push_back(*body);
+        }
+        return out;
+    }
+    // Waits (real time, the clock standing still) until the server holds n steps.
+    void until_steps(size_t n) {
+        ASSERT_TRUE(loop.run_until_real([&] { return steps().size() >= n; }));
+        loop.run_until_real([] { return false; }, 30);
+        EXPECT_EQ(steps().size(), n);
+    }
+    void push(std::string_view name, const Json& body) {
+        net->handle_message(op(name), JsonIo::dump(body));
+    }
+    void moved(Json move) { push("MOVED", Json{{"moves", Json::array({std::move(move)})}}); }
+    void key(Key k, bool down) { UiRoot::instance().feed(InputEvent::key_event(k, down)); }
+    void block(Vec2i c) {
+        w->_map->blocked[size_t(c.y) * size_t(w->_map->width) + size_t(c.x)] = 1;
+        w->_map->invalidate_paths();
+    }
+    Json player(const std::string& sid, int64_t i, Vec2i at) {
+        return Json{
+            {"session_id", sid}, {"user_id", "u-" + sid}, {"i", i}, {"name", "Bia"}, {"x", at.x},
+            {"y", at.y}};
+    }
+    Json creature(int64_t i, Vec2i at, std::string type = "lobo") {
+        return Json{{"i", i},   {"t", type}, {"x", at.x},   {"y", at.y},
+                    {"d", "s"}, {"hp", 10},  {"hp_max", 10}};
+    }
+    // The ATTACK bodies the server received so far.
+    std::vector<Json> attacks() {
+        std::vector<Json> out;
+        for (const auto& d : server->received_match_data()) {
+            if (d.op_code != op("ATTACK")) continue;
+            if (auto body = JsonIo::parse_object(d.data)) out.push_back(*body);
+        }
+        return out;
+    }
+
+    LocalWorld local;
+    ScreenStubs stubs;
+    Account* account = nullptr;
+    World* w = nullptr;
+    int64_t my_i = -1;
+    std::mutex sent_m;
+    std::vector<StandinServer::MatchData> sent;
+};
+
+}  // namespace
+
+TEST_F(WorldWalk, TheZoneIsStackedInDrawingOrderAndTheCameraRidesTheOwnView) {
+    enter();
+    std::vector<std::string> order;
+    for (const auto& child : w->children())
+        order.push_back(child->name());
+    auto at = [&](std::string_view name) {
+        return std::find(order.begin(), order.end(), name) - order.begin();
+    };
+    for (std::string_view name : {"ground", "walls", "Players", "above", "Lots"})
+        ASSERT_NE(at(name), static_cast<std::ptrdiff_t>(order.size())) << name;
+    EXPECT_LT(at("ground"), at("walls"));
+    EXPECT_LT(at("walls"), at("Lots"));
+    EXPECT_LT(at("Lots"), at("Players"));
+    EXPECT_LT(at("Players"), at("above"));
+    // The map record handed its layers over.
+    EXPECT_EQ(w->_map->take_layer("ground"), nullptr);
+
+    ASSERT_NE(w->_me, nullptr);
+    EXPECT_EQ(w->_me->tile, START);
+    EXPECT_EQ(w->_me->parent(), w->players_root());
+    EXPECT_EQ(w->camera()->parent(), w->_me);
+    EXPECT_TRUE(w->camera()->is_current());
+    for (World::Marker* m : {w->dest_marker(), w->target_marker(), w->_select_marker}) {
+        EXPECT_EQ(m->parent(), w->players_root());
+        EXPECT_FALSE(m->is_visible());
+    }
+}
+
+TEST_F(WorldWalk, AHeldKeyStepsAtTheStepTimeAndNeverHasMoreThanTwoStepsOut) {
+    enter(false);
+    loop.frame(10);
+    const int64_t t0 = Clock::ticks_ms();
+    key(Key::RIGHT, true);
+    loop.frame(10);
+    EXPECT_EQ(w->_me->tile, rel(1, 0));
+    ASSERT_EQ(w->pending_steps().size(), 1u);
+    EXPECT_EQ(w->pending_steps()[0].seq, 1);
+    EXPECT_EQ(w->_last_step_ms, t0 + 10);
+    // Nothing more until the step time has passed.
+    loop.run_for(280, 10);
+    EXPECT_EQ(w->pending_steps().size(), 1u);
+    loop.frame(10);
+    EXPECT_EQ(w->pending_steps().size(), 2u);
+    EXPECT_EQ(w->_me->tile, rel(2, 0));
+    // Two out: the third waits however long the key is held.
+    loop.run_for(1000, 10);
+    EXPECT_EQ(w->pending_steps().size(), 2u);
+    until_steps(2);
+    const auto out = steps();
+    EXPECT_EQ(jstr(out[0], "dir"), "e");
+    EXPECT_EQ(jint(out[0], "seq"), 1);
+    EXPECT_EQ(jint(out[1], "seq"), 2);
+
+    // The answer to the first frees a place; the next step goes out on the next frame.
+    moved(Json{{"i", my_i}, {"x", START.x + 1}, {"y", START.y}, {"seq", 1}});
+    ASSERT_EQ(w->pending_steps().size(), 1u);
+    EXPECT_EQ(w->pending_steps()[0].seq, 2);
+    EXPECT_EQ(w->_me->tile, rel(2, 0));
+    loop.frame(10);
+    EXPECT_EQ(w->pending_steps().size(), 2u);
+    EXPECT_EQ(w->step_seq(), 3);
+    key(Key::RIGHT, false);
+    loop.frame(10);
+    until_steps(3);
+}
+
+TEST_F(WorldWalk, AKeyTappedBetweenTwoFramesStillMakesOneStep) {
+    enter(false);
+    loop.frame(10);
+    key(Key::UP, true);
+    key(Key::UP, false);
+    loop.frame(10);
+    EXPECT_EQ(w->_me->tile, rel(0, -1));
+    loop.run_for(600, 10);
+    EXPECT_EQ(w->step_seq(), 1);
+}
+
+TEST_F(WorldWalk, UpWithRightHeldWalksNorthAndLettersCountAsArrows) {
+    enter(false);
+    loop.frame(10);
+    key(Key::RIGHT, true);
+    key(static_cast<Key>('w'), true);
+    EXPECT_EQ(w->_keyboard_direction(), "n");
+    loop.frame(10);
+    key(static_cast<Key>('w'), false);
+    EXPECT_EQ(w->_keyboard_direction(), "e");
+    key(Key::RIGHT, false);
+    loop.frame(10);  // the taps of this frame are spent
+    EXPECT_EQ(w->_keyboard_direction(), "");
+    key(static_cast<Key>('a'), true);
+    EXPECT_EQ(w->_keyboard_direction(), "w");
+}
+
+TEST_F(WorldWalk, BlockedCellsTheMapsEdgeAndCreaturesRefuseAStepWithoutSendingIt) {
+    enter(false);
+    loop.frame(10);
+    block(rel(1, 0));
+    push("CREATURE_APPEAR", creature(700, rel(0, 1)));
+    const int64_t due = w->next_step_ms();
+    for (const std::string dir : {"e", "s"}) {
+        SCOPED_TRACE(dir);
+        w->_predict_step(dir);
+        EXPECT_EQ(w->_me->tile, START);
+        EXPECT_TRUE(w->pending_steps().empty());
+        EXPECT_EQ(w->next_step_ms(), due);
+    }
+    // The map's edge: the view snapped to the corner by the server.
+    moved(Json{{"i", my_i}, {"x", 0}, {"y", 0}, {"tp", 1}});
+    for (const std::string dir : {"n", "w"}) {
+        SCOPED_TRACE(dir);
+        w->_predict_step(dir);
+        EXPECT_EQ(w->_me->tile, (Vec2i{0, 0}));
+        EXPECT_TRUE(w->pending_steps().empty());
+    }
+    loop.run_until_real([] { return false; }, 50);
+    EXPECT_TRUE(steps().empty());
+}
+
+TEST_F(WorldWalk, AnswersThatDisagreeSnapTheViewAndForgetEveryPendingStep) {
+    struct Case {
+        const char* what;
+        Json extra;  // keys of the answer to step 1
+        Vec2i at;    // the tile the server gives
+        size_t left;
+        Vec2i tile;  // where the own view then stands
+        bool snapped;
+    };
+    const Vec2i one = rel(0, 1), two = rel(0, 2);
+    const std::vector<Case> cases{
+        {"the predicted tile", Json{{"seq", 1}}, one, 1, two, false},
+        {"the second step answered first", Json{{"seq", 2}}, two, 0, two, false},
+        {"another tile", Json{{"seq", 1}}, rel(3, 3), 0, rel(3, 3), true},
+        {"refused", Json{{"seq", 1}, {"r", 1}}, START, 0, START, true},
+        {"moved by other means", Json{{"seq", 1}, {"tp", 1}}, rel(9, 0), 0, rel(9, 0), true},
+        {"without a number", Json::object(), one, 0, one, true},
+        {"a number never sent", Json{{"seq", 7}}, one, 0, one, true},
+    };
+    enter(false);
+    loop.frame(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        moved(Json{{"i", my_i}, {"x", START.x}, {"y", START.y}, {"tp", 1}});
+        ASSERT_TRUE(w->pending_steps().empty());
+        loop.run_for(400, 10);
+        w->_predict_step("s");
+        loop.run_for(300, 10);
+        w->_predict_step("s");
+        ASSERT_EQ(w->pending_steps().size(), 2u);
+        const int64_t first = w->pending_steps()[0].seq;
+        Json move{{"i", my_i}, {"x", c.at.x}, {"y", c.at.y}};
+        for (const auto& [k, v] : c.extra.items())
+            move[k] = k == "seq" ? Json(first - 1 + v.get<int64_t>()) : v;
+        moved(move);
+        EXPECT_EQ(w->pending_steps().size(), c.left);
+        EXPECT_EQ(w->_me->tile, c.tile);
+        // A snap puts the view on the tile's centre at once; a confirmation lets it glide on.
+        EXPECT_EQ(w->_me->position() == Vec2(c.tile.x * 32 + 16, c.tile.y * 32 + 16), c.snapped);
+    }
+}
+
+TEST_F(WorldWalk, TheStandInEchoesEachStepAndATapWalksThePathToItsGoal) {
+    enter();
+    loop.frame(10);
+    const Vec2i goal = rel(3, 2);
+    // A wall across the straight way makes the path turn.
+    block(rel(1, 0));
+    block(rel(1, 1));
+    EXPECT_FALSE(w->_go_to(START));
+    EXPECT_FALSE(w->dest_marker()->is_visible());
+    // The tap lands on the goal's tile through the camera.
+    loop.run_for(100, 10);
+    w->camera()->reset_smoothing();
+    const Vec2 goal_px{goal.x * 32.0f + 5, goal.y * 32.0f + 20};
+    const Vec2 screen = w->camera()->world_to_screen(goal_px);
+    EXPECT_EQ(w->_tile_of(screen), goal);
+    UiRoot::instance().feed(InputEvent::mouse_button(screen, MouseButton::LEFT, true));
+    UiRoot::instance().feed(
+        InputEvent::mouse_button(screen + Vec2{14, 0}, MouseButton::LEFT, false));
+    ASSERT_FALSE(w->_path.empty());
+    EXPECT_EQ(w->_path_goal, goal);
+    EXPECT_EQ(w->_path.back(), goal);
+    EXPECT_TRUE(w->dest_marker()->is_visible());
+
+    // Walked to the end, every step answered by the stand-in.
+    ASSERT_TRUE(loop.run_until(
+        [&] {
+            loop.run_until_real([] { return false; }, 5);
+            return w->_me->tile == goal && w->pending_steps().empty() && w->_path.empty();
+        },
+        10000, 20));
+    EXPECT_EQ(w->step_seq(), 5);
+    EXPECT_EQ(jint(*net->players[0], "x"), goal.x);
+    loop.frame(20);
+    EXPECT_FALSE(w->dest_marker()->is_visible());
+
+    // A release 15 px from its press is no tap.
+    const Vec2 other = w->camera()->world_to_screen({START.x * 32.0f, START.y * 32.0f});
+    UiRoot::instance().feed(InputEvent::mouse_button(other, MouseButton::LEFT, true));
+    UiRoot::instance().feed(
+        InputEvent::mouse_button(other + Vec2{15, 0}, MouseButton::LEFT, false));
+    EXPECT_TRUE(w->_path.empty());
+}
+
+TEST_F(WorldWalk, AManualDirectionCancelsTheWalkAndACreatureOnThePathMakesItTurn) {
+    enter(false);
+    loop.frame(10);
+    ASSERT_TRUE(w->_go_to(rel(4, 0)));
+    // A creature steps onto the way: a new path around it, still to the same goal.
+    push("CREATURE_APPEAR", creature(701, rel(1, 0)));
+    EXPECT_EQ(w->_auto_direction(), "");
+    ASSERT_FALSE(w->_path.empty());
+    EXPECT_EQ(std::count(w->_path.begin(), w->_path.end(), rel(1, 0)), 0);
+    EXPECT_EQ(w->_path.back(), rel(4, 0));
+    EXPECT_FALSE(w->_auto_direction().empty());
+
+    key(Key::DOWN, true);
+    loop.frame(10);
+    EXPECT_TRUE(w->_path.empty());
+    EXPECT_FALSE(w->dest_marker()->is_visible());
+    EXPECT_EQ(w->_me->tile, rel(0, 1));
+    EXPECT_EQ(w->_path_goal, rel(4, 0));  // the goal stays
+}
+
+TEST_F(WorldWalk, FollowingAStopsWithinReachMeasuredByTheLargerDifference) {
+    enter(false);
+    loop.frame(10);
+    push("STATS", Json{{"hp", 10}, {"hp_max", 10}, {"range", 3}});
+    push("CREATURE_APPEAR", creature(702, rel(6, 3)));
+    CreatureView* wolf = w->_creature_views.at(702);
+    w->_engage(wolf);
+    EXPECT_EQ(w->target(), wolf);
+    EXPECT_TRUE(w->_following);
+    EXPECT_EQ(w->target_marker()->parent(), wolf);
+    // Out of reach: a path up to the creature, its own tile left out.
+    const std::string first = w->_auto_direction();
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(std::count(w->_path.begin(), w->_path.end(), wolf->tile), 0);
+    // Three tiles away on the diagonal is within reach.
+    moved(Json{{"i", my_i}, {"x", START.x + 3}, {"y", START.y}, {"tp", 1}});
+    loop.run_for(400, 10);
+    EXPECT_EQ(w->_auto_direction(), "");
+    EXPECT_TRUE(w->_path.empty());
+    EXPECT_TRUE(w->_following);
+}
+
+TEST_F(WorldWalk, PlayersAppearMoveAndLeaveAndTheCameraStaysWhereItWasWhenTheOwnLeaves) {
+    enter(false);
+    loop.frame(10);
+    Node2D* root = w->players_root();
+    push("PLAYER_JOINED", player("s-bia", 42, rel(5, 5)));
+    ASSERT_EQ(w->views().count("s-bia"), 1u);
+    PlayerView* bia = w->views().at("s-bia");
+    EXPECT_EQ(bia->parent(), root);
+    EXPECT_EQ(bia->name(), "Player_s-bia");
+    EXPECT_FALSE(bia->is_me());
+    EXPECT_EQ(bia->tile, rel(5, 5));
+    EXPECT_EQ(w->_view_of_i(42), bia);
+
+    moved(Json{{"i", 42}, {"x", START.x + 6}, {"y", START.y + 5}, {"d", "e"}});
+    EXPECT_EQ(bia->tile, rel(6, 5));
+    EXPECT_TRUE(bia->is_gliding());
+    moved(Json{{"i", 42}, {"x", 2}, {"y", 2}, {"tp", 1}});
+    EXPECT_EQ(bia->position(), Vec2(2 * 32 + 16, 2 * 32 + 16));
+
+    // A list pushed while an own step is out leaves the own view where the step put it;
+    // the others are snapped to the list.
+    w->_predict_step("e");
+    ASSERT_EQ(w->pending_steps().size(), 1u);
+    push("PLAYER_JOINED", player("s-caio", 43, {1, 1}));
+    EXPECT_EQ(w->_me->tile, rel(1, 0));
+    EXPECT_EQ(bia->tile, (Vec2i{2, 2}));  // Net's record follows the moves
+    EXPECT_EQ(w->views().size(), 3u);
+
+    push("PLAYER_LEFT", Json{{"session_id", "s-bia"}});
+    EXPECT_EQ(w->views().count("s-bia"), 0u);
+    EXPECT_EQ(w->_view_of_i(42), nullptr);
+    loop.frame(10);
+    EXPECT_EQ(root->find_child("Player_s-bia", false), nullptr);
+
+    // The own player leaves the list: the camera stays at the same world point, under the screen.
+    const Vec2 cam = w->camera()->global_position();
+    push("PLAYER_LEFT", Json{{"session_id", net->my_session_id()}});
+    EXPECT_EQ(w->_me, nullptr);
+    EXPECT_EQ(w->camera()->parent(), w);
+    EXPECT_EQ(w->camera()->global_position(), cam);
+    loop.frame(10);
+    w->_predict_step("e");  // no own view: nothing
+    EXPECT_EQ(w->step_seq(), 1);
+}
+
+TEST_F(WorldWalk, CreaturesAppearOnceWalkDieHiddenAndGoOnlyWhenTheyVanish) {
+    enter(false);
+    loop.frame(10);
+    push("CREATURE_APPEAR", creature(800, rel(4, 0)));
+    ASSERT_EQ(w->_creature_views.count(800), 1u);
+    CreatureView* wolf = w->_creature_views.at(800);
+    EXPECT_EQ(wolf->parent(), w->players_root());
+    // The same number again is the same view, snapped.
+    push("CREATURE_APPEAR", creature(800, rel(7, 2)));
+    EXPECT_EQ(w->_creature_views.size(), 1u);
+    EXPECT_EQ(w->_creature_views.at(800), wolf);
+    EXPECT_EQ(wolf->position(), Vec2((START.x + 7) * 32 + 16, (START.y + 2) * 32 + 16));
+
+    struct Move {
+        Json extra;
+        Vec2i to;
+        bool moving;
+    };
+    for (const Move& m : std::vector<Move>{{Json{{"d", "w"}}, rel(6, 2), true},
+                                           {Json{{"tp", 1}}, {3, 3}, false},
+                                           {Json{{"dash", 1}}, {3, 6}, true}}) {
+        Json move{{"i", 800}, {"x", m.to.x}, {"y", m.to.y}};
+        for (const auto& [k, v] : m.extra.items())
+            move[k] = v;
+        moved(move);
+        EXPECT_EQ(wolf->tile, m.to) << m.extra.dump();
+        loop.run_for(400, 10);
+        EXPECT_EQ(wolf->position(), Vec2(m.to.x * 32 + 16, m.to.y * 32 + 16)) << m.extra.dump();
+    }
+
+    // The target dies: the target goes and the server is told.
+    w->_set_target(wolf);
+    push("DIED", Json{{"i", 800}});
+    EXPECT_EQ(w->target(), nullptr);
+    EXPECT_FALSE(wolf->is_visible());
+    EXPECT_EQ(w->_creature_views.count(800), 1u);
+    ASSERT_TRUE(loop.run_until_real([&] { return attacks().size() >= 2; }));
+    EXPECT_EQ(jint(attacks()[0], "i"), 800);
+    EXPECT_TRUE(jget(attacks()[1], "i").is_null());
+
+    push("CREATURE_VANISH", Json{{"i", 800}});
+    EXPECT_EQ(w->_creature_views.count(800), 0u);
+    EXPECT_EQ(w->_view_of_i(800), nullptr);
+    // Pushes for numbers without a view are dropped.
+    push("CREATURE_VANISH", Json{{"i", 800}});
+    push("DIED", Json{{"i", 999}});
+    moved(Json{{"i", 999}, {"x", 1}, {"y", 1}});
+}
+
+TEST_F(WorldWalk, TheOwnDeathSendsNothingAndPostsTheRedNotice) {
+    enter(false);
+    loop.frame(10);
+    push("CREATURE_APPEAR", creature(801, rel(2, 0)));
+    w->_engage(w->_creature_views.at(801));
+    ASSERT_TRUE(w->_following);
+    ASSERT_TRUE(loop.run_until_real([&] { return attacks().size() == 1; }));
+    const size_t lines = w->notify_feed()->line_count();
+    push("DIED", Json{{"i", my_i}});
+    EXPECT_EQ(w->target(), nullptr);
+    EXPECT_FALSE(w->_following);
+    ASSERT_EQ(w->notify_feed()->line_count(), lines + 1);
+    EXPECT_EQ(w->notify_feed()->line_color(lines), UiKit::RED);
+    EXPECT_EQ(w->notify_feed()->line_text(lines),
+              "» " + Lang::instance().t("Você morreu. Voltando para a cidade com a vida cheia…"));
+    loop.run_until_real([] { return false; }, 50);
+    EXPECT_EQ(attacks().size(), 1u);
+}
+
+TEST_F(WorldWalk, ActsChangeOnlyPlayerViews) {
+    enter(false);
+    loop.frame(10);
+    push("PLAYER_JOINED", player("s-bia", 42, rel(2, 2)));
+    push("CREATURE_APPEAR", creature(42, rel(3, 3)));
+    // The number is the creature's: the act does nothing to anyone.
+    push("ACT", Json{{"i", 42}, {"a", "skull"}, {"on", 1}});
+    EXPECT_EQ(w->views().at("s-bia")->skull(), nullptr);
+    push("ACT", Json{{"i", my_i}, {"a", "skull"}, {"on", 1}});
+    EXPECT_NE(w->_me->skull(), nullptr);
+    push("ACT", Json{{"i", my_i}, {"a", "voc"}, {"v", "medico"}});
+    EXPECT_EQ(jstr(account->character, "vocation"), "medico");
+    EXPECT_EQ(jstr(w->_me->appearance, "vocation"), "medico");
+}
+
+TEST_F(WorldWalk, TheFrameLoopsThrottlesRunOnTheirOwnClocks) {
+    enter(false);
+    loop.frame(10);
+    // Each scan is due again its period after the frame that ran it, not before.
+    for (auto [due_of, period] : std::vector<std::pair<int64_t (World::*)() const, int64_t>>{
+             {&World::doors_check_ms, World::DOORS_CHECK_MS},
+             {&World::music_check_ms, World::MUSIC_CHECK_MS}}) {
+        const int64_t due = (w->*due_of)();
+        ASSERT_GT(due, Clock::ticks_ms());
+        ASSERT_LE(due, Clock::ticks_ms() + period);
+        while (Clock::ticks_ms() + 10 < due) {
+            loop.frame(10);
+            ASSERT_EQ((w->*due_of)(), due);
+        }
+        loop.frame(due - Clock::ticks_ms());
+        EXPECT_EQ((w->*due_of)(), due + period);
+    }
+
+    // Standing still keeps the step schedule on the clock: the first step goes at once, and a
+    // late frame does not push the cadence back.
+    loop.run_for(2000, 10);
+    EXPECT_EQ(w->next_step_ms(), Clock::ticks_ms());
+    key(Key::LEFT, true);
+    loop.frame(10);
+    const int64_t first = w->_last_step_ms;
+    EXPECT_EQ(first, Clock::ticks_ms());
+    const int64_t due = w->next_step_ms();
+    EXPECT_GT(due, first + 250);
+    EXPECT_LE(due, first + 300);
+    moved(Json{{"i", my_i}, {"x", START.x - 1}, {"y", START.y}, {"seq", 1}});
+    loop.frame(350);  // late
+    EXPECT_EQ(w->_last_step_ms, first + 350);
+    EXPECT_EQ(w->next_step_ms(), due + 300);
+}
+
+TEST_F(WorldWalk, WorldEventsShowTheirBannerAndNoticesAndTheBannerHidesOnTime) {
+    struct Case {
+        Json event;
+        std::string title, line;
+        Color color;
+        int64_t hide_ms;     // 0: stays
+        std::string notice;  // "" for none
+        Color notice_color;
+    };
+    const Lang& lang = Lang::instance();
+    const std::vector<Case> cases{
+        {Json{{"phase", "warning"}, {"text", "Vem aí"}}, "Vem aí", "", UiKit::GOLD, 10000, "Vem aí",
+         UiKit::RED},
+        {Json{{"phase", "start"}, {"kind", "mosquitos"}, {"text", "Nuvem"}},
+         "Nuvem",
+         "",
+         UiKit::RED,
+         5000,
+         "",
+         {}},
+        {Json{{"phase", "start"}, {"kind", "invasao"}, {"text", "Invasão"}, {"needed", 30}},
+         "Invasão",
+         TextFormat::fill(lang.t("Mate %d criaturas (0/%d)"), 30, 30),
+         UiKit::RED,
+         0,
+         "",
+         {}},
+        {Json{{"phase", "progress"}, {"kind", "raid"}, {"alive", 4}, {"ends_in_s", 125}},
+         lang.t("Raid de invasão!"),
+         TextFormat::fill(lang.t("%d monstros extras · %d:%02d"), 4, 2, 5),
+         UiKit::RED,
+         0,
+         "",
+         {}},
+        {Json{{"phase", "progress"},
+              {"needed", 30},
+              {"kills", 31},
+              {"ends_in_s", 61},
+              {"damage", 7}},
+         lang.t("A cidade está sendo atacada!"),
+         lang.t("Missão cumprida!") + " · 1:01 · dano 7",
+         UiKit::RED,
+         0,
+         "",
+         {}},
+        {Json{{"phase", "end"}, {"text", "Caiu"}, {"loss", 3}}, "Caiu", "", UiKit::RED, 10000,
+         "Caiu", UiKit::RED},
+        {Json{{"phase", "end"}, {"text", "Salva"}}, "Salva", "", UiKit::GREEN, 10000, "Salva",
+         UiKit::GREEN},
+    };
+    enter(false);
+    loop.frame(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event.dump());
+        const size_t lines = w->notify_feed()->line_count();
+        push("EVENT", c.event);
+        EXPECT_EQ(w->event_title()->text(), c.title);
+        EXPECT_TRUE(w->event_title()->is_visible());
+        EXPECT_EQ(w->event_line()->text(), c.line);
+        EXPECT_EQ(w->event_line()->is_visible(), !c.line.empty());
+        EXPECT_EQ(w->event_hide_at(), c.hide_ms ? Clock::ticks_ms() + c.hide_ms : 0);
+        if (c.notice.empty()) {
+            EXPECT_EQ(w->notify_feed()->line_count(), lines);
+        } else {
+            ASSERT_EQ(w->notify_feed()->line_count(), lines + 1);
+            EXPECT_EQ(w->notify_feed()->line_text(lines), "» " + c.notice);
+            EXPECT_EQ(w->notify_feed()->line_color(lines), c.notice_color);
+        }
+    }
+    // The last banner goes after its 10 s; a mission line is only a green notice.
+    loop.run_for(9990, 10);
+    EXPECT_TRUE(w->event_title()->is_visible());
+    loop.run_for(20, 10);
+    EXPECT_FALSE(w->event_title()->is_visible());
+    EXPECT_EQ(w->event_hide_at(), 0);
+    const size_t lines = w->notify_feed()->line_count();
+    push("EVENT", Json{{"phase", "mission"}, {"text", "Entregue"}});
+    EXPECT_FALSE(w->event_title()->is_visible());
+    ASSERT_EQ(w->notify_feed()->line_count(), lines + 1);
+    EXPECT_EQ(w->notify_feed()->line_color(lines), UiKit::GREEN);
+}
