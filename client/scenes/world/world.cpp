@@ -439,7 +439,9 @@ void World::_mini_map_goal(Vec2i) {}
 void World::_update_doors() {}
 // Will show the first-visit presentation.
 void World::_maybe_presentation() {}
-// Will recompute the own tile's context and the roofs.
-void World::_on_tile_changed() {}
+void World::_on_tile_changed() {
+    _update_roof();
+    // The own tile's context for the action bar is worked out here once the bar exists.
+}
 // Will run the actions waiting for the end of a walk (NPC, house, ground item, corpse, node).
 void World::_run_deferred_actions() {}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/rect2i.h"
 #include "engine/core/task.h"
 #include "engine/core/vec2.h"
 #include "engine/core/vec2i.h"
@@ -77,6 +78,9 @@ class World : public Node2D {
     static constexpr std::array<std::string_view, 4> PAVED_BIOMES{"cidade", "industrial", "esgoto",
                                                                   ""};
     static constexpr double STEP_SOUND_DB = -14.0;
+    // Building services that are open areas, never entered through a door.
+    static constexpr std::array<std::string_view, 3> OPEN_AIR{"fazenda", "treinamento",
+                                                              "barracas"};
 
     // A flat ring on the ground: the walk goal, the target and the selected tile.
     class Marker : public Node2D {
@@ -214,6 +218,18 @@ class World : public Node2D {
     void _show_event(const std::string& title, const std::string& line, Color color,
                      int64_t hide_after_ms);
     Label* event_title() const { return _event_title; }
+    // ---- Roofs ------------------------------------------------------------------------------
+
+    // Hides the roof of the building the own player stands in and puts back the one it left.
+    void _update_roof();
+    // True while a roof is hidden.
+    bool roof_hidden() const { return !_roof_saved.empty(); }
+    // The enterable building the tile is inside (empty when none): not an open-air service,
+    // the tile above its bottom row, and with a door.
+    Rect2i _building_at(Vec2i tile) const;
+    // The door of a building: on its bottom row, from the left, the first free tile with a free
+    // tile above it and a blocked one to its left; (-1, -1) when none.
+    Vec2i _door_of(const Rect2i& rect) const;
     Label* event_line() const { return _event_line; }
     int64_t event_hide_at() const { return _event_hide_at; }
 
@@ -311,6 +327,15 @@ class World : public Node2D {
     Marker* _dest_marker = nullptr;
     Marker* _target_marker = nullptr;
     std::map<Vec2i, bool> _doors_open;
+    // The building whose roof is hidden (empty when none) and the roof cells taken away.
+    struct RoofCell {
+        Vec2i cell;
+        int source = -1;
+        Vec2i atlas;
+        int alternative = 0;
+    };
+    Rect2i _roof_rect;
+    std::vector<RoofCell> _roof_saved;
     std::string _realm = "world";
 
     // Own movement.

@@ -7,6 +7,7 @@
 #include "client/core/lang.h"
 #include "client/core/text_format.h"
 #include "engine/core/clock.h"
+#include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/sound.h"
@@ -249,5 +250,54 @@ void World::_on_world_event(const Json& event) {
         _on_system(held, text);
     } else if (!text.empty()) {
         _on_system(phase == "mission", text);
+    }
+}
+
+// ---- Roofs -----------------------------------------------------------------------------------
+
+Vec2i World::_door_of(const Rect2i& r) const {
+    if (!_map) return {-1, -1};
+    const int bottom = r.y + r.h - 1;
+    for (int x = r.x; x < r.x + r.w; ++x) {
+        if (!MapLoader::is_blocked(*_map, {x, bottom}) &&
+            !MapLoader::is_blocked(*_map, {x, bottom - 1}) &&
+            MapLoader::is_blocked(*_map, {x - 1, bottom})) {
+            return {x, bottom};
+        }
+    }
+    return {-1, -1};
+}
+
+Rect2i World::_building_at(Vec2i t) const {
+    if (!_map) return {};
+    for (const ZoneMap::Building& b : _map->buildings) {
+        if (std::find(OPEN_AIR.begin(), OPEN_AIR.end(), b.service) != OPEN_AIR.end()) continue;
+        const Rect2i& r = b.rect;
+        if (t.x < r.x || t.x >= r.x + r.w || t.y < r.y || t.y >= r.y + r.h - 1) continue;
+        if (_door_of(r) != Vec2i{-1, -1}) return r;
+    }
+    return {};
+}
+
+void World::_update_roof() {
+    TileLayer* above = _map ? _map->layer("above") : nullptr;
+    if (!above || !_me) return;
+    const Rect2i inside = _building_at(_me->tile);
+    if (inside == _roof_rect) return;
+    for (const RoofCell& c : _roof_saved)
+        above->set_cell(c.cell, c.source, c.atlas, c.alternative);
+    _roof_saved.clear();
+    _roof_rect = inside;
+    // The facades and interiors of the buildings are shown and hidden here once they exist.
+    if (!inside.has_area()) return;
+    for (int y = inside.y; y < inside.y + inside.h; ++y) {
+        for (int x = inside.x; x < inside.x + inside.w; ++x) {
+            const Vec2i cell{x, y};
+            const int source = above->cell_source(cell);
+            if (source < 0) continue;
+            _roof_saved.push_back(
+                {cell, source, above->cell_atlas_coords(cell), above->cell_alternative(cell)});
+            above->erase_cell(cell);
+        }
     }
 }

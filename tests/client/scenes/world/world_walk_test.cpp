@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -632,4 +633,59 @@ TEST_F(WorldWalk, WorldEventsShowTheirBannerAndNoticesAndTheBannerHidesOnTime) {
     EXPECT_FALSE(w->event_title()->is_visible());
     ASSERT_EQ(w->notify_feed()->line_count(), lines + 1);
     EXPECT_EQ(w->notify_feed()->line_color(lines), UiKit::GREEN);
+}
+
+TEST_F(WorldWalk, EnteringABuildingHidesExactlyItsRoofAndLeavingPutsItBackFlipsIncluded) {
+    enter(false);
+    loop.frame(10);
+    TileLayer* above = w->_map->layer("above");
+    ASSERT_NE(above, nullptr);
+    // Two houses side by side, 4 x 3, each with a door in its bottom row (a free tile with a
+    // free tile above and a wall to its left), and roof cells over both and beside them.
+    const Rect2i a{30, 20, 4, 3}, b{34, 20, 4, 3};
+    w->_map->buildings.clear();
+    w->_map->buildings.push_back({a, "Casa A", "loja"});
+    w->_map->buildings.push_back({b, "Casa B", "loja"});
+    w->_map->buildings.push_back({{30, 30, 4, 3}, "Horta", "fazenda"});
+    for (int x = 29; x < 38; ++x)
+        block({x, 22});
+    w->_map->blocked[22 * size_t(w->_map->width) + 31] = 0;  // door of A
+    w->_map->blocked[22 * size_t(w->_map->width) + 35] = 0;  // door of B
+    w->_map->invalidate_paths();
+    above->clear();
+    for (int y = 19; y < 23; ++y)
+        for (int x = 29; x < 39; ++x)
+            above->set_cell({x, y}, 0, {x % 3, y % 2}, x % 2);
+    auto snapshot = [&] {
+        std::vector<std::tuple<int, int, int, int, int>> out;
+        for (Vec2i c : above->used_cells()) {
+            const Vec2i atlas = above->cell_atlas_coords(c);
+            out.emplace_back(c.x, c.y, atlas.x, atlas.y, above->cell_alternative(c));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto whole = snapshot();
+    auto stand = [&](Vec2i t) {
+        moved(Json{{"i", my_i}, {"x", t.x}, {"y", t.y}, {"tp", 1}});
+        loop.frame(10);
+    };
+
+    stand({31, 21});  // inside A, above its bottom row
+    EXPECT_TRUE(w->roof_hidden());
+    for (int y = 19; y < 23; ++y) {
+        for (int x = 29; x < 39; ++x) {
+            const bool in_a = x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h;
+            EXPECT_EQ(above->cell_source({x, y}) < 0, in_a) << x << "," << y;
+        }
+    }
+    stand({35, 20});  // straight into B: A's roof back first
+    EXPECT_EQ(above->cell_source({31, 21}), 0);
+    EXPECT_LT(above->cell_source({35, 20}), 0);
+    EXPECT_EQ(above->cell_source({33, 21}), 0);
+    stand({35, 22});  // on B's door, its bottom row: outside
+    EXPECT_FALSE(w->roof_hidden());
+    EXPECT_EQ(snapshot(), whole);
+    stand({31, 31});  // an open-air service is never entered
+    EXPECT_FALSE(w->roof_hidden());
 }
