@@ -12,6 +12,7 @@
 #include "client/core/text_format.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scripts/exploration.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/sound.h"
 #include "client/scripts/zone_map.h"
@@ -62,7 +63,13 @@ void World::exit_tree() {
         UiRoot::instance().remove_hook(_key_hook);
         _key_hook = 0;
     }
-    // The exploration record is saved here once it exists.
+    _save_explored();
+}
+
+void World::_save_explored() {
+    if (!_explored) return;
+    _explored->save();
+    _explored->save_remote();
 }
 
 void World::_build_hud() {
@@ -441,6 +448,8 @@ void World::_update_doors() {}
 void World::_maybe_presentation() {}
 void World::_on_tile_changed() {
     _update_roof();
+    if (_explored && _me) _explored->reveal(_me->tile);
+    // The mini map is told the own tile here once it exists.
     // The own tile's context for the action bar is worked out here once the bar exists.
 }
 // Will run the actions waiting for the end of a walk (NPC, house, ground item, corpse, node).

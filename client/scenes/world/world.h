@@ -20,6 +20,7 @@ class Camera2D;
 class CanvasLayer;
 class Control;
 class CreatureView;
+class Exploration;
 struct InputEvent;
 struct ZoneNpc;
 class Label;
@@ -79,8 +80,7 @@ class World : public Node2D {
                                                                   ""};
     static constexpr double STEP_SOUND_DB = -14.0;
     // Building services that are open areas, never entered through a door.
-    static constexpr std::array<std::string_view, 3> OPEN_AIR{"fazenda", "treinamento",
-                                                              "barracas"};
+    static constexpr std::array<std::string_view, 3> OPEN_AIR{"fazenda", "treinamento", "barracas"};
 
     // A flat ring on the ground: the walk goal, the target and the selected tile.
     class Marker : public Node2D {
@@ -151,6 +151,7 @@ class World : public Node2D {
     int64_t _follow_next_ms = 0;
     int64_t _last_step_ms = 0;  // when the latest own step was sent
     Marker* _select_marker = nullptr;
+    std::unique_ptr<Exploration> _explored;  // the exploration record of this zone
 
     // Plans a walk to the goal and shows the goal's marker; false (the walk as it was) when no
     // path leads there.
@@ -241,6 +242,8 @@ class World : public Node2D {
     void _on_ping(int64_t ms);
     void _update_net();
     Task<void> _reconnect();
+    Task<void> _sync_explored_task();
+    void _save_explored();
     void _on_zone_transfer(const std::string& zone_id);
     void _connect_net();
     void _track_key(const InputEvent& event);

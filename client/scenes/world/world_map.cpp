@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "client/core/account.h"
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/text_format.h"
 #include "engine/core/clock.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
+#include "client/scripts/exploration.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/sound.h"
 #include "client/scripts/zone_map.h"
@@ -61,6 +63,12 @@ void World::_load_map(const std::string& zone_id) {
         _refresh_zone_title();
         return;
     }
+    _save_explored();
+    const Json& id = jget(Account::instance().character, "id");
+    _explored = std::make_unique<Exploration>(
+        _map->id, _map->width, _map->height,
+        id.is_string() ? id.get<std::string>() : (id.is_number() ? id.dump() : std::string()));
+    // The mini map is given the map and the record here once it exists.
     _sync_explored();
 
     _add_ocean();
@@ -191,8 +199,16 @@ void World::_add_fauna() {}
 void World::_show_node_names() {}
 // Will set up the zone's light and atmosphere.
 void World::_apply_light() {}
-// Will merge the exploration record with the server's copy.
-void World::_sync_explored() {}
+void World::_sync_explored() {
+    start(_sync_explored_task());
+}
+
+Task<void> World::_sync_explored_task() {
+    if (!_explored) co_return;
+    const bool added = co_await _explored->load_remote();
+    if (!is_inside_tree() || !added) co_return;
+    // The mini map is drawn again here once it exists.
+}
 
 // ---- World events ----------------------------------------------------------------------------
 
