@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "client/core/account.h"
+#include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/net.h"
 #include "client/core/screen_resource.h"
@@ -147,6 +149,8 @@ void World::_connect_net() {
         if (_map) MapLoader::apply_language(*_map);
         _refresh_zone_title();
     });
+    net.gathered.connect(this, [this](const Json& event) { _on_gathered_lines(event); });
+    net.loot_received.connect(this, [this](const Json& event) { _on_loot_lines(event); });
     net.world_event.connect(this, [this](const Json& event) { _on_world_event(event); });
     net.player_act.connect(this, [this](const Json& act) { _on_player_act(act); });
 }
@@ -249,6 +253,56 @@ void World::_on_zone_transfer(const std::string&) {
     // The new screen's own "get_character" gives the new zone.
     Account::instance().show_loading();
     Account::instance().go(std::string(Account::WORLD_SCENE));
+}
+
+// ---- Notice lines ---------------------------------------------------------------------------
+
+namespace {
+
+// The item's name, or its id when it has none.
+std::string item_name(const std::string& id) {
+    return jstr(GameData::instance().item(id), "name", id);
+}
+
+}  // namespace
+
+void World::_on_gathered_lines(const Json& event) {
+    if (!_notify_feed) return;
+    const std::string pattern = Lang::instance().t("Coletou %s × %d");
+    for (const Json& row : jarr(event, "items")) {
+        if (!row.is_array() || row.size() < 2 || !row[0].is_string()) continue;
+        const int64_t qty = row[1].is_number() ? row[1].get<int64_t>() : 0;
+        _notify_feed->add(TextFormat::fill(pattern, item_name(row[0].get<std::string>()), qty));
+    }
+}
+
+void World::_on_loot_lines(const Json& event) {
+    if (!_notify_feed) return;
+    const Lang& lang = Lang::instance();
+    if (const int64_t xp = jint(event, "xp", 0); xp > 0)
+        _notify_feed->add(TextFormat::fill(lang.t("+%d de XP"), xp));
+    if (const int64_t coins = jint(event, "coins", 0); coins > 0)
+        _notify_feed->add(TextFormat::fill(lang.t("+%s de cash"), _format_cash(coins)));
+    const std::string pattern = lang.t("Loot: %s × %d");
+    for (const Json& row : jarr(event, "items")) {
+        if (!row.is_array() || row.size() < 2 || !row[0].is_string()) continue;
+        const int64_t qty = row[1].is_number() ? row[1].get<int64_t>() : 0;
+        _notify_feed->add(TextFormat::fill(pattern, item_name(row[0].get<std::string>()), qty));
+    }
+}
+
+std::string World::_format_cash(int64_t amount) {
+    const bool negative = amount < 0;
+    const uint64_t magnitude =
+        negative ? uint64_t(0) - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
+    const std::string digits = std::to_string(magnitude);
+    std::string out;
+    const size_t n = digits.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && (n - k) % 3 == 0) out += '.';
+        out += digits[k];
+    }
+    return negative ? "-" + out : out;
 }
 
 // ---- Frame loop ------------------------------------------------------------------------------

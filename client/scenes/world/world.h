@@ -211,6 +211,15 @@ class World : public Node2D {
     // Handles input that no control took.
     void _unhandled_input(const InputEvent& event);
 
+    // ---- Notice lines of gathering and loot ------------------------------------------------
+
+    // One "Coletou" line per gathered item.
+    void _on_gathered_lines(const Json& event);
+    // The experience, cash and item lines of a loot.
+    void _on_loot_lines(const Json& event);
+    // Digits grouped by "." in threes from the right.
+    static std::string _format_cash(int64_t amount);
+
     // ---- World events -----------------------------------------------------------------------
 
     // The banner and notice of a world event (an invasion, a raid, a swarm).

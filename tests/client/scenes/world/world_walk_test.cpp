@@ -689,3 +689,48 @@ TEST_F(WorldWalk, EnteringABuildingHidesExactlyItsRoofAndLeavingPutsItBackFlipsI
     stand({31, 31});  // an open-air service is never entered
     EXPECT_FALSE(w->roof_hidden());
 }
+
+TEST_F(WorldWalk, GatheringAndLootWriteOneFeedLinePerItemEvenForDroppedLoot) {
+    enter(false);
+    loop.frame(10);
+    NotifyFeed* feed = w->notify_feed();
+    const Lang& lang = Lang::instance();
+    const std::string named = jstr(GameData::instance().item("tabua"), "name", "tabua");
+    auto lines_after = [&](std::string_view name, const Json& body) {
+        const size_t before = feed->line_count();
+        push(name, body);
+        std::vector<std::string> out;
+        for (size_t k = before; k < feed->line_count(); ++k) {
+            out.push_back(feed->line_text(k));
+            EXPECT_EQ(feed->line_color(k), NotifyFeed::DEFAULT_COLOR);
+        }
+        return out;
+    };
+    EXPECT_EQ(lines_after("GATHERED", Json{{"x", 1},
+                                           {"y", 1},
+                                           {"items", Json::array({Json::array({"tabua", 2}),
+                                                                  Json::array({"zz_sem", 1})})}}),
+              (std::vector<std::string>{TextFormat::fill(lang.t("Coletou %s × %d"), named, 2),
+                                        TextFormat::fill(lang.t("Coletou %s × %d"), "zz_sem", 1)}));
+    EXPECT_EQ(lines_after("LOOT", Json{{"xp", 15},
+                                       {"coins", 1234567},
+                                       {"dropped", 1},
+                                       {"items", Json::array({Json::array({"tabua", 3})})}}),
+              (std::vector<std::string>{TextFormat::fill(lang.t("+%d de XP"), 15),
+                                        TextFormat::fill(lang.t("+%s de cash"), "1.234.567"),
+                                        TextFormat::fill(lang.t("Loot: %s × %d"), named, 3)}));
+    EXPECT_TRUE(lines_after("LOOT", Json{{"xp", 0}, {"coins", 0}}).empty());
+}
+
+TEST(WorldCash, DigitsAreGroupedInThreesFromTheRight) {
+    for (auto [amount, text] :
+         std::vector<std::pair<int64_t, std::string>>{{0, "0"},
+                                                      {999, "999"},
+                                                      {1000, "1.000"},
+                                                      {123456, "123.456"},
+                                                      {1234567, "1.234.567"},
+                                                      {-45000, "-45.000"},
+                                                      {INT64_MIN, "-9.223.372.036.854.775.808"}}) {
+        EXPECT_EQ(World::_format_cash(amount), text) << amount;
+    }
+}
