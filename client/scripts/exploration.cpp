@@ -76,7 +76,8 @@ void Exploration::reveal(Vec2i center) {
         for (int dx = -HALF_W; dx <= HALF_W; ++dx) {
             const double a = dx / 10.5, b = dy / 6.5;
             if (a * a * a * a + b * b * b * b > 1) continue;
-            const int x = center.x + dx, y = center.y + dy;
+            // Wide sums: a centre from outside near the integer limits must not wrap around.
+            const int64_t x = int64_t(center.x) + dx, y = int64_t(center.y) + dy;
             if (x < 0 || y < 0 || x >= width || y >= height) continue;
             uint8_t& cell = seen[size_t(y) * size_t(width) + size_t(x)];
             if (cell == 0) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
@@ -134,7 +135,9 @@ TEST_F(ExplorationTest, TheWindowIsClippedToTheZone) {
     EXPECT_DOUBLE_EQ(corner.fraction(), 73.0 / 600.0);
 
     // A centre far outside the zone marks nothing and never writes outside the grid.
-    corner.reveal({-100, 500});
+    for (Vec2i far :
+         {Vec2i{-100, 500}, Vec2i{INT_MAX, 0}, Vec2i{0, INT_MIN}, Vec2i{INT_MIN, INT_MAX}})
+        corner.reveal(far);
     EXPECT_EQ(seen_count(corner), 73u);
 }
 
