@@ -116,6 +116,15 @@ void MiniMap::_place() {
                   std::round(sz.y / 2 - (float(_me.y - _origin.y) + 0.5f) * px)};
 }
 
+bool MiniMap::has_point(Vec2 local) const {
+    if (!Control::has_point(local)) return false;
+    if (!circular) return true;
+    // The corners lie under the round frame, where the player sees no tile to tap.
+    const Vec2 sz = size();
+    const float radius = std::min(sz.x, sz.y) / 2;
+    return (local - sz / 2).length() <= radius;
+}
+
 bool MiniMap::_seen(Vec2i t) const {
     return !_explored || _explored->is_seen(t.x, t.y);
 }

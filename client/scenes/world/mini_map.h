@@ -66,6 +66,8 @@ class MiniMap : public Control {
     // The screen tile under a point of the mini map, as of the latest drawing.
     Vec2i tile_at(Vec2 local) const;
 
+    // In the round variant only the disc inside the frame counts as the mini map.
+    bool has_point(Vec2 local) const override;
     void process(double delta) override;
     ThemeKinds theme_kinds() const override { return {{"MiniMap", "Control"}, 2}; }
 

@@ -448,3 +448,28 @@ TEST_F(MiniMapTest, TheRoundVariantCentresItsCoordinatesOrLeavesThemOut) {
         frame();
     }
 }
+
+TEST_F(MiniMapTest, TheRoundVariantTakesNoTapsInTheCornersUnderItsFrame) {
+    for (bool round : {false, true}) {
+        SCOPED_TRACE(round);
+        make({100, 100});
+        mini->circular = round;
+        mini->set_zone(zone(60, 60), nullptr);
+        mini->set_me({30, 30});
+        frame();
+        const Vec2 at = mini->screen_rect().position;
+        pressed.clear();
+        for (Vec2 corner : {Vec2{3, 3}, Vec2{97, 3}, Vec2{3, 97}, Vec2{97, 97}, Vec2{12, 12}}) {
+            UiTester::click_at(at + corner);
+            EXPECT_EQ(ui.control_at(at + corner) == mini, !round);
+        }
+        EXPECT_EQ(pressed.size(), round ? 0u : 5u);
+        // Inside the disc, right up to its edge, taps count either way.
+        pressed.clear();
+        for (Vec2 inside : {Vec2{50, 50}, Vec2{50, 2}, Vec2{2, 50}, Vec2{80, 80}})
+            UiTester::click_at(at + inside);
+        EXPECT_EQ(pressed.size(), 4u);
+        mini->queue_free();
+        frame();
+    }
+}
