@@ -183,17 +183,24 @@ TEST_F(TowerDoorTest, TheOpeningFliesTheStonesBreaksTheDoorAndWalksTheGuardianAs
     EXPECT_EQ(door->image_state(), "fechada");
     EXPECT_EQ(front_blocked(), 1);
 
-    // The first stone lands 0.3 + 0.15 + 0.7 s in, on its socket of the door picture.
-    loop->run_for(1200);
-    auto* stone = door->find_child_as<Sprite>("Stone0");
-    ASSERT_NE(stone, nullptr);
-    EXPECT_NEAR(stone->position().x, 352 + 50, 0.01);
-    EXPECT_NEAR(stone->position().y, 26, 0.01);
-    EXPECT_TRUE(played_at("glass_break", {-6}));
+    // Stone k lands 0.3 + 0.55 k + 0.15 + 0.7 s in, on its socket of the door picture, and
+    // stays there while it fades out.
+    const std::vector<std::pair<int, float>> landings{{1200, 402}, {550, 416}, {550, 430}};
+    for (size_t k = 0; k < landings.size(); ++k) {
+        SCOPED_TRACE(k);
+        loop->run_for(landings[k].first);
+        auto* stone = door->find_child_as<Sprite>("Stone" + std::to_string(k));
+        ASSERT_NE(stone, nullptr);
+        EXPECT_NEAR(stone->position().x, landings[k].second, 0.01);
+        EXPECT_NEAR(stone->position().y, 26, 0.01);
+        EXPECT_EQ(plays_of("glass_break").size(), k + 1);
+    }
+    EXPECT_TRUE(played_at("glass_break", {-6, -6, -6}));
+    // Heard from the breaking point: the door's sounds below play there at their own level.
+    Sound::listener = Vec2(416, 80);
 
-    loop->run_for(1500);  // 2.7 s: broken, shaking
+    loop->run_for(400);  // 2.7 s: broken, shaking
     EXPECT_EQ(door->image_state(), "quebrando");
-    EXPECT_EQ(plays_of("glass_break").size(), 3u);
     EXPECT_TRUE(played_at("chain", {0}));
     EXPECT_EQ(front_blocked(), 1);  // the guardian still stands in front
 
