@@ -193,10 +193,38 @@ TEST_F(RiftPortalsTest, APortalListedAgainWhileClosingKeepsClosingAndComesBackAf
     EXPECT_EQ(layer->state_of(ENTRY_KEY), "loop");
 }
 
+TEST_F(RiftPortalsTest, ClosingAgainStartsTheClosingOverWithItsSound) {
+    apply(Json::array({portal("entry", 20, 8)}));
+    apply(Json::array());
+    frames(4);
+    rec->clear_events();
+    apply(Json::array());
+    settle();
+    EXPECT_TRUE(played_at("teleport", {-6}));
+    frames(5);
+    EXPECT_EQ(layer->state_of(ENTRY_KEY), "closing");  // nine frame times in, from the top
+    EXPECT_EQ(layer->sprite_of(ENTRY_KEY)->frame(), 0);
+    frames(1);
+    EXPECT_EQ(layer->view_count(), 0u);
+}
+
 TEST_F(RiftPortalsTest, ARecordWithoutNowIsTimedByTheLocalClock) {
     const int64_t wall = Clock::wall_ms();
     apply(Json::array({portal("entry", 20, 8, wall - 500)}), -1);
     EXPECT_EQ(layer->state_of(ENTRY_KEY), "opening");
     apply(Json::array({portal("entry", 9, 9, wall - 5000)}), -1);
     EXPECT_EQ(layer->state_of("r1:entry:9:9"), "loop");
+}
+
+TEST_F(RiftPortalsTest, AFloodOfPortalsOrWildCellsStaysBounded) {
+    Json many = Json::array();
+    for (int i = 0; i < 500; ++i)
+        many.push_back(portal("entry", i, 1));
+    many[0]["x"] = 9.9e18;
+    many[1]["y"] = "norte";
+    apply(many);
+    EXPECT_EQ(map->portals.size(), 1u + RiftPortals::MAX_PORTALS);
+    EXPECT_EQ(layer->view_count(), RiftPortals::MAX_PORTALS);
+    EXPECT_LT(map->portals[1].rect.x, 1 << 21);
+    EXPECT_EQ(map->portals[2].rect.y, 0);  // a cell that is not a number counts as 0
 }
