@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "client/scripts/map_loader.h"
+
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
 #include "engine/scene/tile_layer.h"
@@ -35,16 +37,12 @@ CityTowers::Piece read_piece(const Json& rec) {
     return p;
 }
 
-void ensure(TileLayer& layer, int source, Vec2i atlas, int alternative) {
-    if (layer.tile_set()) layer.tile_set()->ensure_tile(source, atlas, alternative);
-}
-
 void put_back(TileLayer& layer, const ZoneMap::TowerCell& c) {
     if (c.source < 0) {
         layer.erase_cell(c.cell);
         return;
     }
-    ensure(layer, c.source, c.atlas, c.alternative);
+    MapLoader::ensure_tile(layer.tile_set(), c.source, c.atlas, c.alternative);
     layer.set_cell(c.cell, c.source, c.atlas, c.alternative);
 }
 
@@ -113,7 +111,7 @@ void CityTowers::apply(ZoneMap& map, int tier) {
             for (int dx = 0; dx < piece.w; ++dx) {
                 const int id = piece.ids[size_t(dy)][size_t(dx)];
                 const Vec2i atlas{id % IMAGE_COLS, id / IMAGE_COLS};
-                ensure(layer, map.tower_source, atlas, 0);
+                MapLoader::ensure_tile(layer.tile_set(), map.tower_source, atlas, 0);
                 layer.set_cell(origin + Vec2i{dx, dy}, map.tower_source, atlas, 0);
             }
         }

@@ -5,6 +5,7 @@
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/text_format.h"
+#include "client/scripts/map_loader.h"
 #include "engine/scene/tile_layer.h"
 
 namespace {
@@ -266,9 +267,8 @@ void LotView::swap_ground(ZoneMap& map, Rect2i rect, bool done, SavedCells& save
                                       SavedCell{layer->cell_source(c), layer->cell_atlas_coords(c),
                                                 layer->cell_alternative(c)});
                     if (is_ground) {
-                        if (layer->tile_set())
-                            layer->tile_set()->ensure_tile(fill.source, fill.atlas,
-                                                           fill.alternative);
+                        MapLoader::ensure_tile(layer->tile_set(), fill.source, fill.atlas,
+                                               fill.alternative);
                         layer->set_cell(c, fill.source, fill.atlas, fill.alternative);
                     } else {
                         layer->erase_cell(c);
@@ -281,8 +281,7 @@ void LotView::swap_ground(ZoneMap& map, Rect2i rect, bool done, SavedCells& save
                 if (s.source < 0) {
                     layer->erase_cell(c);
                 } else {
-                    if (layer->tile_set())
-                        layer->tile_set()->ensure_tile(s.source, s.atlas, s.alternative);
+                    MapLoader::ensure_tile(layer->tile_set(), s.source, s.atlas, s.alternative);
                     layer->set_cell(c, s.source, s.atlas, s.alternative);
                 }
             }
