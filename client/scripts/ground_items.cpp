@@ -31,16 +31,23 @@ void GroundItems::refresh() {
     _order.clear();
     const Json& ground = Net::instance().ground;
     if (ground.is_array()) {
+        // Only the top entry and the ones peeking beneath it are kept, so the places are found
+        // first and just those entries copied.
+        std::map<Vec2i, std::vector<const Json*>> kept;
         for (const Json& e : ground) {
             if (!e.is_object()) continue;
             const GroundItemEntry entry(e);
             const Vec2i t{int(entry.x()), int(entry.y())};
-            auto [it, fresh] = _by_tile.try_emplace(t);
+            auto [it, fresh] = kept.try_emplace(t);
             if (fresh) _order.push_back(t);
-            std::vector<Json>& list = it->second;
-            list.push_back(e);
-            // Entries further beneath are neither drawn nor asked for.
-            if (list.size() > PEEK + 1) list.erase(list.begin());
+            std::vector<const Json*>& list = it->second;
+            if (list.size() == PEEK + 1) list.erase(list.begin());
+            list.push_back(&e);
+        }
+        for (const auto& [t, list] : kept) {
+            std::vector<Json>& out = _by_tile[t];
+            for (const Json* e : list)
+                out.push_back(*e);
         }
     }
     queue_redraw();
