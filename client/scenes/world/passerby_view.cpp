@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/scenes/world/npc_view.h"
+#include "client/scripts/map_loader.h"
 #include "client/scripts/character_sprite.h"
 #include "engine/core/string_hash.h"
 #include "engine/ui/label.h"
@@ -67,9 +68,7 @@ std::unique_ptr<PasserbyView> PasserbyView::create(const ZoneMap::Passerby& data
 
 // The one place that asks the map whether a tile is walkable.
 bool PasserbyView::_blocked(Vec2i t) const {
-    if (!_map || !_map->in_bounds(t)) return true;
-    const size_t i = size_t(t.y) * size_t(_map->width) + size_t(t.x);
-    return i < _map->blocked.size() && _map->blocked[i] == 1;
+    return !_map || MapLoader::is_blocked(*_map, t);
 }
 
 bool PasserbyView::can_enter(Vec2i t) const {
