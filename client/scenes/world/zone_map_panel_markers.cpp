@@ -97,7 +97,7 @@ void ZoneMapPanel::_set_markers(const Json& list) {
     heading->set_auto_translate(false);
     if (_marker_list.empty()) {
         _side_rows->add_child(UiKit::wrapped(
-            t("Nenhum ainda. Toque em Marcar e depois no lugar do mapa."), 8, UiKit::MUTED));
+            "Nenhum ainda. Toque em Marcar e depois no lugar do mapa.", 8, UiKit::MUTED));
     }
     for (const Marker& m : _marker_list) {
         auto* b = static_cast<Button*>(_side_rows->add_child(UiKit::button(m.text)));
@@ -165,9 +165,7 @@ void ZoneMapPanel::_marker_dialog(Marker m) {
     box->set_custom_minimum_size({280, 0});
     auto* col = static_cast<VBoxContainer*>(box->add_child(UiKit::vbox(8)));
 
-    auto* heading = static_cast<Label*>(col->add_child(
-        UiKit::label(t(m.has_id ? "Editar marcador" : "Novo marcador"), 11, UiKit::GOLD)));
-    heading->set_auto_translate(false);
+    col->add_child(UiKit::label(m.has_id ? "Editar marcador" : "Novo marcador", 11, UiKit::GOLD));
 
     _dialog_text = static_cast<LineEdit*>(col->add_child(UiKit::line_edit("Ex.: Sucata aqui")));
     _dialog_text->set_name("MarkerText");

@@ -65,8 +65,8 @@ TEST_F(ZoneMapMarkers, TheSideListHeadsTheServersListAndShowsAHintWhenEmpty) {
     ASSERT_TRUE(UiTester::click(button("Marcadores", p)));
     EXPECT_TRUE(p->side_list()->is_visible());
     EXPECT_EQ(heading(p), TextFormat::fill(t("Marcadores (%d/%d)"), 0, 50));
-    EXPECT_TRUE(
-        has_text(p->side_list(), t("Nenhum ainda. Toque em Marcar e depois no lugar do mapa.")));
+    EXPECT_TRUE(UiTester::find_by_text("Nenhum ainda. Toque em Marcar e depois no lugar do mapa.",
+                                       p->side_list()));
     ASSERT_EQ(bodies("map_markers_get").size(), 1u);
     EXPECT_EQ(bodies("map_markers_get")[0], (Json{{"zone_id", "mata"}}));
 }
@@ -113,7 +113,7 @@ TEST_F(ZoneMapMarkers, MarkingModeOpensANewMarkerOnAnyTileAndEndsWithTheTap) {
     frames();
     EXPECT_FALSE(p->marking());
     ASSERT_TRUE(p->marker_dialog());
-    EXPECT_EQ(dialog_heading(p), t("Novo marcador"));
+    EXPECT_EQ(dialog_heading(p), "Novo marcador");
     EXPECT_FALSE(button("Apagar", p->marker_dialog()));
     EXPECT_FALSE(p->is_queued_for_deletion());  // no walking tap
     ASSERT_TRUE(UiTester::click(button("Cancelar", p->marker_dialog())));
@@ -172,7 +172,7 @@ TEST_F(ZoneMapMarkers, ATapNearTwoPinsEditsTheEarlierAndKeepsAnUnknownColourInde
     UiTester::click_at(tile_centre(p, {50, 40}) + Vec2{6, 8});
     frames();
     ASSERT_TRUE(p->marker_dialog());
-    EXPECT_EQ(dialog_heading(p), t("Editar marcador"));
+    EXPECT_EQ(dialog_heading(p), "Editar marcador");
     auto* field = dynamic_cast<LineEdit*>(UiTester::find_by_name("MarkerText", p));
     EXPECT_EQ(field->text(), "Sucata");
     ASSERT_TRUE(UiTester::click(button("Apagar", p->marker_dialog())));
