@@ -182,8 +182,6 @@ void ZoneMapPanel::_build() {
     _canvas->set_v_size_flags(SIZE_EXPAND_FILL);
     _canvas->add_to_group(TouchScroll::DRAG_OK);
     _canvas->set_draw_callback([this](CanvasItem& c) {
-        const bool sharp = _scale >= float(DETAIL);
-        c.set_texture_filter(sharp ? TextureFilter::NEAREST : TextureFilter::LINEAR);
         c.draw_rect(Rect2(Vec2{}, _canvas->size()), Color(0, 0, 0, 1));
         if (!_detail) return;
         const Rect2 area(_origin(), Vec2{float(map_w(*_map)), float(map_h(*_map))} * _scale);
@@ -245,6 +243,9 @@ void ZoneMapPanel::process(double delta) {
         _fit();
     }
     if (_canvas) {
+        // Set ahead of the drawing pass, which reads it before the canvas draws.
+        const bool sharp = _scale >= float(DETAIL);
+        _canvas->set_texture_filter(sharp ? TextureFilter::NEAREST : TextureFilter::LINEAR);
         _canvas->queue_redraw();
         for (Control* c : _canvas->child_controls())
             c->queue_redraw();
