@@ -150,7 +150,7 @@ Color WorldMapPanel::zone_color(const Json& zone) {
     return c;
 }
 
-WorldMapPanel* WorldMapPanel::open(Control* parent, bool gm, Vec2i me_tile, Vec2i map_size) {
+WorldMapPanel* WorldMapPanel::open(Node* parent, bool gm, Vec2i me_tile, Vec2i map_size) {
     if (!parent) return nullptr;
     auto* panel = parent->add<WorldMapPanel>();
     panel->set_name("WorldMapPanel");

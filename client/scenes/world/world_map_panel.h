@@ -45,7 +45,7 @@ class WorldMapPanel : public Control, public ScreenPanel {
 
     // Creates the panel, adds it to parent and returns it. Unless the parent's name begins
     // with "Preview", the panel asks the server for the player's discoveries itself.
-    static WorldMapPanel* open(Control* parent, bool gm = false, Vec2i me_tile = {-1, -1},
+    static WorldMapPanel* open(Node* parent, bool gm = false, Vec2i me_tile = {-1, -1},
                                Vec2i map_size = {1, 1});
 
     // Emitted just before the panel is freed.

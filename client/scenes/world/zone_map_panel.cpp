@@ -103,7 +103,7 @@ void ZoneMapPanel::set_zone_source(ZoneSource load, ZoneCheck exists) {
     if (exists) zone_check() = std::move(exists);
 }
 
-ZoneMapPanel* ZoneMapPanel::open(Control* parent, std::shared_ptr<ZoneMap> map,
+ZoneMapPanel* ZoneMapPanel::open(Node* parent, std::shared_ptr<ZoneMap> map,
                                  std::shared_ptr<Exploration> explored, Vec2i me_tile) {
     if (!parent) return nullptr;
     if (!map) map = std::make_shared<ZoneMap>();

@@ -71,7 +71,7 @@ class ZoneMapPanel : public Control, public ScreenPanel {
 
     // Creates the panel for the map (the zone the player stands in), its exploration (none:
     // every cell counts as seen) and the player's tile, adds it to parent and returns it.
-    static ZoneMapPanel* open(Control* parent, std::shared_ptr<ZoneMap> map,
+    static ZoneMapPanel* open(Node* parent, std::shared_ptr<ZoneMap> map,
                               std::shared_ptr<Exploration> explored, Vec2i me_tile);
 
     // Emitted just before the panel is freed.
