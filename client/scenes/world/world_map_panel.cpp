@@ -212,6 +212,7 @@ void WorldMapPanel::_build() {
 
 void WorldMapPanel::_read_grid() {
     _cells.clear();
+    _cell_index.clear();
     _links.clear();
     _below = Json::object();
     const auto text = Vfs::instance().read_data(GRID_PATH);
@@ -226,6 +227,7 @@ void WorldMapPanel::_read_grid() {
         const double c = as_num(at[0]), r = as_num(at[1]);
         if (!std::isfinite(c) || !std::isfinite(r) || std::abs(c) > 1e6 || std::abs(r) > 1e6)
             continue;
+        _cell_index.emplace(id, _cells.size());
         _cells.push_back({id, {float(c) * CELL, float(r) * CELL}});
     }
     for (const Json& l : jarr(*grid, "links")) {
@@ -344,9 +346,8 @@ std::shared_ptr<Texture> WorldMapPanel::fog_texture(const std::string& id) const
 }
 
 const WorldMapPanel::Cell* WorldMapPanel::_cell(const std::string& id) const {
-    for (const Cell& c : _cells)
-        if (c.id == id) return &c;
-    return nullptr;
+    auto it = _cell_index.find(id);
+    return it == _cell_index.end() ? nullptr : &_cells[it->second];
 }
 
 Rect2 WorldMapPanel::thumb_rect(const std::string& id) const {

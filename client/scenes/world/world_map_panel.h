@@ -114,6 +114,7 @@ class WorldMapPanel : public Control, public ScreenPanel {
     Vec2i _me_tile{-1, -1};
     Vec2i _me_map{1, 1};
     std::vector<Cell> _cells;
+    std::map<std::string, size_t> _cell_index;  // zone id -> its entry of _cells
     std::vector<std::pair<std::string, std::string>> _links;
     Json _below = Json::object();
     std::string _current;

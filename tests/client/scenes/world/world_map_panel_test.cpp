@@ -345,3 +345,22 @@ TEST_F(WorldMapTest, ZoneColoursFollowKindAndBand) {
         EXPECT_EQ(WorldMapPanel::zone_color(c.zone), c.color) << c.zone.dump();
     }
 }
+
+TEST_F(WorldMapTest, ThePlayersMarkStandsAtItsShareOfTheCurrentThumbnail) {
+    WorldMapPanel* p = open(PLAYER);  // tile (10, 5) of a 20 x 10 zone: the thumbnail's middle
+    draw(p);
+    const Rect2 r = p->thumb_rect("cidade");
+    const Vec2 want = p->to_canvas(r.position + r.size * 0.5f);
+    bool found = false;
+    for (const DrawCommand& c : p->canvas()->commands()) {
+        if (c.kind == DrawKind::ELLIPSE && c.filled && c.color == UiKit::GOLD &&
+            (c.a - want).length() < 0.01f)
+            found = true;
+    }
+    EXPECT_TRUE(found);
+    // Neighbouring known zones get an arrowhead at each end of their link.
+    int heads = 0;
+    for (const DrawCommand& c : p->canvas()->commands())
+        if (c.kind == DrawKind::POLYGON && c.points.size() == 3 && c.color.a > 0.8f) ++heads;
+    EXPECT_EQ(heads, 2);
+}
