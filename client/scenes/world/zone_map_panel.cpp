@@ -330,6 +330,11 @@ void ZoneMapPanel::_show_zone(bool refit) {
 
 void ZoneMapPanel::_make_fog() {
     const int w = map_w(*_map), h = map_h(*_map);
+    // A zone too big to picture shows no map at all (see detail_texture), so no fog either.
+    if (int64_t(w) * h * DETAIL * DETAIL > MAX_DETAIL_PIXELS) {
+        _fog_image = Image();
+        return;
+    }
     _fog_image = Image(w, h);
     if (!_explored) return;
     const Color unseen(0, 0, 0, 1), edge(0, 0, 0, 0.45f);
