@@ -1,0 +1,120 @@
+// Per-frame cost of a crowded zone's actors on the CPU: 300 creature views with walk and idle
+// strips (a third of them walking a step every 0.3 s, a third flying) and the frame's build of
+// the canvas draw lists; and the same crowd of drawn bodies (no art). No GL: the draw lists are
+// what the renderer would be handed.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/core/game_data.h"
+#include "client/scenes/world/creature_view.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/io/vfs.h"
+#include "engine/render/image.h"
+#include "engine/scene/canvas_frame.h"
+#include "engine/scene/node_2d.h"
+#include "engine/ui/ui_root.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int CREATURES = 300;
+
+// A data root with a creature table and, when `art`, strips for its types.
+struct Zone {
+    fs::path root;
+    fs::path old_root;
+    Node2D* layer = nullptr;
+    std::vector<CreatureView*> views;
+
+    explicit Zone(bool art) {
+        old_root = Vfs::instance().data_root();
+        root = fs::temp_directory_path() / ("veldrun-bench-actors-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "shared" / "data");
+        fs::create_directories(root / "client" / "assets" / "creatures");
+        std::ofstream(root / "shared" / "data" / "creatures.json") << R"({"creatures": [
+            {"id": "rato", "name": "Rato", "tier": 1},
+            {"id": "corvo", "name": "Corvo", "tier": 2, "flying": true}]})";
+        if (art) {
+            Image strip(6 * 32, 32);
+            strip.fill(Color(0.5f, 0.4f, 0.3f, 1));
+            for (const char* type : {"rato", "corvo"})
+                for (const char* what : {"walk", "idle"})
+                    for (const char* dir : {"south", "north", "east"})
+                        strip.save_png((root / "client" / "assets" / "creatures" /
+                                        (std::string(type) + "_" + what + "_" + dir + ".png"))
+                                           .string());
+        }
+        Vfs::instance().set_data_root(root);
+        // The tables this crowd does not need are missing on purpose.
+        auto old_sink = Log::set_sink([](Log::Level, std::string_view) {});
+        GameData::instance().load();
+        Log::set_sink(old_sink);
+        Clock::set_manual(0);
+        SceneTree::instance().reset();
+        UiRoot::instance().reset();
+        layer = SceneTree::instance().root()->add<Node2D>("Actors");
+        for (int i = 0; i < CREATURES; ++i) {
+            auto rec = std::make_shared<Json>(Json{{"t", i % 3 == 2 ? "corvo" : "rato"},
+                                                   {"i", i},
+                                                   {"x", i % 20},
+                                                   {"y", i / 20},
+                                                   {"el", i % 10 == 0 ? 1 : 0}});
+            views.push_back(
+                static_cast<CreatureView*>(layer->add_child(CreatureView::create(rec))));
+        }
+    }
+    ~Zone() {
+        SceneTree::instance().reset();
+        UiRoot::instance().reset();
+        GameData::instance().reset();
+        Vfs::instance().set_data_root(old_root);
+        fs::remove_all(root);
+    }
+
+    // One 16 ms frame; every 0.3 s a third of the crowd takes a step.
+    void frame(int64_t n) {
+        if (n % 19 == 0) {
+            const bool back = (n / 19) % 2 == 1;
+            for (size_t i = 0; i < views.size(); i += 3) {
+                CreatureView* v = views[i];
+                v->walk_to(v->tile + Vec2i(back ? -1 : 1, 0), back ? "w" : "e", 0.3);
+            }
+        }
+        Clock::advance(16);
+        SceneTree::instance().step(0.016);
+    }
+};
+
+void run(benchmark::State& state, bool art) {
+    Zone zone(art);
+    CanvasFrame canvas;
+    int64_t n = 0;
+    for (auto _ : state) {
+        zone.frame(n++);
+        canvas.build(SceneTree::instance().root(), {640, 360});
+        benchmark::DoNotOptimize(canvas.layers().size());
+    }
+    state.counters["creatures"] = CREATURES;
+}
+
+void BM_CreatureFrameWithStrips(benchmark::State& state) {
+    run(state, true);
+}
+BENCHMARK(BM_CreatureFrameWithStrips)->Unit(benchmark::kMicrosecond);
+
+void BM_CreatureFrameDrawnBodies(benchmark::State& state) {
+    run(state, false);
+}
+BENCHMARK(BM_CreatureFrameDrawnBodies)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
