@@ -184,11 +184,12 @@ class ZoneMapPanel : public Control, public ScreenPanel {
         Color color;
         float cover = 0;
     };
-    static std::optional<TileColor> _tile_color(const TileSet& set,
-                                                const std::shared_ptr<TileSet>& owner, int source,
+    // `set_id` is the tile set's number among the live tile sets (see the picture caches).
+    static std::optional<TileColor> _tile_color(const TileSet& set, uint64_t set_id, int source,
                                                 Vec2i atlas);
-    static const Image* _small_tile(const std::shared_ptr<TileSet>& set, int source, Vec2i atlas,
+    static const Image* _small_tile(const TileSet& set, uint64_t set_id, int source, Vec2i atlas,
                                     int alternative);
+    static uint64_t _tile_set_id(const std::shared_ptr<TileSet>& set);
     static const Image* _atlas_image(const std::shared_ptr<Texture>& texture);
 
     std::shared_ptr<ZoneMap> _map;

@@ -82,6 +82,36 @@ uint8_t channel_toward(uint8_t old, float target, float w) {
     return uint8_t(std::clamp(std::lround(v), 0L, 255L));
 }
 
+// Lays a small tile over the picture by its alpha: opaque pixels are copied, clear ones
+// skipped, and only the rest blended (most tile art is all one or the other).
+void blend_block(Image& dst, const Image& src, Vec2i at) {
+    const int w = src.width(), h = src.height();
+    if (at.x < 0 || at.y < 0 || at.x + w > dst.width() || at.y + h > dst.height()) return;
+    const uint8_t* s = src.data().data();
+    for (int y = 0; y < h; ++y) {
+        uint8_t* t =
+            dst.data().data() + (size_t(at.y + y) * size_t(dst.width()) + size_t(at.x)) * 4;
+        for (int x = 0; x < w; ++x, s += 4, t += 4) {
+            const uint8_t a = s[3];
+            if (a == 0) continue;
+            if (a == 255) {
+                t[0] = s[0];
+                t[1] = s[1];
+                t[2] = s[2];
+                t[3] = 255;
+                continue;
+            }
+            const float sa = a / 255.0f, da = t[3] / 255.0f;
+            const float oa = sa + da * (1 - sa);
+            for (int c = 0; c < 3; ++c) {
+                const float v = (s[c] * sa + t[c] * da * (1 - sa)) / oa;
+                t[c] = uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+            }
+            t[3] = uint8_t(std::clamp(oa * 255.0f + 0.5f, 0.0f, 255.0f));
+        }
+    }
+}
+
 }  // namespace
 
 const Image* ZoneMapPanel::_atlas_image(const std::shared_ptr<Texture>& texture) {
@@ -93,10 +123,15 @@ const Image* ZoneMapPanel::_atlas_image(const std::shared_ptr<Texture>& texture)
     return it->second ? &*it->second : nullptr;
 }
 
-std::optional<ZoneMapPanel::TileColor> ZoneMapPanel::_tile_color(
-    const TileSet& set, const std::shared_ptr<TileSet>& owner, int source, Vec2i atlas) {
+uint64_t ZoneMapPanel::_tile_set_id(const std::shared_ptr<TileSet>& set) {
+    return caches().sets.of(set);
+}
+
+std::optional<ZoneMapPanel::TileColor> ZoneMapPanel::_tile_color(const TileSet& set,
+                                                                 uint64_t set_id, int source,
+                                                                 Vec2i atlas) {
     Caches& c = caches();
-    const auto key = std::make_tuple(source, atlas.x, atlas.y, c.sets.of(owner));
+    const auto key = std::make_tuple(source, atlas.x, atlas.y, set_id);
     auto it = c.colors.find(key);
     if (it == c.colors.end()) {
         std::optional<std::pair<Color, float>> value;
@@ -130,15 +165,15 @@ std::optional<ZoneMapPanel::TileColor> ZoneMapPanel::_tile_color(
     return TileColor{it->second->first, it->second->second};
 }
 
-const Image* ZoneMapPanel::_small_tile(const std::shared_ptr<TileSet>& set, int source, Vec2i atlas,
+const Image* ZoneMapPanel::_small_tile(const TileSet& set, uint64_t set_id, int source, Vec2i atlas,
                                        int alternative) {
     Caches& c = caches();
-    const auto key = std::make_tuple(source, atlas.x, atlas.y, alternative, c.sets.of(set));
+    const auto key = std::make_tuple(source, atlas.x, atlas.y, alternative, set_id);
     auto it = c.small.find(key);
     if (it == c.small.end()) {
         std::optional<Image> value;
-        const Vec2i size = set->tile_size();
-        const Image* img = _atlas_image(set->source_texture(source));
+        const Vec2i size = set.tile_size();
+        const Image* img = _atlas_image(set.source_texture(source));
         if (img && size.x > 0 && size.y > 0) {
             Image tile = img->region({atlas.x * size.x, atlas.y * size.y, size.x, size.y});
             if (!tile.empty()) {
@@ -161,11 +196,12 @@ std::shared_ptr<const Image> ZoneMapPanel::base_image(const ZoneMap& map) {
     for (const char* name : LAYERS) {
         TileLayer* layer = map.layer(name);
         if (!layer || !layer->tile_set()) continue;
-        const std::shared_ptr<TileSet>& set = layer->tile_set();
+        const TileSet& set = *layer->tile_set();
+        const uint64_t set_id = _tile_set_id(layer->tile_set());
         for (Vec2i cell : layer->used_cells()) {
             if (cell.x < 0 || cell.y < 0 || cell.x >= w || cell.y >= h) continue;
             const auto tc =
-                _tile_color(*set, set, layer->cell_source(cell), layer->cell_atlas_coords(cell));
+                _tile_color(set, set_id, layer->cell_source(cell), layer->cell_atlas_coords(cell));
             if (!tc) continue;
             const float wgt = std::min(1.0f, 1.2f * tc->cover);
             const uint32_t old = img->get_rgba8(cell.x, cell.y);
@@ -195,14 +231,15 @@ std::shared_ptr<Texture> ZoneMapPanel::detail_texture(const ZoneMap& map) {
     for (const char* name : LAYERS) {
         TileLayer* layer = map.layer(name);
         if (!layer || !layer->tile_set()) continue;
-        const std::shared_ptr<TileSet>& set = layer->tile_set();
+        const TileSet& set = *layer->tile_set();
+        const uint64_t set_id = _tile_set_id(layer->tile_set());
         for (Vec2i cell : layer->used_cells()) {
             if (cell.x < 0 || cell.y < 0 || cell.x >= w || cell.y >= h) continue;
             const Image* small =
-                _small_tile(set, layer->cell_source(cell), layer->cell_atlas_coords(cell),
+                _small_tile(set, set_id, layer->cell_source(cell), layer->cell_atlas_coords(cell),
                             layer->cell_alternative(cell));
             if (!small) continue;
-            img.blend(*small, {0, 0, DETAIL, DETAIL}, {cell.x * DETAIL, cell.y * DETAIL});
+            blend_block(img, *small, {cell.x * DETAIL, cell.y * DETAIL});
         }
     }
     auto tex = Texture::create(img);

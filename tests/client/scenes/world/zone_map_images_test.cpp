@@ -154,12 +154,15 @@ TEST_F(ZoneImages, CellsOutsideTheZoneAndZonesWithoutLayersLeaveNoTrace) {
 }
 
 TEST_F(ZoneImages, TheDetailTextureIsASmallCopyOfEveryTileMirroredWhereTheCellSaysSo) {
-    auto map = zone("detail", 3, 1,
-                    {{"ground", {0, 0}, 5}, {"ground", {1, 0}, 5, 1}, {"ground", {2, 0}, 1}});
+    auto map = zone("detail", 4, 1,
+                    {{"ground", {0, 0}, 5},
+                     {"ground", {1, 0}, 5, 1},
+                     {"ground", {2, 0}, 1},
+                     {"ground", {3, 0}, 2}});
     auto tex = ZoneMapPanel::detail_texture(*map);
     ASSERT_TRUE(tex);
     const Image img = pixels(*tex);
-    ASSERT_EQ(img.size(), Vec2i(3 * ZoneMapPanel::DETAIL, ZoneMapPanel::DETAIL));
+    ASSERT_EQ(img.size(), Vec2i(4 * ZoneMapPanel::DETAIL, ZoneMapPanel::DETAIL));
     EXPECT_EQ(px(img, 0, 4), RED);
     EXPECT_EQ(px(img, 7, 4), BLUE);
     EXPECT_EQ(px(img, 8, 4), BLUE);  // mirrored
@@ -167,6 +170,8 @@ TEST_F(ZoneImages, TheDetailTextureIsASmallCopyOfEveryTileMirroredWhereTheCellSa
     // The transparent half of a tile shows the empty colour beneath.
     EXPECT_EQ(px(img, 16, 4), GREEN);
     EXPECT_EQ(px(img, 23, 4), EMPTY);
+    // Half-transparent art is blended over what lies beneath.
+    EXPECT_EQ(px(img, 28, 4), 0xff8f0d0eu) << std::hex << px(img, 28, 4);
 }
 
 TEST_F(ZoneImages, AFourthDetailZoneEmptiesTheCacheAndForgetRebuildsOnlyTheBaseImage) {
