@@ -266,7 +266,9 @@ bool ZoneMapPanel::_is_current() const {
 
 bool ZoneMapPanel::_on_key(const InputEvent& e) {
     if (_closing || e.kind != InputEvent::Kind::KEY || !e.pressed) return false;
-    if (e.key == Key::ESCAPE || e.key == static_cast<Key>('m')) {
+    // An "m" typed into the marker's text field is a letter, not the map key.
+    const bool typed = UiRoot::instance().is_typing();
+    if (e.key == Key::ESCAPE || (e.key == static_cast<Key>('m') && !typed)) {
         _close();
         return true;
     }

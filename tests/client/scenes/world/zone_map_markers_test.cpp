@@ -140,6 +140,8 @@ TEST_F(ZoneMapMarkers, SavingSendsTheMarkerAndARefusalStaysOpenWithItsText) {
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->has_focus());
     UiTester::type_text(field, "demais");
+    UiTester::press_key(static_cast<Key>('m'));  // a letter typed, not the map key
+    EXPECT_FALSE(p->is_queued_for_deletion());
     ASSERT_TRUE(UiTester::click(button("Salvar", p->marker_dialog())));
     ASSERT_TRUE(until([&] { return !bodies("map_marker_save").empty(); }));
     NetServerTest::settle();
