@@ -1,14 +1,17 @@
 // A zone-like frame: 40 x 25 visible tiles on 4 layers, 300 animated sprites, 500 particles and
 // 200 text labels, built and submitted by our renderer (CPU time, draw calls per frame); and the
 // same 300 sprites drawn through SDL2's own 2D renderer (its OpenGL backend) for comparison.
-// Both sprite runs count their present (our copy to the window, if any, and the swap; SDL's
-// present) and neither counts waiting for the GPU to finish. Runs headless on the software GL
+// A third run draws the same quads through a bare program with one draw call and no scene at
+// all: the software driver's own cost for those triangles, which no renderer on top of it can
+// go below. Both sprite runs count their present (our copy to the window, if any, and the swap;
+// SDL's present) and neither counts waiting for the GPU to finish. Runs headless on the software GL
 // renderer.
 #include <epoxy/gl.h>
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -277,4 +280,118 @@ void BM_Sprites_SdlRenderer(benchmark::State& state) {
     s.window->make_current();
 }
 BENCHMARK(BM_Sprites_SdlRenderer)->Unit(benchmark::kMicrosecond);
+
+unsigned compile_stage(GLenum kind, const char* text) {
+    unsigned s = glCreateShader(kind);
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    return s;
+}
+
+void BM_Sprites_DriverFloor(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    s.window->make_current();
+    const char* vs = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_size;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_pos.x / u_size.x * 2.0 - 1.0, 1.0 - a_pos.y / u_size.y * 2.0, 0.0, 1.0);
+})";
+    const char* fs = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+out vec4 frag_color;
+void main() { frag_color = texture(u_tex, v_uv) * v_color; })";
+    unsigned vsh = compile_stage(GL_VERTEX_SHADER, vs);
+    unsigned fsh = compile_stage(GL_FRAGMENT_SHADER, fs);
+    unsigned prog = glCreateProgram();
+    glAttachShader(prog, vsh);
+    glAttachShader(prog, fsh);
+    glLinkProgram(prog);
+    glDeleteShader(vsh);
+    glDeleteShader(fsh);
+    GLint linked = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(prog);
+        state.SkipWithError("the bare program does not link");
+        return;
+    }
+    unsigned vao = 0, buffers[2] = {0, 0}, tex = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(4 * sizeof(float)));
+    Image img = strip_image();
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, img.data().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // The quads are made once: this run times the driver, not vertex generation.
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    for (int i = 0; i < SPRITES; ++i) {
+        Vec2 p = s.sprites[static_cast<size_t>(i)]->position();
+        float x0 = p.x - 16, y0 = p.y - 16, u0 = 0.0f, u1 = 0.25f;
+        if (i % 2 == 0) std::swap(u0, u1);
+        const float corners[4][4] = {
+            {x0, y0, u0, 0}, {x0 + 32, y0, u1, 0}, {x0 + 32, y0 + 32, u1, 1}, {x0, y0 + 32, u0, 1}};
+        for (const auto& c : corners)
+            vertices.insert(vertices.end(), {c[0], c[1], c[2], c[3], 1, 1, 1, 1});
+        auto b = static_cast<uint32_t>(i * 4);
+        indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    glUseProgram(prog);
+    glUniform2f(glGetUniformLocation(prog, "u_size"), W, H);
+    glUniform1i(glGetUniformLocation(prog, "u_tex"), 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, W, H);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
+                       nullptr);
+        s.window->swap();
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    glDisable(GL_BLEND);
+    glDeleteTextures(1, &tex);
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(prog);
+    glUseProgram(0);
+}
+BENCHMARK(BM_Sprites_DriverFloor)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/vec2i.h"
@@ -18,6 +19,11 @@ class PathGrid {
     void set_solid(Vec2i c, bool on) {
         if (inside(c)) _solid[_index(c)] = on ? 1 : 0;
     }
+
+    // Working memory of the searches over this grid, made by the first search and kept with the
+    // grid so that later searches touch only the cells they reach.
+    struct Scratch;
+    std::shared_ptr<Scratch> scratch;
 
   private:
     size_t _index(Vec2i c) const { return size_t(c.y) * size_t(_w) + size_t(c.x); }

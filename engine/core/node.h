@@ -17,6 +17,9 @@ class SceneTree;
 class Node {
   public:
     enum class ProcessMode { INHERIT, PAUSABLE, ALWAYS };
+    // What the frame's draw lists do with the node; set once by the drawing classes so that the
+    // walk over the tree each frame needs no type tests.
+    enum class DrawRole : unsigned char { NONE, ITEM, LIGHT, LAYER, MODULATE };
 
     Node() = default;
     explicit Node(std::string name) : _name(std::move(name)) {}
@@ -76,6 +79,7 @@ class Node {
 
     void set_process_mode(ProcessMode mode) { _process_mode = mode; }
     ProcessMode process_mode() const { return _process_mode; }
+    DrawRole draw_role() const { return _draw_role; }
     // Whether this node processes while the tree is paused.
     bool can_process() const;
     void set_processing(bool on) { _processing = on; }
@@ -93,6 +97,9 @@ class Node {
 
     Signal<> tree_entered;
     Signal<> tree_exiting;
+
+  protected:
+    DrawRole _draw_role = DrawRole::NONE;
 
   private:
     friend class SceneTree;

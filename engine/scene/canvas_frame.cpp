@@ -14,6 +14,10 @@ int CanvasFrame::_layer_index(CanvasLayer* node) {
         if (_layers[i].node == node) return static_cast<int>(i);
     }
     Layer l;
+    if (!_spare.empty()) {
+        l = std::move(_spare.back());
+        _spare.pop_back();
+    }
     l.node = node;
     l.number = node ? node->layer() : 0;
     _layers.push_back(std::move(l));
@@ -21,6 +25,15 @@ int CanvasFrame::_layer_index(CanvasLayer* node) {
 }
 
 void CanvasFrame::build(Node* root, Vec2 logical_size) {
+    // Layers go back to a pool with their lists emptied, so a steady frame allocates nothing.
+    for (Layer& l : _layers) {
+        l.lights.clear();
+        l.light_transforms.clear();
+        l.entries.clear();
+        l.canvas_modulate = Color(1, 1, 1, 1);
+        l.has_modulate = false;
+        _spare.push_back(std::move(l));
+    }
     _layers.clear();
     Camera2D::set_viewport_size(logical_size);
     _layer_index(nullptr);
@@ -36,8 +49,9 @@ void CanvasFrame::build(Node* root, Vec2 logical_size) {
             l.to_screen = l.node->transform();
             if (l.node->follows_viewport()) l.to_screen = camera * l.to_screen;
         }
-        std::stable_sort(l.entries.begin(), l.entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.z < b.z; });
+        auto by_z = [](const Entry& a, const Entry& b) { return a.z < b.z; };
+        if (!std::is_sorted(l.entries.begin(), l.entries.end(), by_z))
+            std::stable_sort(l.entries.begin(), l.entries.end(), by_z);
     }
     // Layers draw in ascending number; layers of one number keep tree order.
     std::stable_sort(_layers.begin(), _layers.end(),
@@ -46,45 +60,60 @@ void CanvasFrame::build(Node* root, Vec2 logical_size) {
 
 void CanvasFrame::_visit(Node* node, const State& parent_state) {
     State state = parent_state;
-    if (auto* layer = dynamic_cast<CanvasLayer*>(node)) {
-        if (!layer->is_visible()) return;
-        state = State{};
-        state.layer_index = _layer_index(layer);
-    } else if (auto* item = dynamic_cast<CanvasItem*>(node)) {
-        if (!item->is_visible()) return;
-        state.transform = state.transform * item->local_transform();
-        state.modulate = state.modulate * item->modulate();
-        state.z = item->is_z_relative() ? state.z + item->z_index() : item->z_index();
-        state.z = std::clamp(state.z, CanvasItem::Z_MIN, CanvasItem::Z_MAX);
-        if (item->texture_filter() != TextureFilter::INHERIT) state.filter = item->texture_filter();
-        if (item->clips_children()) {
-            Rect2 r = state.transform.xform_rect(item->clip_rect());
-            state.clip_rect = state.clip ? state.clip_rect.intersection(r) : r;
-            state.clip = true;
+    switch (node->draw_role()) {
+        case Node::DrawRole::LAYER: {
+            auto* layer = static_cast<CanvasLayer*>(node);
+            if (!layer->is_visible()) return;
+            state = State{};
+            state.layer_index = _layer_index(layer);
+            break;
         }
-        if (auto* light = dynamic_cast<Light2D*>(item)) {
-            if (light->is_enabled() && light->texture()) {
-                Layer& l = _layers[static_cast<size_t>(state.layer_index)];
-                l.lights.push_back(light);
-                l.light_transforms.push_back(state.transform);
+        case Node::DrawRole::ITEM:
+        case Node::DrawRole::LIGHT: {
+            auto* item = static_cast<CanvasItem*>(node);
+            if (!item->is_visible()) return;
+            state.transform = state.transform * item->local_transform();
+            state.modulate = state.modulate * item->modulate();
+            state.z = item->is_z_relative() ? state.z + item->z_index() : item->z_index();
+            state.z = std::clamp(state.z, CanvasItem::Z_MIN, CanvasItem::Z_MAX);
+            if (item->texture_filter() != TextureFilter::INHERIT)
+                state.filter = item->texture_filter();
+            if (item->clips_children()) {
+                Rect2 r = state.transform.xform_rect(item->clip_rect());
+                state.clip_rect = state.clip ? state.clip_rect.intersection(r) : r;
+                state.clip = true;
             }
-        } else if (!item->commands().empty()) {
-            Entry e;
-            e.item = item;
-            e.z = state.z;
-            e.transform = state.transform;
-            e.modulate = state.modulate * item->self_modulate();
-            e.filter = state.filter;
-            e.clip = state.clip;
-            e.clip_rect = state.clip_rect;
-            _layers[static_cast<size_t>(state.layer_index)].entries.push_back(e);
+            if (node->draw_role() == Node::DrawRole::LIGHT) {
+                auto* light = static_cast<Light2D*>(item);
+                if (light->is_enabled() && light->texture()) {
+                    Layer& l = _layers[static_cast<size_t>(state.layer_index)];
+                    l.lights.push_back(light);
+                    l.light_transforms.push_back(state.transform);
+                }
+            } else if (!item->commands().empty()) {
+                Entry e;
+                e.item = item;
+                e.z = state.z;
+                e.transform = state.transform;
+                e.modulate = state.modulate * item->self_modulate();
+                e.filter = state.filter;
+                e.clip = state.clip;
+                e.clip_rect = state.clip_rect;
+                _layers[static_cast<size_t>(state.layer_index)].entries.push_back(e);
+            }
+            break;
         }
-    } else if (auto* mod = dynamic_cast<CanvasModulate*>(node)) {
-        Layer& l = _layers[static_cast<size_t>(state.layer_index)];
-        if (mod->is_visible() && !l.has_modulate) {
-            l.canvas_modulate = mod->color();
-            l.has_modulate = true;
+        case Node::DrawRole::MODULATE: {
+            auto* mod = static_cast<CanvasModulate*>(node);
+            Layer& l = _layers[static_cast<size_t>(state.layer_index)];
+            if (mod->is_visible() && !l.has_modulate) {
+                l.canvas_modulate = mod->color();
+                l.has_modulate = true;
+            }
+            break;
         }
+        case Node::DrawRole::NONE:
+            break;
     }
     for (const auto& child : node->children())
         _visit(child.get(), state);

@@ -66,4 +66,5 @@ class CanvasFrame {
     int _layer_index(CanvasLayer* node);
 
     std::vector<Layer> _layers;
+    std::vector<Layer> _spare;
 };

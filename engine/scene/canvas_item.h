@@ -41,8 +41,8 @@ class CanvasItem : public Node {
         Vec2 shadow_offset{1, 1};
     };
 
-    CanvasItem() = default;
-    explicit CanvasItem(std::string name) : Node(std::move(name)) {}
+    CanvasItem() { _draw_role = DrawRole::ITEM; }
+    explicit CanvasItem(std::string name) : Node(std::move(name)) { _draw_role = DrawRole::ITEM; }
 
     // Visibility of this item; a hidden item hides its children too.
     void set_visible(bool visible);

@@ -7,8 +7,8 @@
 // transform; with follow_viewport the current camera moves it as it moves the base canvas.
 class CanvasLayer : public Node {
   public:
-    CanvasLayer() = default;
-    explicit CanvasLayer(int layer) : _layer(layer) {}
+    CanvasLayer() { _draw_role = DrawRole::LAYER; }
+    explicit CanvasLayer(int layer) : _layer(layer) { _draw_role = DrawRole::LAYER; }
 
     void set_layer(int layer) { _layer = layer; }
     int layer() const { return _layer; }

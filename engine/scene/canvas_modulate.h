@@ -6,8 +6,8 @@
 // (plus the layer's lights). The first visible one found on a layer counts.
 class CanvasModulate : public Node {
   public:
-    CanvasModulate() = default;
-    explicit CanvasModulate(Color color) : _color(color) {}
+    CanvasModulate() { _draw_role = DrawRole::MODULATE; }
+    explicit CanvasModulate(Color color) : _color(color) { _draw_role = DrawRole::MODULATE; }
 
     void set_color(Color c) { _color = c; }
     Color color() const { return _color; }

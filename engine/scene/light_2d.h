@@ -9,6 +9,7 @@
 // (not unshaded ones) are changed by it.
 class Light2D : public Node2D {
   public:
+    Light2D() { _draw_role = DrawRole::LIGHT; }
     void set_texture(std::shared_ptr<Texture> texture) { _texture = std::move(texture); }
     const std::shared_ptr<Texture>& texture() const { return _texture; }
     void set_color(Color c) { _color = c; }

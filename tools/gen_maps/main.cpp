@@ -1,0 +1,37 @@
+// Paints the placeholder tileset and writes one map per zone of shared/data/world.json into
+// shared/maps of a data root (the source tree by default).
+//   gen-maps [data_root]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tools/gen_maps/map_painter.h"
+
+int main(int argc, char** argv) {
+    std::filesystem::path root = ".";
+    if (argc > 2 ||
+        (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
+        std::printf(
+            "usage: gen-maps [data_root]\n"
+            "writes the placeholder tileset and the zone maps into <data_root>/shared/maps\n");
+        return argc > 2 ? 2 : 0;
+    }
+    if (argc == 2) {
+        root = argv[1];
+    } else if (const char* env = std::getenv("VELDRUN_DATA_DIR"); env && *env) {
+        root = env;
+    }
+    if (!std::filesystem::is_regular_file(root / "shared" / "data" / "world.json")) {
+        std::fprintf(stderr, "gen-maps: %s is not a data root (no shared/data/world.json)\n",
+                     root.string().c_str());
+        return 1;
+    }
+    const int n = MapPainter::write_all(root);
+    if (n < 0) {
+        std::fprintf(stderr, "gen-maps: could not write the maps\n");
+        return 1;
+    }
+    std::printf("gen-maps: %d files in %s\n", n, (root / "shared" / "maps").string().c_str());
+    return 0;
+}
