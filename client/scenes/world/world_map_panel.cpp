@@ -10,6 +10,7 @@
 #include "client/core/text_format.h"
 #include "client/core/touch_scroll.h"
 #include "client/scripts/exploration.h"
+#include "client/scripts/map_loader.h"
 #include "engine/core/log.h"
 #include "engine/io/vfs.h"
 #include "engine/render/font.h"
@@ -32,13 +33,7 @@ std::string t(std::string_view text) {
 }
 
 bool plain_id(std::string_view id) {
-    if (id.empty()) return false;
-    for (char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
+    return MapLoader::is_plain_id(id);
 }
 
 const Json& zone_entry(std::string_view id) {

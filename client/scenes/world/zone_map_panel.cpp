@@ -11,6 +11,7 @@
 #include "client/core/text_format.h"
 #include "client/core/touch_scroll.h"
 #include "client/scripts/exploration.h"
+#include "client/scripts/map_loader.h"
 #include "client/scripts/zone_map.h"
 #include "client/ui/scroll_dropdown.h"
 #include "engine/core/log.h"
@@ -35,24 +36,20 @@ std::string t(std::string_view text) {
 
 // Zone ids from data or the server reach file paths only in this plain form.
 bool plain_id(std::string_view id) {
-    if (id.empty()) return false;
-    for (char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
+    return MapLoader::is_plain_id(id);
 }
 
 ZoneMapPanel::ZoneSource& zone_source() {
-    static ZoneMapPanel::ZoneSource fn = [](const std::string&) -> std::shared_ptr<ZoneMap> {
-        return nullptr;
+    static ZoneMapPanel::ZoneSource fn = [](const std::string& id) {
+        return MapLoader::load_zone(id);
     };
     return fn;
 }
 
 ZoneMapPanel::ZoneCheck& zone_check() {
-    static ZoneMapPanel::ZoneCheck fn = [](const std::string&) { return false; };
+    static ZoneMapPanel::ZoneCheck fn = [](const std::string& id) {
+        return MapLoader::map_exists(id);
+    };
     return fn;
 }
 
@@ -101,6 +98,11 @@ int map_h(const ZoneMap& m) {
 void ZoneMapPanel::set_zone_source(ZoneSource load, ZoneCheck exists) {
     if (load) zone_source() = std::move(load);
     if (exists) zone_check() = std::move(exists);
+}
+
+void ZoneMapPanel::use_map_loader() {
+    zone_source() = [](const std::string& id) { return MapLoader::load_zone(id); };
+    zone_check() = [](const std::string& id) { return MapLoader::map_exists(id); };
 }
 
 ZoneMapPanel* ZoneMapPanel::open(Node* parent, std::shared_ptr<ZoneMap> map,

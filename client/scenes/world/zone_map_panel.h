@@ -64,10 +64,13 @@ class ZoneMapPanel : public Control, public ScreenPanel {
     static constexpr Color EMPTY_TILE = Color::from_rgba8(0x1b, 0x1a, 0x1f);
 
     // Where zone maps come from: the record of a zone (nullptr for none) and whether a zone
-    // has a map file. Both are asked only with plain zone ids. Replaceable (tests).
+    // has a map file, both asked only with plain zone ids; MapLoader's unless replaced (tests).
+    // An empty function leaves that one as it is.
     using ZoneSource = std::function<std::shared_ptr<ZoneMap>(const std::string&)>;
     using ZoneCheck = std::function<bool(const std::string&)>;
     static void set_zone_source(ZoneSource load, ZoneCheck exists);
+    // Back to MapLoader for both.
+    static void use_map_loader();
 
     // Creates the panel for the map (the zone the player stands in), its exploration (none:
     // every cell counts as seen) and the player's tile, adds it to parent and returns it.

@@ -40,7 +40,7 @@ class MapPanelTest : public NetServerTest {
         UiRoot::instance().reset();
         UiKit::reset_theme();
         ZoneMapPanel::_forget_caches();
-        no_maps();
+        ZoneMapPanel::use_map_loader();
         Account::reset();
         NetServerTest::TearDown();
     }

@@ -350,3 +350,26 @@ TEST_F(ZoneMapPanelTest, TheCoordinatesNameTheTileUnderThePointerInsideTheMap) {
     UiTester::move_to({1, 1});  // off the canvas
     EXPECT_EQ(p->coords_text(), "");
 }
+
+TEST_F(ZoneMapPanelTest, TheSampleMapsComeFromTheMapFilesUnlessReplaced) {
+    sign_in();
+    ZoneMapPanel::use_map_loader();
+    serve("world_map",
+          R"({"ok":true,"current_zone":"cidade","discovered":["floresta_negra","sem_mapa"]})");
+    ZoneMapPanel* p = open(zone("cidade", 20, 20), nullptr);
+    ASSERT_TRUE(until([&] { return p->zone_ids().size() == 2; }));
+    NetServerTest::settle();
+    EXPECT_EQ(p->zone_ids(), (std::vector<std::string>{"cidade", "floresta_negra"}));
+    p->zone_list()->pick(1);
+    frames();
+    ASSERT_TRUE(p->shown_map());
+    EXPECT_EQ(p->shown_map()->id, "floresta_negra");
+    // Its tiles give its pictures colours other than the empty one.
+    auto base = ZoneMapPanel::base_image(*p->shown_map());
+    ASSERT_EQ(base->size(), Vec2i(p->shown_map()->width, p->shown_map()->height));
+    int painted = 0;
+    for (int y = 0; y < base->height(); ++y)
+        for (int x = 0; x < base->width(); ++x)
+            painted += base->get_rgba8(x, y) != 0xff1f1a1bu ? 1 : 0;
+    EXPECT_GT(painted, base->width() * base->height() / 2);
+}
