@@ -497,7 +497,9 @@ void ZoneMapPanel::_tap(Vec2 point) {
 
 bool ZoneMapPanel::_text(CanvasItem& c, Vec2 centre, const std::string& text, float size,
                          Color color, bool always) {
-    const std::shared_ptr<Font> font = Font::default_font();
+    // The theme's font (the default face unless the theme names another).
+    std::shared_ptr<Font> font = _canvas->theme_font();
+    if (!font) font = Font::default_font();
     const float w = font ? font->string_width(text, size) : CanvasItem::string_width(text, size);
     const Rect2 box(centre - Vec2{w / 2 + 2, size / 2 + 2}, Vec2{w + 4, size + 4});
     if (!always) {
