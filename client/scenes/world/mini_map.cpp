@@ -7,6 +7,7 @@
 
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
+#include "client/scenes/world/zone_map_panel.h"
 #include "client/scripts/exploration.h"
 #include "client/scripts/zone_map.h"
 #include "client/ui/ui_kit.h"
@@ -27,7 +28,7 @@ constexpr float TEXT_SIZE = 9.0f;
 // A circular frame narrower than this leaves no room for the coordinates.
 constexpr float ROUND_TEXT_MIN_WIDTH = 130.0f;
 
-// Without the zone picture cache the zone shows in the colour of a tile without art.
+// Should a source give no picture, the zone shows in the colour of a tile without art.
 std::shared_ptr<const Image> plain_base(const ZoneMap& map) {
     auto img = std::make_shared<Image>(std::max(map.width, 1), std::max(map.height, 1));
     img->fill(NO_ART);
@@ -35,7 +36,7 @@ std::shared_ptr<const Image> plain_base(const ZoneMap& map) {
 }
 
 MiniMap::BaseSource& base_source() {
-    static MiniMap::BaseSource source = plain_base;
+    static MiniMap::BaseSource source = ZoneMapPanel::base_image;
     return source;
 }
 
@@ -46,7 +47,7 @@ Vec2i centre_of(const Rect2i& r) {
 }  // namespace
 
 void MiniMap::set_base_source(BaseSource source) {
-    base_source() = source ? std::move(source) : BaseSource(plain_base);
+    base_source() = source ? std::move(source) : BaseSource(ZoneMapPanel::base_image);
 }
 
 MiniMap::MiniMap() : Control("MiniMap") {

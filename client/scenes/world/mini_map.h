@@ -30,7 +30,8 @@ class MiniMap : public Control {
     static constexpr std::string_view SETTINGS_SECTION = "jogo";
     static constexpr std::string_view ZOOM_KEY = "zoom_minimapa";
 
-    // Where the base image of a zone comes from (the shared zone picture cache).
+    // Where the base image of a zone comes from: by default the zone pictures shared with the
+    // zone map panel.
     using BaseSource = std::function<std::shared_ptr<const Image>(const ZoneMap&)>;
     // Replaces the base image source of every mini map (nullptr restores the default).
     static void set_base_source(BaseSource source);

@@ -473,3 +473,21 @@ TEST_F(MiniMapTest, TheRoundVariantTakesNoTapsInTheCornersUnderItsFrame) {
         frame();
     }
 }
+
+TEST_F(MiniMapTest, TheDefaultBaseIsTheZonePictureSharedWithTheZoneMap) {
+    MiniMap::set_base_source(nullptr);
+    // A zone without tile layers is all in the colour of a tile without art.
+    auto map = zone(12, 8, "mini_map_plain");
+    make();
+    mini->set_zone(map, nullptr);
+    mini->set_me({6, 4});
+    frame();
+    const Image& w = mini->window_image();
+    ASSERT_FALSE(w.empty());
+    const Vec2i o = mini->window_origin();
+    const uint32_t no_art = 0xff1f1a1bu;
+    for (Vec2i t : {Vec2i{0, 0}, Vec2i{11, 7}, Vec2i{6, 4}})
+        EXPECT_EQ(w.get_rgba8(t.x - o.x, t.y - o.y), no_art) << t.x << "," << t.y;
+    for (Vec2i t : {Vec2i{-1, 0}, Vec2i{12, 7}, Vec2i{6, 8}})
+        EXPECT_EQ(w.get_rgba8(t.x - o.x, t.y - o.y), OPAQUE_BLACK) << t.x << "," << t.y;
+}
