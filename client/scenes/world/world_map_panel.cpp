@@ -393,39 +393,12 @@ void WorldMapPanel::_zoom_at(float factor, Vec2 point) {
 }
 
 void WorldMapPanel::_canvas_input(const InputEvent& e) {
-    switch (e.kind) {
-        case InputEvent::Kind::MOUSE_WHEEL:
-            if (e.wheel.y > 0) _zoom_at(1.2f, e.position);
-            if (e.wheel.y < 0) _zoom_at(1.0f / 1.2f, e.position);
-            _canvas->accept_event();
-            break;
-        case InputEvent::Kind::MAGNIFY:
-            _zoom_at(e.factor, e.position);
-            _canvas->accept_event();
-            break;
-        case InputEvent::Kind::MOUSE_BUTTON:
-            if (e.button == MouseButton::LEFT) {
-                if (e.pressed) {
-                    _pressed = true;
-                    _dragging = false;
-                    _press_at = e.position;
-                } else {
-                    const bool tap = _pressed && !_dragging;
-                    _pressed = false;
-                    if (tap) _tap(e.position);
-                }
-            }
-            if (!_closing) _canvas->accept_event();
-            break;
-        case InputEvent::Kind::MOUSE_MOTION:
-            if (_pressed) {
-                if (!_dragging && (e.position - _press_at).length() > DRAG_SLOP) _dragging = true;
-                if (_dragging) _center -= e.relative / _scale;
-            }
-            break;
-        default:
-            break;
-    }
+    MapGesture::Handlers on;
+    on.zoom = [this](float factor, Vec2 at) { _zoom_at(factor, at); };
+    on.pan = [this](Vec2 delta) { _center -= delta / _scale; };
+    on.tap = [this](Vec2 at) { _tap(at); };
+    on.closing = [this] { return _closing; };
+    _gesture.handle(e, *_canvas, on);
 }
 
 std::string WorldMapPanel::_zone_name(const std::string& id) const {
