@@ -10,12 +10,14 @@
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/net.h"
+#include "client/core/records/rift_record.h"
 #include "client/core/screen_resource.h"
 #include "client/core/text_format.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scripts/exploration.h"
 #include "client/scripts/map_loader.h"
+#include "client/scripts/rift_portals.h"
 #include "client/scripts/sound.h"
 #include "client/scripts/zone_map.h"
 #include "client/ui/notify_feed.h"
@@ -152,6 +154,10 @@ void World::_connect_net() {
     net.gathered.connect(this, [this](const Json& event) { _on_gathered_lines(event); });
     net.loot_received.connect(this, [this](const Json& event) { _on_loot_lines(event); });
     net.world_event.connect(this, [this](const Json& event) { _on_world_event(event); });
+    net.rift_changed.connect(this, [this](const Json& rift) {
+        if (_rift_portals && _map && RiftRecord(rift).zone() == _map->id)
+            _rift_portals->apply(RiftRecord(rift));
+    });
     net.player_act.connect(this, [this](const Json& act) { _on_player_act(act); });
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -20,6 +21,11 @@ class Camera2D;
 class CanvasLayer;
 class Control;
 class CreatureView;
+class GroundItems;
+class NpcView;
+class RiftPortals;
+class Sprite;
+class TowerDoor;
 class Exploration;
 struct InputEvent;
 struct ZoneNpc;
@@ -97,6 +103,13 @@ class World : public Node2D {
         Color _color{1, 1, 1, 1};
     };
 
+    // Building rectangles in reading order.
+    struct RectLess {
+        bool operator()(const Rect2i& a, const Rect2i& b) const {
+            return std::tie(a.y, a.x, a.w, a.h) < std::tie(b.y, b.x, b.w, b.h);
+        }
+    };
+
     // An own step sent and not yet answered: its number and the tile it leads to.
     struct PendingStep {
         int64_t seq = 0;
@@ -125,6 +138,9 @@ class World : public Node2D {
     // The match number -> session id of the latest player list.
     const std::map<int64_t, std::string>& sid_by_i() const { return _sid_by_i; }
     Camera2D* camera() const { return _camera; }
+    // The NPC views by NPC id.
+    const std::map<std::string, NpcView*>& npc_views() const { return _npc_views; }
+    GroundItems* ground_layer() const { return _ground_layer; }
     Marker* dest_marker() const { return _dest_marker; }
     Marker* target_marker() const { return _target_marker; }
     const std::vector<PendingStep>& pending_steps() const { return _pending_steps; }
@@ -336,6 +352,13 @@ class World : public Node2D {
     Node2D* _house_layer = nullptr;
     Node2D* _corpse_layer = nullptr;
     Node2D* _portal_layer = nullptr;
+    std::map<std::string, NpcView*> _npc_views;
+    TowerDoor* _tower_door = nullptr;
+    RiftPortals* _rift_portals = nullptr;
+    GroundItems* _ground_layer = nullptr;
+    // Building pictures by building rectangle: facades, and interiors shown only from inside.
+    std::map<Rect2i, Sprite*, RectLess> _skins;
+    std::map<Rect2i, Sprite*, RectLess> _interiors;
     Marker* _dest_marker = nullptr;
     Marker* _target_marker = nullptr;
     std::map<Vec2i, bool> _doors_open;

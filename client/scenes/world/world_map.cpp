@@ -10,13 +10,24 @@
 #include "engine/core/clock.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
+#include "client/core/net.h"
+#include "client/core/records/rift_record.h"
+#include "client/core/records/story_record.h"
+#include "client/scenes/world/npc_view.h"
+#include "client/scenes/world/passerby_view.h"
+#include "client/scripts/building_skins.h"
 #include "client/scripts/exploration.h"
+#include "client/scripts/fauna.h"
+#include "client/scripts/ground_items.h"
+#include "client/scripts/rift_portals.h"
+#include "client/scripts/tower_door.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/sound.h"
 #include "client/scripts/zone_map.h"
 #include "client/ui/ui_kit.h"
 #include "engine/core/log.h"
 #include "engine/scene/camera_2d.h"
+#include "engine/scene/sprite.h"
 #include "engine/scene/tile_layer.h"
 #include "engine/ui/label.h"
 
@@ -169,6 +180,70 @@ bool World::_is_paved() const {
     return std::find(PAVED_BIOMES.begin(), PAVED_BIOMES.end(), biome) != PAVED_BIOMES.end();
 }
 
+void World::_add_interiors() {
+    BuildingSkins::Skins skins = BuildingSkins::build_interiors(*_map);
+    for (const auto& [rect, sprite] : skins.by_rect)
+        _interiors[rect] = sprite;
+    if (!skins.node) return;
+    skins.node->set_name("Interiors");
+    add_child(std::move(skins.node));
+}
+
+void World::_add_facades() {
+    BuildingSkins::Skins skins = BuildingSkins::build(*_map);
+    for (const auto& [rect, sprite] : skins.by_rect)
+        _skins[rect] = sprite;
+    if (!skins.node) return;
+    skins.node->set_name("Facades");
+    add_child(std::move(skins.node));
+}
+
+void World::_add_npcs(Node2D* layer) {
+    for (const ZoneNpc& npc : _map->npcs) {
+        std::unique_ptr<NpcView> made = NpcView::create(npc);
+        _npc_views[npc.id] = made.get();
+        layer->add_child(std::move(made));
+    }
+    if (std::unique_ptr<TowerDoor> door = TowerDoor::create(_map, _npc_views)) {
+        _tower_door = door.get();
+        layer->add_child(std::move(door));
+        layer->move_child(_tower_door, 0);
+        _tower_door->update(StoryRecord(Net::instance().story));
+    }
+    // The passers-by share one record of the tiles they hold.
+    auto taken = std::make_shared<PasserbyView::Taken>();
+    for (const ZoneMap::Passerby& p : _map->passersby)
+        layer->add_child(PasserbyView::create(p, _map, taken));
+}
+
+void World::_add_ground_items() {
+    _ground_layer = add<GroundItems>();
+    _ground_layer->set_name("GroundItems");
+}
+
+void World::_add_rift_portals() {
+    std::unique_ptr<RiftPortals> rifts = RiftPortals::create(_map);
+    if (!rifts) return;
+    _rift_portals = rifts.get();
+    _players_root->add_child(std::move(rifts));
+    const Json& rift = Net::instance().rift;
+    if (RiftRecord(rift).zone() == _map->id) _rift_portals->apply(RiftRecord(rift));
+}
+
+void World::_add_fauna() {
+    // The animals shy away from every player.
+    auto scarers = [this] {
+        std::vector<Vec2> out;
+        for (const auto& [sid, view] : _views)
+            out.push_back(view->position());
+        return out;
+    };
+    std::unique_ptr<Fauna> fauna = Fauna::create(_map, scarers);
+    if (!fauna) return;
+    fauna->set_texture_filter(TextureFilter::NEAREST);
+    add_child(std::move(fauna));
+}
+
 // ---- Steps of later work ---------------------------------------------------------------------
 
 // Will show the PvP button in the zone's colours.
@@ -177,24 +252,14 @@ void World::_show_pvp() {}
 void World::_refresh_zone_title() {}
 // Will add the living ground (footprints, splashes, tree shadows).
 void World::_add_ground_fx() {}
-// Will add the building interiors.
-void World::_add_interiors() {}
-// Will add the NPC views, the tower door and the passers-by to the layer.
-void World::_add_npcs(Node2D*) {}
-// Will add the building facades.
-void World::_add_facades() {}
+
 // Will load the city plots into the plot layer.
 void World::_load_lots() {}
 // Will draw the house of the housing zone.
 void World::_draw_house() {}
 // Will draw the corpse marks.
 void World::_draw_corpses() {}
-// Will add the items lying on the ground.
-void World::_add_ground_items() {}
-// Will add the rift portals to the actors layer.
-void World::_add_rift_portals() {}
-// Will add the fauna after the actors layer.
-void World::_add_fauna() {}
+
 // Will show the names of the resource nodes and ask for the known kinds.
 void World::_show_node_names() {}
 // Will set up the zone's light and atmosphere.
@@ -304,7 +369,10 @@ void World::_update_roof() {
         above->set_cell(c.cell, c.source, c.atlas, c.alternative);
     _roof_saved.clear();
     _roof_rect = inside;
-    // The facades and interiors of the buildings are shown and hidden here once they exist.
+    for (const auto& [rect, sprite] : _skins)
+        sprite->set_visible(rect != inside);
+    for (const auto& [rect, sprite] : _interiors)
+        sprite->set_visible(rect == inside);
     if (!inside.has_area()) return;
     for (int y = inside.y; y < inside.y + inside.h; ++y) {
         for (int x = inside.x; x < inside.x + inside.w; ++x) {

@@ -17,6 +17,7 @@
 #include "client/core/screen_registry.h"
 #include "client/scenes/screens.h"
 #include "client/scenes/world/creature_view.h"
+#include "client/scenes/world/npc_view.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
 #include "client/scripts/map_loader.h"
@@ -153,12 +154,19 @@ TEST_F(WorldWalk, TheZoneIsStackedInDrawingOrderAndTheCameraRidesTheOwnView) {
     auto at = [&](std::string_view name) {
         return std::find(order.begin(), order.end(), name) - order.begin();
     };
-    for (std::string_view name : {"ground", "walls", "Players", "above", "Lots"})
-        ASSERT_NE(at(name), static_cast<std::ptrdiff_t>(order.size())) << name;
-    EXPECT_LT(at("ground"), at("walls"));
-    EXPECT_LT(at("walls"), at("Lots"));
-    EXPECT_LT(at("Lots"), at("Players"));
-    EXPECT_LT(at("Players"), at("above"));
+    const std::vector<std::string_view> stack{"ground",  "walls", "Npcs",      "NodeShades",
+                                              "Lots",    "House", "Corpses",   "GroundItems",
+                                              "Players", "above", "NodeNames", "Exits"};
+    for (size_t k = 0; k < stack.size(); ++k) {
+        ASSERT_NE(at(stack[k]), static_cast<std::ptrdiff_t>(order.size())) << stack[k];
+        if (k > 0) {
+            EXPECT_LT(at(stack[k - 1]), at(stack[k])) << stack[k];
+        }
+    }
+    // One view per NPC of the map, in the NPC layer.
+    EXPECT_EQ(w->npc_views().size(), w->_map->npcs.size());
+    for (const auto& [id, view] : w->npc_views())
+        EXPECT_EQ(view->parent()->name(), "Npcs") << id;
     // The map record handed its layers over.
     EXPECT_EQ(w->_map->take_layer("ground"), nullptr);
 
