@@ -16,6 +16,7 @@
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scripts/exploration.h"
+#include "client/scripts/ground_items.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/rift_portals.h"
 #include "client/scripts/sound.h"
@@ -512,5 +513,15 @@ void World::_on_tile_changed() {
     // The mini map is told the own tile here once it exists.
     // The own tile's context for the action bar is worked out here once the bar exists.
 }
-// Will run the actions waiting for the end of a walk (NPC, house, ground item, corpse, node).
-void World::_run_deferred_actions() {}
+void World::_run_deferred_actions() {
+    // Each waits for the walk to end, then is checked once.
+    if (!_me || !_path.empty()) return;
+    // The NPC, house, corpse and gathering actions are checked here once their screens exist.
+    if (_pending_ground != Vec2i{-1, -1}) {
+        const Vec2i tile = _pending_ground;
+        _pending_ground = {-1, -1};
+        const Json top = _ground_layer ? _ground_layer->top_at(tile) : Json::object();
+        if (top.is_object() && !top.empty() && _near_tile(tile))
+            Net::instance().send_ground_take(jint(top, "id", 0));
+    }
+}

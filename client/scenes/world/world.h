@@ -258,6 +258,7 @@ class World : public Node2D {
     Vec2i _door_of(const Rect2i& rect) const;
     Label* event_line() const { return _event_line; }
     int64_t event_hide_at() const { return _event_hide_at; }
+    Vec2i pending_ground() const { return _pending_ground; }
 
   private:
     void _build_hud();
@@ -378,6 +379,9 @@ class World : public Node2D {
     std::vector<PendingStep> _pending_steps;
     int64_t _next_step_ms = 0;
     Vec2i _last_tile{-99999, -99999};
+
+    // Deferred actions: an item on the ground to pick up once the walk there ends.
+    Vec2i _pending_ground{-1, -1};
 
     // Targets.
     Node2D* _target = nullptr;

@@ -11,6 +11,7 @@
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
+#include "client/scripts/ground_items.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/sound.h"
 #include "client/scripts/zone_map.h"
@@ -357,6 +358,20 @@ void World::_on_tap(Vec2 screen_point) {
     _go_to(tile);
 }
 
+bool World::_ground_tap(Vec2i tile) {
+    if (!_ground_layer) return false;
+    const Json top = _ground_layer->top_at(tile);
+    if (!top.is_object() || top.empty()) return false;
+    _select_tile(tile);
+    if (_near_tile(tile)) {
+        Net::instance().send_ground_take(jint(top, "id", 0));
+    } else {
+        _go_to(tile);
+        _pending_ground = tile;
+    }
+    return true;
+}
+
 // ---- Steps of later work ---------------------------------------------------------------------
 
 // Will walk up to a resource node and gather there.
@@ -379,10 +394,7 @@ void World::_open_player_menu(Node2D*) {}
 bool World::_house_tap(Vec2i) {
     return false;
 }
-// Will take the taps on items lying on the ground.
-bool World::_ground_tap(Vec2i) {
-    return false;
-}
+
 // Will open the corpse, or walk to it first.
 void World::_open_corpse(const Json&) {}
 // Will walk to the NPC and open its screen.

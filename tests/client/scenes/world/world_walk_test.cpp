@@ -742,3 +742,49 @@ TEST(WorldCash, DigitsAreGroupedInThreesFromTheRight) {
         EXPECT_EQ(World::_format_cash(amount), text) << amount;
     }
 }
+
+TEST_F(WorldWalk, ATapOnAnItemOnTheGroundTakesItAtOnceWhenNearElseOnArrival) {
+    enter();
+    loop.frame(10);
+    push("GROUND",
+         Json{{"items",
+               Json::array(
+                   {Json{{"id", 51}, {"x", START.x + 1}, {"y", START.y + 1}, {"item_id", "tabua"}},
+                    Json{{"id", 52}, {"x", START.x + 3}, {"y", START.y}, {"item_id", "tabua"}}})}});
+    auto takes = [&] {
+        std::vector<int64_t> out;
+        for (const auto& d : server->received_match_data()) {
+            if (d.op_code != op("GROUND")) continue;
+            if (auto body = JsonIo::parse_object(d.data)) {
+                EXPECT_EQ(jstr(*body, "a"), "take");
+                out.push_back(jint(*body, "id"));
+            }
+        }
+        return out;
+    };
+    auto tap_tile = [&](Vec2i t) {
+        loop.frame(10);
+        w->camera()->reset_smoothing();
+        const Vec2 p = w->camera()->world_to_screen({t.x * 32.0f + 16, t.y * 32.0f + 16});
+        UiRoot::instance().feed(InputEvent::mouse_button(p, MouseButton::LEFT, true));
+        UiRoot::instance().feed(InputEvent::mouse_button(p, MouseButton::LEFT, false));
+    };
+    // Diagonally next to the player: taken at once, no walk.
+    tap_tile(rel(1, 1));
+    EXPECT_TRUE(w->_path.empty());
+    EXPECT_EQ(w->pending_ground(), (Vec2i{-1, -1}));
+    ASSERT_TRUE(loop.run_until_real([&] { return takes().size() == 1; }));
+    EXPECT_EQ(takes()[0], 51);
+    // Three tiles away: a walk onto the item's tile, then the pick-up.
+    tap_tile(rel(3, 0));
+    EXPECT_EQ(w->pending_ground(), rel(3, 0));
+    ASSERT_TRUE(loop.run_until(
+        [&] {
+            loop.run_until_real([] { return false; }, 5);
+            return takes().size() == 2;
+        },
+        10000, 20));
+    EXPECT_EQ(takes()[1], 52);
+    EXPECT_EQ(w->_me->tile, rel(3, 0));
+    EXPECT_EQ(w->pending_ground(), (Vec2i{-1, -1}));
+}
