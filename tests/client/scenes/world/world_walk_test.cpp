@@ -788,3 +788,25 @@ TEST_F(WorldWalk, ATapOnAnItemOnTheGroundTakesItAtOnceWhenNearElseOnArrival) {
     EXPECT_EQ(w->_me->tile, rel(3, 0));
     EXPECT_EQ(w->pending_ground(), (Vec2i{-1, -1}));
 }
+
+TEST_F(WorldWalk, AZoneWithoutAMapBuildsNoActorsAndTheCoverStays) {
+    server->on_rpc("get_character", [](const StandinServer::RpcCall&) {
+        return StandinServer::Reply::ok(
+            R"({"ok":true,"character":{"id":"c1","name":"Ana","zone_id":"zz_sem_mapa"}})");
+    });
+    sign_in();
+    account->show_loading();
+    account->go(std::string(Account::WORLD_SCENE));
+    ASSERT_TRUE(loop.run_until_real(
+        [&] { return world() && net->status == "conectado" && !net->my_session_id().empty(); }));
+    w = world();
+    EXPECT_EQ(w->_map, nullptr);
+    EXPECT_EQ(w->players_root(), nullptr);
+    EXPECT_TRUE(w->views().empty());
+    EXPECT_EQ(w->_me, nullptr);
+    // Pushes for the absent layers are dropped.
+    push("CREATURE_APPEAR", creature(5, {1, 1}));
+    EXPECT_TRUE(w->_creature_views.empty());
+    loop.run_for(2000, 50);
+    EXPECT_TRUE(account->is_loading());
+}
