@@ -104,6 +104,7 @@ void World::_load_map(const std::string& zone_id) {
     _add_tile_layer("above");
     _node_names = add<Node2D>("NodeNames");
     _show_node_names();
+    start(Net::instance().fetch_known_nodes());
     _portal_layer = add<Node2D>("Exits");
 
     _dest_marker = _players_root->add<Marker>(UiKit::GOLD);
