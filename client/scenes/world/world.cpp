@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -437,7 +438,7 @@ std::string World::_keyboard_direction() const {
 
 void World::_unhandled_input(const InputEvent& e) {
     const bool key_press = e.kind == InputEvent::Kind::KEY && e.pressed && !e.echo;
-    if (key_press && static_cast<int>(e.key) == 'm' && !_chat_typing()) {
+    if (key_press && static_cast<int>(e.key) == 'm' && !_chat_typing() && !shop_panel()) {
         _open_zone_map();
         return;
     }
@@ -475,13 +476,12 @@ bool World::_auto_safe() const {
 std::string World::_joystick_direction() const {
     return "";
 }
-// Will tell whether a full-screen panel is open.
 bool World::_fullscreen_panel_open() const {
-    return false;
+    // The other full-screen panels count here once they exist.
+    return world_map() || shop_panel();
 }
-// Will tell whether the world map is open.
 bool World::_world_map_open() const {
-    return false;
+    return world_map() != nullptr;
 }
 bool World::_chat_typing() const {
     // Until the chat box exists, any text field holding the keyboard counts as typing.
@@ -491,8 +491,6 @@ bool World::_chat_typing() const {
 void World::_set_action_following(bool) {}
 // Will show the target's name on the action bar.
 void World::_set_action_target(const std::string&, bool) {}
-// Will open the zone map.
-void World::_open_zone_map() {}
 // Will open the chat for typing.
 void World::_open_chat() {}
 // Will start dragging an item lying on the ground.
@@ -517,6 +515,12 @@ void World::_run_deferred_actions() {
     // Each waits for the walk to end, then is checked once.
     if (!_me || !_path.empty()) return;
     // The NPC, house, corpse and gathering actions are checked here once their screens exist.
+    if (_pending_gather != Vec2i{-1, -1}) {
+        const Vec2i node = _pending_gather;
+        _pending_gather = {-1, -1};
+        const Vec2i d = node - _me->tile;
+        if (std::abs(d.x) + std::abs(d.y) == 1) Net::instance().send_gather(node);
+    }
     if (_pending_ground != Vec2i{-1, -1}) {
         const Vec2i tile = _pending_ground;
         _pending_ground = {-1, -1};

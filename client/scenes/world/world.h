@@ -167,7 +167,7 @@ class World : public Node2D {
     int64_t _follow_next_ms = 0;
     int64_t _last_step_ms = 0;  // when the latest own step was sent
     Marker* _select_marker = nullptr;
-    std::unique_ptr<Exploration> _explored;  // the exploration record of this zone
+    std::shared_ptr<Exploration> _explored;  // the exploration record of this zone
 
     // Plans a walk to the goal and shows the goal's marker; false (the walk as it was) when no
     // path leads there.
@@ -235,6 +235,23 @@ class World : public Node2D {
     void _on_loot_lines(const Json& event);
     // Digits grouped by "." in threes from the right.
     static std::string _format_cash(int64_t amount);
+
+    // ---- Maps and the NPC screen -------------------------------------------------------------
+
+    // Opens the zone map as the NPC screen (nothing while an NPC screen or the world map is
+    // open, or without a map).
+    void _open_zone_map();
+    // Opens the world map (one at a time).
+    void _open_world_map();
+    // Walks to a tile chosen on a map, or to the nearest free seen tile around a blocked one.
+    void _on_minimap_tile(Vec2i tile);
+    // Makes the panel the one NPC screen; its closing clears it.
+    void _show_npc_screen(Node* panel);
+    // The open NPC screen, or null.
+    Node* shop_panel() const;
+    // The open world map, or null.
+    Node* world_map() const;
+    Vec2i pending_gather() const { return _pending_gather; }
 
     // ---- World events -----------------------------------------------------------------------
 
@@ -319,7 +336,6 @@ class World : public Node2D {
     void _refresh_guide_arrow();
     void _close_profession_panels();
     void _open_player_menu(Node2D* view);
-    void _open_zone_map();
     void _open_chat();
     bool _ground_drag(const InputEvent& event);
     void _press_slot(int index, bool quick);
@@ -382,6 +398,13 @@ class World : public Node2D {
 
     // Deferred actions: an item on the ground to pick up once the walk there ends.
     Vec2i _pending_ground{-1, -1};
+    Vec2i _pending_gather{-1, -1};
+
+    // The open NPC screen (the zone map is one) and the open world map, each with its life.
+    Node* _shop_panel = nullptr;
+    std::weak_ptr<void> _shop_life;
+    Node* _world_map = nullptr;
+    std::weak_ptr<void> _world_map_life;
 
     // Targets.
     Node2D* _target = nullptr;

@@ -1,6 +1,8 @@
 // The world screen's map set-up: the zone's layers in drawing order, the markers, the sea
 // around island zones and the labels of the exits.
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "client/core/account.h"
@@ -15,6 +17,8 @@
 #include "client/core/records/story_record.h"
 #include "client/scenes/world/npc_view.h"
 #include "client/scenes/world/passerby_view.h"
+#include "client/scenes/world/world_map_panel.h"
+#include "client/scenes/world/zone_map_panel.h"
 #include "client/scripts/building_skins.h"
 #include "client/scripts/exploration.h"
 #include "client/scripts/fauna.h"
@@ -27,6 +31,7 @@
 #include "client/ui/ui_kit.h"
 #include "engine/core/log.h"
 #include "engine/scene/camera_2d.h"
+#include "engine/scene/canvas_layer.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/tile_layer.h"
 #include "engine/ui/label.h"
@@ -76,7 +81,7 @@ void World::_load_map(const std::string& zone_id) {
     }
     _save_explored();
     const Json& id = jget(Account::instance().character, "id");
-    _explored = std::make_unique<Exploration>(
+    _explored = std::make_shared<Exploration>(
         _map->id, _map->width, _map->height,
         id.is_string() ? id.get<std::string>() : (id.is_number() ? id.dump() : std::string()));
     // The mini map is given the map and the record here once it exists.
@@ -333,6 +338,78 @@ void World::_on_world_event(const Json& event) {
     } else if (!text.empty()) {
         _on_system(phase == "mission", text);
     }
+}
+
+// ---- Maps and the NPC screen -----------------------------------------------------------------
+
+Node* World::shop_panel() const {
+    return _shop_panel && !_shop_life.expired() ? _shop_panel : nullptr;
+}
+
+Node* World::world_map() const {
+    return _world_map && !_world_map_life.expired() ? _world_map : nullptr;
+}
+
+void World::_show_npc_screen(Node* panel) {
+    _shop_panel = panel;
+    _shop_life = panel ? panel->lifetime().watch() : std::weak_ptr<void>();
+    // The NPC marks are refreshed when a screen closes, once they exist.
+}
+
+void World::_open_zone_map() {
+    if (shop_panel() || world_map() || !_map) return;
+    _cancel_auto_move();
+    ZoneMapPanel* panel =
+        ZoneMapPanel::open(_hud_layer, _map, _explored, _me ? _me->tile : Vec2i{0, 0});
+    if (!panel) return;
+    panel->world_map_requested.connect(this, [this] { _open_world_map(); });
+    panel->tile_pressed.connect(this, [this](Vec2i t) { _on_minimap_tile(t); });
+    panel->closed.connect(this, [this, panel] {
+        if (_shop_panel == panel) _show_npc_screen(nullptr);
+    });
+    _show_npc_screen(panel);
+}
+
+void World::_open_world_map() {
+    if (world_map()) return;
+    const Vec2i size =
+        _map ? Vec2i{std::max(1, _map->width), std::max(1, _map->height)} : Vec2i{1, 1};
+    // The game-master flag comes from the GM status once it is asked for.
+    WorldMapPanel* panel =
+        WorldMapPanel::open(_hud_layer, false, _me ? _me->tile : Vec2i{-1, -1}, size);
+    if (!panel) return;
+    _world_map = panel;
+    _world_map_life = panel->lifetime().watch();
+    panel->closed.connect(this, [this, panel] {
+        if (_world_map == panel) {
+            _world_map = nullptr;
+            _world_map_life.reset();
+        }
+    });
+}
+
+void World::_on_minimap_tile(Vec2i tile) {
+    if (!_me || !_map) return;
+    _cancel_auto_move();
+    _stop_autoplay();
+    std::optional<Vec2i> goal;
+    if (!MapLoader::is_blocked(*_map, tile)) goal = tile;
+    for (int r = 1; r <= 3 && !goal; ++r) {
+        for (int y = tile.y - r; y <= tile.y + r && !goal; ++y) {
+            for (int x = tile.x - r; x <= tile.x + r; ++x) {
+                if (std::max(std::abs(x - tile.x), std::abs(y - tile.y)) != r) continue;
+                if (MapLoader::is_blocked(*_map, {x, y})) continue;
+                if (_explored && !_explored->is_seen(x, y)) continue;
+                goal = Vec2i{x, y};
+                break;
+            }
+        }
+    }
+    if (!goal || !_go_to(*goal)) {
+        _on_system(false, Lang::instance().t("Não há caminho até lá."));
+        return;
+    }
+    _mini_map_goal(*goal);
 }
 
 // ---- Roofs -----------------------------------------------------------------------------------

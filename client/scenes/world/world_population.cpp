@@ -2,6 +2,7 @@
 // player lists, moves, appearances, vanishings, deaths and acts that the server pushes; the
 // target; and the taps on the world.
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -372,10 +373,36 @@ bool World::_ground_tap(Vec2i tile) {
     return true;
 }
 
+void World::_gather_at(Vec2i node) {
+    if (!_me || !_map) return;
+    const Vec2i d = node - _me->tile;
+    if (std::abs(d.x) + std::abs(d.y) == 1) {
+        Net::instance().send_gather(node);
+        return;
+    }
+    // The closest free side of the node, up, down, right, left on a tie.
+    std::vector<Vec2i> best;
+    Vec2i side;
+    for (Vec2i n : {Vec2i{0, -1}, Vec2i{0, 1}, Vec2i{1, 0}, Vec2i{-1, 0}}) {
+        const Vec2i t = node + n;
+        if (MapLoader::is_blocked(*_map, t)) continue;
+        std::vector<Vec2i> path = MapLoader::find_path(*_map, _me->tile, t, _auto_safe());
+        if (path.empty()) continue;
+        if (best.empty() || path.size() < best.size()) {
+            best = std::move(path);
+            side = t;
+        }
+    }
+    if (best.empty()) {
+        _on_system(false, Lang::instance().t("Não dá para chegar perto desse ponto."));
+        return;
+    }
+    _go_to(side);
+    _pending_gather = node;
+}
+
 // ---- Steps of later work ---------------------------------------------------------------------
 
-// Will walk up to a resource node and gather there.
-void World::_gather_at(Vec2i) {}
 // Will play the death burst of that blood kind at the view.
 void World::_death_burst(Node2D*, const std::string&) {}
 // Will ask for the city guide's welcome.

@@ -20,6 +20,7 @@
 #include "client/scenes/world/npc_view.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/zone_map_panel.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/zone_map.h"
 #include "client/ui/notify_feed.h"
@@ -809,4 +810,81 @@ TEST_F(WorldWalk, AZoneWithoutAMapBuildsNoActorsAndTheCoverStays) {
     EXPECT_TRUE(w->_creature_views.empty());
     loop.run_for(2000, 50);
     EXPECT_TRUE(account->is_loading());
+}
+
+TEST_F(WorldWalk, KeyMOpensTheZoneMapWhichStopsWalkingAndAChosenTileIsWalkedTo) {
+    enter(false);
+    loop.frame(10);
+    key(static_cast<Key>('m'), true);
+    key(static_cast<Key>('m'), false);
+    auto* panel = dynamic_cast<ZoneMapPanel*>(w->shop_panel());
+    ASSERT_NE(panel, nullptr);
+    // While it is open a held direction walks nowhere.
+    key(Key::RIGHT, true);
+    loop.run_for(400, 10);
+    key(Key::RIGHT, false);
+    EXPECT_EQ(w->step_seq(), 0);
+    EXPECT_EQ(w->shop_panel(), panel);
+
+    // A blocked tile chosen: the nearest free tile around it, row by row from the top.
+    const Vec2i chosen = rel(6, 0);
+    block(chosen);
+    block(rel(5, -1));
+    panel->tile_pressed.emit(chosen);
+    EXPECT_EQ(w->_path_goal, rel(6, -1));
+    EXPECT_FALSE(w->_path.empty());
+    panel->_close();
+    loop.frame(10);
+    EXPECT_EQ(w->shop_panel(), nullptr);
+    EXPECT_EQ(w->step_seq(), 1);  // the walk goes on once the map is closed
+    // M again opens a new one; M while it is open closes it and opens no second one.
+    key(static_cast<Key>('m'), true);
+    key(static_cast<Key>('m'), false);
+    ASSERT_NE(w->shop_panel(), nullptr);
+    key(static_cast<Key>('m'), true);
+    key(static_cast<Key>('m'), false);
+    loop.frame(10);
+    EXPECT_EQ(w->shop_panel(), nullptr);
+
+    // Nowhere to go: the player is told, the walk is left as it was.
+    w->_on_minimap_tile({-50, -50});
+    EXPECT_EQ(w->notify_feed()->line_text(w->notify_feed()->line_count() - 1),
+              "» " + Lang::instance().t("Não há caminho até lá."));
+    EXPECT_EQ(w->_path_goal, rel(6, -1));
+}
+
+TEST_F(WorldWalk, GatheringWalksToTheNearestOrthogonalSideAndGathersOnArrival) {
+    enter();
+    loop.frame(10);
+    auto gathers = [&] {
+        std::vector<Json> out;
+        for (const auto& d : server->received_match_data()) {
+            if (d.op_code != op("GATHER")) continue;
+            if (auto body = JsonIo::parse_object(d.data)) out.push_back(*body);
+        }
+        return out;
+    };
+    // Diagonally next: no gathering from a corner; walks to a side first.
+    const Vec2i node = rel(1, 1);
+    w->_map->nodes[node] = "arvore";
+    w->_gather_at(node);
+    EXPECT_EQ(w->pending_gather(), node);
+    ASSERT_EQ(w->_path.size(), 1u);
+    EXPECT_EQ(w->_path[0], rel(1, 0));  // the side above the node comes first on a tie
+    ASSERT_TRUE(loop.run_until(
+        [&] {
+            loop.run_until_real([] { return false; }, 5);
+            return gathers().size() == 1;
+        },
+        5000, 20));
+    EXPECT_EQ(jint(gathers()[0], "x"), node.x);
+    EXPECT_EQ(jint(gathers()[0], "y"), node.y);
+    EXPECT_EQ(w->pending_gather(), (Vec2i{-1, -1}));
+    // Boxed in: the player is told.
+    const Vec2i far = rel(8, 8);
+    for (Vec2i n : {Vec2i{0, -1}, Vec2i{0, 1}, Vec2i{1, 0}, Vec2i{-1, 0}})
+        block(far + n);
+    w->_gather_at(far);
+    EXPECT_EQ(w->notify_feed()->line_text(w->notify_feed()->line_count() - 1),
+              "» " + Lang::instance().t("Não dá para chegar perto desse ponto."));
 }
