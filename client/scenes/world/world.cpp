@@ -217,7 +217,11 @@ void World::_take_system_line(bool ok, const std::string& text) {
 
 void World::_on_net_status(const std::string& word) {
     _update_net();
-    if (word == "desconectado") start(_reconnect());
+    if (word != "desconectado") return;
+    // Steps sent on the lost link are never answered; forgotten now, they do not keep the
+    // next welcome from putting the own view where the server holds it.
+    _pending_steps.clear();
+    start(_reconnect());
 }
 
 void World::_on_ping(int64_t ms) {
@@ -250,11 +254,10 @@ Task<void> World::_reconnect() {
         if (!is_inside_tree()) co_return;
         _reconnect_delay = std::min(_reconnect_delay * 2.0, RECONNECT_MAX_S);
         (void)co_await net.enter_world();
-        // Steps sent on the lost link are never answered.
-        _pending_steps.clear();
     }
     _reconnect_delay = RECONNECT_FIRST_S;
     _reconnecting = false;
+    _pending_steps.clear();
 }
 
 void World::_on_zone_transfer(const std::string&) {

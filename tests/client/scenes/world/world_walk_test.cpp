@@ -888,3 +888,26 @@ TEST_F(WorldWalk, GatheringWalksToTheNearestOrthogonalSideAndGathersOnArrival) {
     EXPECT_EQ(w->notify_feed()->line_text(w->notify_feed()->line_count() - 1),
               "» " + Lang::instance().t("Não dá para chegar perto desse ponto."));
 }
+
+TEST_F(WorldWalk, StepsOutWhenTheLinkDropsAreForgottenAndTheWelcomePutsTheViewBack) {
+    enter(false);
+    loop.frame(10);
+    w->_predict_step("e");
+    ASSERT_EQ(w->pending_steps().size(), 1u);
+    EXPECT_EQ(w->_me->tile, rel(1, 0));
+    server->drop_sockets();
+    ASSERT_TRUE(loop.run_until_real([&] { return net->status == "desconectado"; }));
+    EXPECT_TRUE(w->pending_steps().empty());
+    // No step while the link is down.
+    w->_predict_step("e");
+    EXPECT_EQ(w->step_seq(), 1);
+    // The stand-in welcomes the player back at its start.
+    for (int k = 0; k < 200 && !(net->status == "conectado" && !w->reconnecting()); ++k) {
+        loop.frame(50);
+        loop.run_until_real([&] { return net->status != "conectando…"; });
+    }
+    ASSERT_EQ(net->status, "conectado");
+    ASSERT_NE(w->_me, nullptr);
+    EXPECT_EQ(w->_me->tile, START);
+    EXPECT_TRUE(w->pending_steps().empty());
+}
