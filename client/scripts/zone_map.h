@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,14 @@ class ZoneMap {
         Vec2 foot;  // pixels
         float width = 0;
     };
+    // A cell of a tile layer as the city towers saved it: source -1 for an empty cell.
+    struct TowerCell {
+        std::string layer;  // "walls" or "above"
+        Vec2i cell;
+        int source = -1;
+        Vec2i atlas;
+        int alternative = 0;
+    };
     // Ground kinds of "floor".
     static constexpr uint8_t FLOOR_NONE = 0, FLOOR_LOOSE = 1, FLOOR_WATER = 2, FLOOR_PLANT = 3;
 
@@ -122,6 +131,10 @@ class ZoneMap {
 
     // Kept by the world screen's lot code before it blocks lots.
     std::vector<uint8_t> blocked_base;
+    // The map's own cells around its towers, saved by the city towers on their first call.
+    std::optional<std::vector<TowerCell>> tower_saved;
+    // Tile source of the towers (of the "walls" cell under the first tower); -1 for none.
+    int tower_source = -1;
 
     // The cached search grids of the path finding, made on first use. Whoever changes `blocked`
     // or `portals` calls invalidate_paths() afterwards.

@@ -8,6 +8,7 @@
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "engine/core/log.h"
+#include "engine/io/json.h"
 #include "engine/io/vfs.h"
 #include "veldrun/build_settings.h"
 
@@ -228,6 +229,32 @@ TEST_F(SampleData, IdsNamedAcrossTablesExist) {
     for (const Json& page : jarr(jobj(gd.housing, "guide"), "pages")) {
         for (const Json& i : jarr(page, "items"))
             expect_in(items, as_str(i), "guide item");
+    }
+}
+
+TEST_F(SampleData, TheWorldGridPlacesKnownZonesOnDistinctCellsAndLinksKnownZones) {
+    auto text = Vfs::instance().read_data("shared/data/world_grid.json");
+    ASSERT_TRUE(text);
+    auto grid = JsonIo::parse_object(*text);
+    ASSERT_TRUE(grid);
+    const auto zones = ids(jarr(gd.world, "zones"));
+    std::set<std::pair<int, int>> taken;
+    for (const auto& [zone, cell] : jobj(*grid, "cells").items()) {
+        expect_in(zones, zone, "grid cell");
+        ASSERT_TRUE(cell.is_array() && cell.size() == 2) << zone;
+        EXPECT_TRUE(taken.insert({cell[0].get<int>(), cell[1].get<int>()}).second)
+            << zone << " shares its cell";
+    }
+    for (const Json& link : jarr(*grid, "links")) {
+        ASSERT_TRUE(link.is_array() && link.size() == 3);
+        expect_in(zones, as_str(link[0]), "grid link");
+        expect_in(zones, as_str(link[1]), "grid link");
+    }
+    for (const auto& [zone, chains] : jobj(*grid, "below").items()) {
+        expect_in(zones, zone, "grid chain's zone");
+        for (const Json& chain : chains)
+            for (const Json& floor : chain)
+                expect_in(zones, as_str(floor), "grid chain floor");
     }
 }
 

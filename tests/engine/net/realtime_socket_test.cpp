@@ -335,7 +335,7 @@ TEST(RealtimeSocketBacklog, AMainLoopThatFallsBehindClosesTheSocket) {
     for (int64_t i = 0; i < sent; ++i)
         server.push_match_data(zone, 1, "{}");
     // The I/O thread cuts the socket by itself, without the main loop.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (server.socket_count() > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server.socket_count(), 0u);

@@ -1,0 +1,101 @@
+// Per-frame costs of the zone's dressing on the main thread: one frame of the ambient animals
+// (stepping and drawing them all), and a ground list taken in and drawn again.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "client/core/game_data.h"
+#include "client/core/net.h"
+#include "client/scripts/fauna.h"
+#include "client/scripts/ground_items.h"
+#include "client/scripts/zone_map.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/scene/camera_2d.h"
+
+namespace {
+
+void ready_data() {
+    static bool done = [] {
+        Log::set_level(Log::Level::ERROR);
+        GameData::instance().load();
+        return true;
+    }();
+    (void)done;
+}
+
+void BM_FaunaFrame(benchmark::State& state) {
+    ready_data();
+    Clock::set_manual(0);
+    SceneTree::instance().reset();
+    auto map = std::make_shared<ZoneMap>();
+    map->id = "bench";
+    map->biome = "cidade";
+    map->width = map->height = 200;
+    map->blocked.assign(size_t(map->width) * size_t(map->height), 0);
+    auto made = Fauna::create(map, [] { return std::vector<Vec2>{{3200, 3200}, {3300, 3250}}; });
+    if (!made) {
+        state.SkipWithError("no fauna for the biome");
+        return;
+    }
+    Node* root = SceneTree::instance().root();
+    auto* fauna = static_cast<Fauna*>(root->add_child(std::move(made)));
+    auto* cam = root->add<Camera2D>();
+    cam->set_position({3200, 3200});
+    cam->make_current();
+    Camera2D::set_viewport_size({640, 360});
+    const char* kinds[] = {"corvo", "rato", "lagarto", "borboleta", "morcego", "mosca", "passaro"};
+    const int n = int(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        Fauna::Animal a;
+        a.kind = kinds[i % 7];
+        a.pos = a.home = Vec2{3000.0f + float(i * 37 % 400), 3050.0f + float(i * 53 % 300)};
+        a.state = a.kind == "passaro" ? Fauna::State::FLY : Fauna::State::WALK;
+        a.vel = {20, 5};
+        a.t = 1e9;
+        a.seed = double(i % 100);
+        fauna->animals().push_back(a);
+    }
+    for (auto _ : state) {
+        Clock::advance(16);
+        fauna->process(0.016);
+        benchmark::DoNotOptimize(fauna->commands().size());
+        benchmark::DoNotOptimize(fauna->sky()->commands().size());
+        // Keep the population steady: animals that wandered off are put back.
+        for (Fauna::Animal& a : fauna->animals())
+            if (a.pos.distance_to({3200, 3200}) > 400) a.pos = a.home;
+    }
+    state.counters["animals"] = double(fauna->animals().size());
+    SceneTree::instance().reset();
+    Clock::set_real();
+}
+BENCHMARK(BM_FaunaFrame)->Arg(32)->Arg(256);
+
+void BM_GroundItemsRefresh(benchmark::State& state) {
+    ready_data();
+    SceneTree::instance().reset();
+    Net& net = Net::instance();
+    const int n = int(state.range(0));
+    Json ground = Json::array();
+    for (int i = 0; i < n; ++i)
+        ground.push_back(Json{{"id", i},
+                              {"item_id", "faca"},
+                              {"qty", 1 + i % 5},
+                              {"x", i % 50},
+                              {"y", (i / 50) % 40}});
+    net.ground = ground;
+    auto* layer = static_cast<GroundItems*>(
+        SceneTree::instance().root()->add_child(std::make_unique<GroundItems>()));
+    for (auto _ : state) {
+        layer->refresh();
+        benchmark::DoNotOptimize(layer->commands().size());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+    SceneTree::instance().reset();
+    net.ground = Json::array();
+}
+BENCHMARK(BM_GroundItemsRefresh)->Arg(100)->Arg(5000);
+
+}  // namespace
