@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/scenes/world/creature_view.h"
 #include "client/scripts/actor_fx.h"
 #include "client/scripts/fx_blood.h"
 #include "client/scripts/fx_node.h"
@@ -498,4 +499,38 @@ TEST_F(CombatFxTest, TheHooksReachTheseEffectsAndLeaveTheLaterOnesEmpty) {
     expect_near(body->offset(), {2, 0});
     loop->run_for(200, 10);
     expect_near(body->offset(), {});
+}
+
+TEST_F(CombatFxTest, ACreatureViewShootsAndFlinchesThroughTheInstalledHooks) {
+    write("creatures.json", R"({"creatures": [
+        {"id": "robo", "name": "Robô", "tier": 2, "blood": "oil", "range": 5,
+         "projectile": "laser"}]})");
+    GameData::instance().load();
+    picture("creatures/robo_walk_south.png", 4 * 32, 32);
+    CombatFx::install_hooks();
+    auto record = std::make_shared<Json>(Json{{"i", 3}, {"t", "robo"}, {"x", 2}, {"y", 2}});
+    auto* view = static_cast<CreatureView*>(layer->add_child(CreatureView::create(record)));
+    Sprite* body = view->body();
+    ASSERT_TRUE(body);
+    const Color look = body->modulate();
+
+    // Pushed 2 px away from the attacker, seen from where the figure is drawn.
+    const Vec2 from = view->position() + Vec2(-20, 0);
+    view->hit_react(from);
+    expect_near(body->offset(), (body->global_position() - from).normalized() * 2.0f);
+    EXPECT_GT(body->offset().x, 0.0f);
+    EXPECT_GT(body->modulate().r, look.r);
+
+    // The laser's spark at the muzzle; with no projectile effect yet the shot lands at once.
+    EXPECT_DOUBLE_EQ(view->shoot_at(view->position() + Vec2(96, 0), layer), 0.0);
+    const auto sparks = of<FxSparks>(layer);
+    ASSERT_EQ(sparks.size(), 1u);
+    EXPECT_EQ(sparks[0]->parts().size(), 3u);
+    EXPECT_EQ(sparks[0]->parts()[0].color, Color::from_hex("ff5040"));
+
+    view->dodge(view->position() + Vec2(0, -20));
+    loop->run_for(400, 10);
+    expect_near(body->offset(), {});
+    EXPECT_EQ(body->modulate(), look);
+    EXPECT_TRUE(of<FxSparks>(layer).empty());
 }
