@@ -212,9 +212,9 @@ ItemInfo::Icon::Icon() {
     });
 }
 
-ItemInfo::Icon::~Icon() {
-    close_popup();
-}
+// The popup keeps nothing of the icon: it stays open when a refilled grid frees the icon that
+// was tapped, and closes only by its own presses or its owner.
+ItemInfo::Icon::~Icon() = default;
 
 OverlayLayer* ItemInfo::Icon::popup() const {
     return _popup && !_popup_life.expired() && !_popup->is_queued_for_deletion() ? _popup : nullptr;

@@ -188,3 +188,17 @@ TEST_F(ItemGridTest, ColumnAndHeader) {
     // The close button closes nothing itself.
     EXPECT_EQ(plain.box->parent(), col);
 }
+
+TEST_F(ItemGridTest, TheCardOfATapOutlivesARefillThatTheTapCaused) {
+    ItemGrid::fill(store.grid, ROWS, 3, 32,
+                   [this](int64_t) { ItemGrid::fill(store.grid, ROWS, 3, 32, nullptr); });
+    layout();
+    ASSERT_TRUE(UiTester::click(cell(store, 0)));
+    loop.frame();
+    loop.frame();
+    Node* popup = SceneTree::instance().root()->find_child("ItemPopup", false);
+    ASSERT_NE(popup, nullptr);
+    UiTester::click_at({630, 350});
+    loop.frame();
+    EXPECT_EQ(SceneTree::instance().root()->find_child("ItemPopup", false), nullptr);
+}
