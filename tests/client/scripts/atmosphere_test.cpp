@@ -376,12 +376,19 @@ TEST_F(AtmosphereTest, LightningFlashesAtOnceThenThunderFollowsAndTheCountdownPa
     Atmosphere* a = shown(zone("floresta"));
     loop.frame(16);
     EXPECT_GT(a->flash_alpha(), 0.5f);
+    // The flash fills the camera's whole view.
+    auto* flash = a->find_child_as<CanvasItem>("Relampago");
+    ASSERT_TRUE(flash);
+    EXPECT_EQ(flash->z_index(), Atmosphere::FLASH_Z);
+    ASSERT_EQ(flash->commands().size(), 1u);
+    EXPECT_EQ(a->view_rect(), Rect2(camera->screen_center() - Vec2{320, 180}, {640, 360}));
     const double next = a->flash_left();
     EXPECT_GE(next, 7.0);
     EXPECT_LE(next, 18.0);
     EXPECT_EQ(thunders(), 0);
     loop.run_for(400);
     EXPECT_FLOAT_EQ(a->flash_alpha(), 0.0f);  // 0.55 gone at 2.2 a second
+    EXPECT_TRUE(flash->commands().empty());
     ASSERT_TRUE(loop.run_until([&] { return thunders() == 1; }, 1700));
 
     // The countdown holds while it does not storm.
@@ -424,6 +431,7 @@ TEST_F(AtmosphereTest, NightLightsTakeOneCellPerBlockAndLampsLightTheNearestAtNi
     EXPECT_EQ(halo->position(), Vec2(10 * 32 + 16, 10 * 32 + 16));
     EXPECT_NEAR(a->camera_light()->energy(), 0.9, 1e-4);
     EXPECT_TRUE(a->camera_light()->is_enabled());
+    EXPECT_EQ(a->camera_light()->position(), camera->screen_center());
     // Within 11 tiles, nearest first: (10,10), then (12,10), (8,8) and (16,10).
     std::vector<Vec2> lit;
     for (Light2D* l : a->lamps())
