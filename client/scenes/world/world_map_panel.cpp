@@ -1,3 +1,4 @@
+#include "client/core/text_case.h"
 #include "client/scenes/world/world_map_panel.h"
 
 #include <algorithm>
@@ -64,15 +65,6 @@ float width_of(const std::string& text, float size) {
 float ascent_of(float size) {
     auto f = font();
     return f ? f->ascent(size) : size * 0.8f;
-}
-
-std::string trim(std::string_view s) {
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\n' || s[a] == '\r'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\n' || s[b - 1] == '\r'))
-        --b;
-    return std::string(s.substr(a, b - a));
 }
 
 bool starts_with(std::string_view s, std::string_view head) {
@@ -460,7 +452,7 @@ std::string WorldMapPanel::_ellipsis(const std::string& text, float width, float
     std::string s = text;
     while (char_count(s) > 1 && width_of(s + "…", size) > width)
         drop_last(s);
-    return trim(s) + "…";
+    return std::string(TextCase::trim(s)) + "…";
 }
 
 std::string WorldMapPanel::_chain_name(const std::string& name) {

@@ -1,3 +1,4 @@
+#include "client/core/text_case.h"
 #include "client/scenes/world/zone_map_panel.h"
 
 #include <algorithm>
@@ -71,15 +72,6 @@ std::string zone_name(std::string_view id) {
         start = c == ' ';
     }
     return out;
-}
-
-std::string trim(std::string_view s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
-        --b;
-    return std::string(s.substr(a, b - a));
 }
 
 Vec2 vec(Vec2i v) {
@@ -501,7 +493,7 @@ std::string ZoneMapPanel::_hunting_name(std::string_view spec) const {
         if (comma == std::string_view::npos) comma = spec.size();
         std::string_view entry = spec.substr(from, comma - from);
         from = comma + 1;
-        const std::string id = trim(entry.substr(0, entry.find(':')));
+        const std::string id = std::string(TextCase::trim(entry.substr(0, entry.find(':'))));
         if (id.empty()) continue;
         const Json& c = GameData::instance().creature(id);
         if (!c.is_object() || c.empty()) continue;
