@@ -24,22 +24,6 @@ namespace {
 constexpr std::string_view PLACEHOLDER = "Mensagem (Enter envia)";
 constexpr std::string_view PLACEHOLDER_READ_ONLY = "Só leitura";
 
-// A text from outside made safe to show on one label: control characters (line breaks
-// included) become spaces, and the whole is cut at a character boundary to the byte limit.
-std::string shown_text(std::string text, size_t limit) {
-    for (char& c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) c = ' ';
-    }
-    if (text.size() > limit) {
-        size_t cut = limit;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        text.resize(cut);
-    }
-    return text;
-}
-
 int say_max_chars() {
     const Json& limits = jobj(GameData::instance().protocol, "limits");
     const int64_t n = jint(limits, "say_max_chars", ChatBox::DEFAULT_MAX_CHARS);
@@ -127,8 +111,7 @@ void ChatBox::add_message(std::string_view speaker, std::string_view text, Color
                           std::string_view channel) {
     std::string composed =
         speaker.empty() ? std::string(text) : std::string(speaker) + ": " + std::string(text);
-    _lines.push_back(
-        {shown_text(std::move(composed), MAX_LINE_BYTES), color, std::string(channel)});
+    _lines.push_back({UiKit::printable(composed, MAX_LINE_BYTES), color, std::string(channel)});
     while (_lines.size() > size_t(KEEP))
         _lines.pop_front();
     const Line& line = _lines.back();
@@ -144,12 +127,12 @@ void ChatBox::add_message(std::string_view speaker, std::string_view text, Color
 }
 
 void ChatBox::private_received(std::string_view from, std::string_view text) {
-    if (UiKit::trimmed(_to->text()).empty()) _to->set_text(shown_text(std::string(from), 64));
+    if (UiKit::trimmed(_to->text()).empty()) _to->set_text(UiKit::printable(from, MAX_NAME_BYTES));
     add_message(from, text, UiKit::GOLD, "privado");
 }
 
 void ChatBox::whisper(std::string_view name) {
-    _to->set_text(shown_text(std::string(name), 64));
+    _to->set_text(UiKit::printable(name, MAX_NAME_BYTES));
     set_channel("privado");
     open_chat();
 }

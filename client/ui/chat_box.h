@@ -38,6 +38,8 @@ class ChatBox : public Control {
     // A composed line from outside is cut to this many bytes, so that one hostile text cannot
     // make a label of unbounded size.
     static constexpr size_t MAX_LINE_BYTES = 600;
+    // A sender's name put into the addressee field is cut to this many bytes.
+    static constexpr size_t MAX_NAME_BYTES = 64;
     // The message field's length when the protocol table gives none.
     static constexpr int DEFAULT_MAX_CHARS = 120;
     static constexpr double BLINK_S = 0.4;

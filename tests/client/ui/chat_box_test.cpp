@@ -10,6 +10,7 @@
 #include "engine/ui/line_edit.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/scroll_area.h"
 #include "engine/ui/ui_tester.h"
 #include "tests/client/ui/ui_kit_fixture.h"
 
@@ -114,7 +115,10 @@ TEST_F(ChatBoxTest, TheSendButtonSubmitsAndTheFieldKeepsTheProtocolLimit) {
 
 TEST_F(ChatBoxTest, OutsideTextIsShownAsTextAndBounded) {
     box->open_chat();
-    box->add_message("Eve", "a\nb\r\x01c %s%n {0} <b>[color=red]x", UiKit::RED);
+    box->add_message("Eve",
+                     "a\nb\r\x01"
+                     "c %s%n {0} <b>[color=red]x",
+                     UiKit::RED);
     ASSERT_EQ(box->lines().size(), 1u);
     EXPECT_EQ(box->lines()[0].text, "Eve: a b  c %s%n {0} <b>[color=red]x");
     ASSERT_EQ(box->history_labels().size(), 1u);

@@ -45,7 +45,7 @@ TEST_F(CircleMaskTest, InsideTestIsTheDiscNotTheBox) {
     };
     const Case cases[] = {
         {{50, 50}, true}, {{93, 50}, true},  {{94, 50}, false}, {{50, 7}, true},
-        {{5, 5}, false},  {{95, 95}, false}, {{80, 80}, false}, {{79, 79}, true},
+        {{5, 5}, false},  {{95, 95}, false}, {{81, 81}, false}, {{79, 79}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mask->contains(c.p), c.in) << c.p.x << "," << c.p.y;

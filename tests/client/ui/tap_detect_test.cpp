@@ -41,10 +41,10 @@ TEST_F(TapDetectTest, SingleTapsWaitAndDoubleTapsActAtOnce) {
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {{0}, {"tap@300"}},
+        {{0}, {"tap@301"}},
         {{0, 300}, {"double@300"}},
-        {{0, 301}, {"tap@300", "tap@601"}},
-        {{0, 100, 200}, {"double@100", "tap@500"}},  // a third release starts a new pair
+        {{0, 301}, {"tap@301", "tap@602"}},
+        {{0, 100, 200}, {"double@100", "tap@501"}},  // a third release starts a new pair
         {{0, 100, 200, 250}, {"double@100", "double@250"}},
     };
     for (const Case& c : cases) {

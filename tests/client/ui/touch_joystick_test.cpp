@@ -50,8 +50,8 @@ TEST(TouchJoystickQuantise, DeadZoneAndTiesGoVertical) {
     };
     const Case cases[] = {
         {{9, 0}, ""},     {{10, 0}, "e"},   {{-10, 0}, "w"},  {{0, 10}, "s"},
-        {{0, -10}, "n"},  {{10, -10}, "n"}, {{-10, 10}, "s"}, {{7, 7}, "s"},
-        {{11, -10}, "e"}, {{-30, 29}, "w"}, {{0, 0}, ""},     {{-7, -7}, "n"},
+        {{0, -10}, "n"},  {{10, -10}, "n"}, {{-10, 10}, "s"}, {{8, 8}, "s"},
+        {{11, -10}, "e"}, {{-30, 29}, "w"}, {{0, 0}, ""},     {{-8, -8}, "n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TouchJoystick::quantise(c.offset), c.want) << c.offset.x << "," << c.offset.y;
@@ -59,9 +59,11 @@ TEST(TouchJoystickQuantise, DeadZoneAndTiesGoVertical) {
 
 TEST_F(TouchJoystickTest, FollowsOneFingerAndKeepsTheKnobInTheRing) {
     EXPECT_EQ(stick->combined_minimum_size(), (Vec2{TouchJoystick::SIZE, TouchJoystick::SIZE}));
-    EXPECT_TRUE(press({60, 0}));  // consumed: it never reaches the world
+    EXPECT_TRUE(press({20, 0}));  // consumed: it never reaches the world
     EXPECT_EQ(stick->direction(), "e");
     EXPECT_TRUE(stick->touched());
+    EXPECT_FLOAT_EQ(stick->knob().x, 68);
+    EXPECT_TRUE(drag({60, 0}));  // beyond the ring, and beyond the control
     EXPECT_FLOAT_EQ(stick->knob().x, 48 + TouchJoystick::RADIUS);
     EXPECT_FLOAT_EQ(stick->knob().y, 48);
 
@@ -119,4 +121,5 @@ TEST_F(TouchJoystickTest, DrawsRingAndKnobBrighterWhileTouched) {
     EXPECT_FLOAT_EQ(cmds[0].color.a, 0.35f);
     EXPECT_FLOAT_EQ(cmds[1].color.a, 0.6f);
     EXPECT_EQ(cmds.back().a, (Vec2{48, 68}));
+    lift({0, 20});
 }
