@@ -8,6 +8,7 @@
 #include "client/core/screen_registry.h"
 #include "client/core/ui_scroll_host.h"
 #include "client/scenes/screens.h"
+#include "client/scripts/combat_fx.h"
 #include "client/ui/ui_kit.h"
 #include "engine/app/application.h"
 #include "engine/host/host.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     UiKit::start();
     UiScrollHost::instance().install();
     Screens::install();
+    // The actor views strike, shoot and flinch through these effects.
+    CombatFx::install_hooks();
 
     Application app;
     app.set_fit_rule([](Vec2i physical) { return ScreenFit::instance().scale_for(physical); });

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,8 @@ class Exploration {
     static constexpr int HALF_W = 10;
     static constexpr int HALF_H = 6;
     static constexpr int REMOTE_EVERY_MS = 15000;
+    // Zones beyond this many cells are not recorded (a hostile map must not exhaust memory).
+    static constexpr size_t MAX_CELLS = size_t(4096) * 4096;
 
     // Creates the record and loads its file (a file of the wrong size is ignored).
     Exploration(std::string zone_id, int width, int height, std::string character_id);
@@ -36,6 +40,9 @@ class Exploration {
     static std::string pack(const std::vector<uint8_t>& cells);
     // All unseen when the text's length does not fit the count.
     static std::vector<uint8_t> unpack(std::string_view text, size_t count);
+    // The per-user path of the record's file; "" when an id is unfit for a file name (the record
+    // then lives in memory only).
+    static std::string file_name(std::string_view zone_id, std::string_view character_id);
 
     std::string zone_id;
     int width = 0;
@@ -48,4 +55,6 @@ class Exploration {
     long long _saved_ms = 0;
     bool _remote_dirty = false;
     long long _sent_ms = 0;
+    // Lets a merge still waiting for the server notice that the record is gone.
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
 };

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "client/core/text_case.h"
 #include "client/core/game_data.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/scene_fx.h"
@@ -23,15 +24,6 @@ namespace {
 std::map<std::string, std::shared_ptr<TileTables>>& tiles_cache() {
     static std::map<std::string, std::shared_ptr<TileTables>> cache;
     return cache;
-}
-
-std::string trim(std::string_view s) {
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\n' || s[a] == '\r'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\n' || s[b - 1] == '\r'))
-        --b;
-    return std::string(s.substr(a, b - a));
 }
 
 // A folder of a data path with its slash ("shared/maps/tilesets/"), "" at the root.
@@ -89,7 +81,7 @@ bool gid_ok(int64_t gid) {
 }  // namespace
 
 std::optional<int> MapLoader::_whole(std::string_view text) {
-    std::string t = trim(text);
+    std::string t(TextCase::trim(text));
     if (t.empty()) return std::nullopt;
     const char* b = t.data();
     const char* e = t.data() + t.size();
@@ -108,7 +100,7 @@ std::optional<int> MapLoader::_whole(std::string_view text) {
 }
 
 std::optional<double> MapLoader::_real(std::string_view text) {
-    std::string t = trim(text);
+    std::string t(TextCase::trim(text));
     if (t.empty()) return std::nullopt;
     const char* b = t.data();
     const char* e = t.data() + t.size();

@@ -1,3 +1,4 @@
+#include "client/core/text_case.h"
 #include "client/ui/ui_kit.h"
 
 #include <algorithm>
@@ -42,19 +43,10 @@ std::shared_ptr<Theme>& shared_theme() {
     return theme;
 }
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 }  // namespace
 
 std::string_view UiKit::trimmed(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && is_space(text[b]))
-        ++b;
-    while (e > b && is_space(text[e - 1]))
-        --e;
-    return text.substr(b, e - b);
+    return TextCase::trim(text);
 }
 
 std::string UiKit::printable(std::string_view text, size_t max_bytes, bool keep_line_feeds) {

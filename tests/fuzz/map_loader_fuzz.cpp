@@ -7,7 +7,7 @@
 // fuzz-source: client/scripts/scene_fx.cpp
 // fuzz-source: client/core/game_data.cpp client/core/lang.cpp client/core/event_bus.cpp
 // fuzz-source: client/core/server_pattern.cpp client/core/text_format.cpp
-// fuzz-source: client/core/name_matcher.cpp
+// fuzz-source: client/core/name_matcher.cpp client/core/text_case.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

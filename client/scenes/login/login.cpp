@@ -1,3 +1,4 @@
+#include "client/core/text_case.h"
 #include "client/scenes/login/login.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ size_t utf8_length(std::string_view s) {
 }
 
 std::string trimmed(std::string_view s) {
-    return std::string(UiKit::trimmed(s));
+    return std::string(TextCase::trim(s));
 }
 
 constexpr std::string_view ACCOUNT_NOT_FOUND =

@@ -1,3 +1,4 @@
+#include "client/core/text_case.h"
 #include "client/scenes/world/world_map_panel.h"
 
 #include <algorithm>
@@ -64,15 +65,6 @@ float width_of(const std::string& text, float size) {
 float ascent_of(float size) {
     auto f = font();
     return f ? f->ascent(size) : size * 0.8f;
-}
-
-std::string trim(std::string_view s) {
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\n' || s[a] == '\r'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\n' || s[b - 1] == '\r'))
-        --b;
-    return std::string(s.substr(a, b - a));
 }
 
 bool starts_with(std::string_view s, std::string_view head) {
@@ -393,39 +385,12 @@ void WorldMapPanel::_zoom_at(float factor, Vec2 point) {
 }
 
 void WorldMapPanel::_canvas_input(const InputEvent& e) {
-    switch (e.kind) {
-        case InputEvent::Kind::MOUSE_WHEEL:
-            if (e.wheel.y > 0) _zoom_at(1.2f, e.position);
-            if (e.wheel.y < 0) _zoom_at(1.0f / 1.2f, e.position);
-            _canvas->accept_event();
-            break;
-        case InputEvent::Kind::MAGNIFY:
-            _zoom_at(e.factor, e.position);
-            _canvas->accept_event();
-            break;
-        case InputEvent::Kind::MOUSE_BUTTON:
-            if (e.button == MouseButton::LEFT) {
-                if (e.pressed) {
-                    _pressed = true;
-                    _dragging = false;
-                    _press_at = e.position;
-                } else {
-                    const bool tap = _pressed && !_dragging;
-                    _pressed = false;
-                    if (tap) _tap(e.position);
-                }
-            }
-            if (!_closing) _canvas->accept_event();
-            break;
-        case InputEvent::Kind::MOUSE_MOTION:
-            if (_pressed) {
-                if (!_dragging && (e.position - _press_at).length() > DRAG_SLOP) _dragging = true;
-                if (_dragging) _center -= e.relative / _scale;
-            }
-            break;
-        default:
-            break;
-    }
+    MapGesture::Handlers on;
+    on.zoom = [this](float factor, Vec2 at) { _zoom_at(factor, at); };
+    on.pan = [this](Vec2 delta) { _center -= delta / _scale; };
+    on.tap = [this](Vec2 at) { _tap(at); };
+    on.closing = [this] { return _closing; };
+    _gesture.handle(e, *_canvas, on);
 }
 
 std::string WorldMapPanel::_zone_name(const std::string& id) const {
@@ -487,7 +452,7 @@ std::string WorldMapPanel::_ellipsis(const std::string& text, float width, float
     std::string s = text;
     while (char_count(s) > 1 && width_of(s + "…", size) > width)
         drop_last(s);
-    return trim(s) + "…";
+    return std::string(TextCase::trim(s)) + "…";
 }
 
 std::string WorldMapPanel::_chain_name(const std::string& name) {

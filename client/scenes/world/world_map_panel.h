@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/ui/map_gesture.h"
 #include "client/ui/ui_kit.h"
 #include "engine/core/color.h"
 #include "engine/core/rect2.h"
@@ -34,7 +35,7 @@ class WorldMapPanel : public Control, public ScreenPanel {
     static constexpr std::string_view GRID_PATH = "shared/data/world_grid.json";
     // Largest side of a zone's fog taken from the server; a bigger one draws no fog.
     static constexpr int MAX_FOG_SIDE = 4096;
-    static constexpr float DRAG_SLOP = 6.0f;
+    static constexpr float WHEEL_STEP = 1.2f;
     static constexpr Color BACK = Color::from_rgba8(0x0c, 0x0c, 0x0f);
     static constexpr Color OUTLINE = Color::from_rgba8(0x1b, 0x1a, 0x1f);
     static constexpr Color BADGE_TEXT = Color::from_rgba8(0xe8, 0xe0, 0xc8);
@@ -127,9 +128,7 @@ class WorldMapPanel : public Control, public ScreenPanel {
     bool _loaded = false;
     bool _fit_pending = false;
     double _blink = 0.0;
-    bool _pressed = false;
-    bool _dragging = false;
-    Vec2 _press_at;
+    MapGesture _gesture{WHEEL_STEP};
     bool _closing = false;
     std::vector<std::string> _drawn;
 

@@ -1,3 +1,4 @@
+#include "client/core/text_case.h"
 #include "client/scenes/world/zone_map_panel.h"
 
 #include <algorithm>
@@ -71,15 +72,6 @@ std::string zone_name(std::string_view id) {
         start = c == ' ';
     }
     return out;
-}
-
-std::string trim(std::string_view s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
-        --b;
-    return std::string(s.substr(a, b - a));
 }
 
 Vec2 vec(Vec2i v) {
@@ -437,43 +429,16 @@ void ZoneMapPanel::_zoom_at(float factor, Vec2 point) {
 // ---- Input ----------------------------------------------------------------------------------
 
 void ZoneMapPanel::_canvas_input(const InputEvent& e) {
-    switch (e.kind) {
-        case InputEvent::Kind::MOUSE_WHEEL:
-            if (e.wheel.y > 0) _zoom_at(1.25f, e.position);
-            if (e.wheel.y < 0) _zoom_at(1.0f / 1.25f, e.position);
-            _canvas->accept_event();
-            break;
-        case InputEvent::Kind::MAGNIFY:
-            _zoom_at(e.factor, e.position);
-            _canvas->accept_event();
-            break;
-        case InputEvent::Kind::MOUSE_BUTTON:
-            if (e.button == MouseButton::LEFT) {
-                if (e.pressed) {
-                    _pressed = true;
-                    _dragging = false;
-                    _drag_from = e.position;
-                } else {
-                    const bool tap = _pressed && !_dragging;
-                    _pressed = false;
-                    if (tap) _tap(e.position);
-                }
-            }
-            if (!_closing) _canvas->accept_event();
-            break;
-        case InputEvent::Kind::MOUSE_MOTION:
-            if (_pressed) {
-                if (!_dragging && (e.position - _drag_from).length() > DRAG_SLOP) _dragging = true;
-                if (_dragging) {
-                    _center -= e.relative / _scale;
-                    _clamp_center();
-                }
-            }
-            _show_coords(e.position);
-            break;
-        default:
-            break;
-    }
+    MapGesture::Handlers on;
+    on.zoom = [this](float factor, Vec2 at) { _zoom_at(factor, at); };
+    on.pan = [this](Vec2 delta) {
+        _center -= delta / _scale;
+        _clamp_center();
+    };
+    on.tap = [this](Vec2 at) { _tap(at); };
+    on.hover = [this](Vec2 at) { _show_coords(at); };
+    on.closing = [this] { return _closing; };
+    _gesture.handle(e, *_canvas, on);
 }
 
 void ZoneMapPanel::_show_coords(Vec2 p) {
@@ -528,7 +493,7 @@ std::string ZoneMapPanel::_hunting_name(std::string_view spec) const {
         if (comma == std::string_view::npos) comma = spec.size();
         std::string_view entry = spec.substr(from, comma - from);
         from = comma + 1;
-        const std::string id = trim(entry.substr(0, entry.find(':')));
+        const std::string id = std::string(TextCase::trim(entry.substr(0, entry.find(':'))));
         if (id.empty()) continue;
         const Json& c = GameData::instance().creature(id);
         if (!c.is_object() || c.empty()) continue;

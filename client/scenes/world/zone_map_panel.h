@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "client/ui/map_gesture.h"
 #include "client/ui/ui_kit.h"
 #include "engine/core/rect2.h"
 #include "engine/core/signal.h"
@@ -55,7 +56,7 @@ class ZoneMapPanel : public Control, public ScreenPanel {
     // How far from a marker's tip a tap still picks it, in screen pixels.
     static constexpr float PIN_REACH = 12.0f;
     // Movement after a press beyond which the press is a drag, in screen pixels.
-    static constexpr float DRAG_SLOP = 6.0f;
+    static constexpr float WHEEL_STEP = 1.25f;
     static constexpr Color NPC_DOT = Color::from_rgba8(0x5a, 0xa0, 0xe0);
     static constexpr Color EXIT_TEXT = Color::from_rgba8(0xf0, 0xa0, 0x70);
     static constexpr Color HUNT_TEXT = Color::from_rgba8(0xd9, 0x8a, 0x6a);
@@ -207,9 +208,7 @@ class ZoneMapPanel : public Control, public ScreenPanel {
     Vec2 _center;
     float _min_scale = 1.0f;
     double _blink = 0.0;
-    bool _pressed = false;
-    bool _dragging = false;
-    Vec2 _drag_from;
+    MapGesture _gesture{WHEEL_STEP};
     Vec2 _last_pointer;
     std::vector<Rect2> _placed;
     std::vector<std::string> _drawn_texts;
