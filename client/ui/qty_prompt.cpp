@@ -16,6 +16,18 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/vbox_container.h"
 
+namespace {
+
+// The slider's value as a count of 1..max: a huge maximum does not survive the trip through a
+// real number exactly, and must not overflow on the way back.
+int64_t slider_count(double v, int64_t max) {
+    if (!(v >= 1.0)) return 1;
+    if (v >= double(max)) return max;
+    return int64_t(v);
+}
+
+}  // namespace
+
 QtyPrompt* QtyPrompt::ask(Node* parent, std::string title, std::string item_id, int64_t max_qty,
                           std::string ok_text, OnOk on_ok) {
     if (!parent) return nullptr;
@@ -53,7 +65,7 @@ void QtyPrompt::_build(std::string title, const std::string& item_id, std::strin
     auto* minus =
         static_cast<Button*>(row->add_child(UiKit::button("\u2212", UiKit::TOUCH_HEIGHT)));
     minus->set_name("Minus");
-    minus->pressed.connect(this, [this] { set_value(_value - 1); });
+    minus->pressed.connect(this, [this] { set_value(_value > 1 ? _value - 1 : 1); });
     _slider = row->add<Slider>();
     _slider->set_range(1, double(_max), 1);
     _slider->set_value_no_signal(double(_max));
@@ -62,10 +74,10 @@ void QtyPrompt::_build(std::string title, const std::string& item_id, std::strin
     _slider->set_v_size_flags(SIZE_SHRINK_CENTER);
     // A mostly sideways touch drag moves the slider even inside a scrolling panel.
     _slider->add_to_group(TouchScroll::DRAG_OK);
-    _slider->value_changed.connect(this, [this](double v) { set_value(int64_t(v)); });
+    _slider->value_changed.connect(this, [this](double v) { set_value(slider_count(v, _max)); });
     auto* plus = static_cast<Button*>(row->add_child(UiKit::button("+", UiKit::TOUCH_HEIGHT)));
     plus->set_name("Plus");
-    plus->pressed.connect(this, [this] { set_value(_value + 1); });
+    plus->pressed.connect(this, [this] { set_value(_value < _max ? _value + 1 : _max); });
     _count = static_cast<Label*>(row->add_child(UiKit::label("", 10)));
     _count->set_auto_translate(false);
     _count->set_horizontal_alignment(HAlign::RIGHT);
@@ -90,7 +102,7 @@ void QtyPrompt::_build(std::string title, const std::string& item_id, std::strin
 void QtyPrompt::set_value(int64_t v) {
     _value = std::clamp<int64_t>(v, 1, _max);
     if (_count) _count->set_text(TextFormat::fill("%d/%d", _value, _max));
-    if (_slider && int64_t(_slider->value()) != _value)
+    if (_slider && slider_count(_slider->value(), _max) != _value)
         _slider->set_value_no_signal(double(_value));
 }
 

@@ -56,6 +56,9 @@ Task<NetResult<bool>> WsRealtimeSocket::connect(Session session, bool appear_onl
             return;
         }
         if (env->kind == IncomingEnvelope::Kind::IGNORED) return;
+        // Once cut for falling behind, what the link still reads is dropped: the main loop may
+        // have caught up meanwhile, and the socket is going away.
+        if (wire->overflowed.load()) return;
         if (wire->backlog.fetch_add(1) >= MAX_BACKLOG) {
             wire->backlog.fetch_sub(1);
             if (!wire->overflowed.exchange(true)) {

@@ -30,7 +30,7 @@ class ItemInfoTest : public UiKitFixture {
     Label* popup_label(ItemInfo::Icon* icon) {
         if (!icon->popup()) return nullptr;
         Node* card = icon->popup()->root()->child(1);
-        return card ? dynamic_cast<Label*>(card->child(0)) : nullptr;
+        return card ? dynamic_cast<Label*>(card->find_child("Title")) : nullptr;
     }
 };
 

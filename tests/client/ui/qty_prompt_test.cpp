@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
@@ -105,4 +107,17 @@ TEST_F(QtyPromptTest, CancelAndAPressOutsideNeverCallBack) {
     loop.frame();
     EXPECT_TRUE(chosen.empty());
     EXPECT_EQ(QtyPrompt::ask(nullptr, "t", "pedra", 3, "ok", nullptr), nullptr);
+}
+
+TEST_F(QtyPromptTest, AHugeMaximumStaysWhole) {
+    const int64_t big = std::numeric_limits<int64_t>::max();
+    QtyPrompt* p = ask(big);
+    EXPECT_EQ(p->value(), big);
+    ASSERT_TRUE(UiTester::click(find("Plus")));
+    EXPECT_EQ(p->value(), big);
+    p->slider()->set_value(1e300);
+    EXPECT_EQ(p->value(), big);
+    ASSERT_TRUE(UiTester::click(find("Ok")));
+    loop.frame();
+    EXPECT_EQ(chosen, std::vector<int64_t>{big});
 }
