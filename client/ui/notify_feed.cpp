@@ -40,7 +40,7 @@ void NotifyFeed::add(std::string_view text, Color color) {
     if (text == _last_text && now - _last_ms < REPEAT_MS) return;
     _last_text = std::string(text);
     _last_ms = now;
-    auto label = UiKit::label(std::string(text), 8, color);
+    auto label = UiKit::label(UiKit::printable(text, MAX_LINE_BYTES, true), 8, color);
     label->set_autowrap(true);
     label->set_outline(_docked ? 0 : 3, OUTLINE);
     label->set_mouse_filter(MouseFilter::IGNORE);

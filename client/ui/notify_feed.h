@@ -26,11 +26,15 @@ class NotifyFeed : public PanelContainer {
     static constexpr int FLOATING_LINES = 3;
     static constexpr Color DEFAULT_COLOR = Color::from_rgba8(0xa8, 0xd8, 0xa0);
     static constexpr Color OUTLINE = Color::from_rgba8(0x1b, 0x1a, 0x1f);
+    // A notice from outside is cut to this many bytes, so that one hostile text cannot make a
+    // label of unbounded size.
+    static constexpr size_t MAX_LINE_BYTES = 600;
 
     NotifyFeed();
 
     // Posts one line; the same text again within REPEAT_MS of its last showing is dropped
-    // (a dropped repeat does not renew that time). Never fails.
+    // (a dropped repeat does not renew that time). Control characters other than line feeds
+    // are shown as spaces and an overlong text is cut. Never fails.
     void add(std::string_view text, Color color = DEFAULT_COLOR);
     // Framed list with title (on) or floating lines (off).
     void set_docked(bool on);

@@ -49,6 +49,22 @@ std::string_view UiKit::trimmed(std::string_view text) {
     return TextCase::trim(text);
 }
 
+std::string UiKit::printable(std::string_view text, size_t max_bytes, bool keep_line_feeds) {
+    std::string out(text.substr(0, std::min(text.size(), max_bytes + 1)));
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && !(keep_line_feeds && c == '\n')) || u == 0x7f) c = ' ';
+    }
+    if (out.size() > max_bytes) {
+        // Back to the first byte of the character that would be split.
+        size_t cut = max_bytes;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+            --cut;
+        out.resize(cut);
+    }
+    return out;
+}
+
 UiKit::SliceRow UiKit::slice_margins(std::string_view piece, int image_w, int image_h) {
     SliceRow row{piece, 6, 6, 6};
     for (const SliceRow& r : SLICES) {

@@ -191,6 +191,10 @@ class UiKit {
 
     // The text with white space removed at both ends.
     static std::string_view trimmed(std::string_view text);
+    // A text from outside made safe for one label: control characters become spaces (line
+    // feeds too, unless kept), and the whole is cut at a character boundary to max_bytes.
+    static std::string printable(std::string_view text, size_t max_bytes,
+                                 bool keep_line_feeds = false);
 
     // Hands the notice lines of the core services (which know no controls) to tell_color.
     static void start();

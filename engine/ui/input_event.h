@@ -86,6 +86,9 @@ struct InputEvent {
     std::string text;
     float factor = 1.0f;
     bool from_touch = false;
+    // Which finger a touch event belongs to (0 for the first), so that a control can follow
+    // one finger and ignore the others.
+    int touch_index = 0;
     // Nonzero on events that a hook injected: the hook's id, so it can recognise its own.
     int injected_by = 0;
 

@@ -100,3 +100,13 @@ TEST_F(NotifyFeedTest, ScrollsToTheNewestLineAtTheNextFrame) {
     ASSERT_GT(feed->scroll_area()->max_scroll().y, 0.0f);
     EXPECT_FLOAT_EQ(feed->scroll_area()->scroll().y, feed->scroll_area()->max_scroll().y);
 }
+
+TEST_F(NotifyFeedTest, OutsideTextIsShownAsTextAndBounded) {
+    feed->add("Ouro: %s %n {0}\x01\tfim\nsegunda");
+    EXPECT_EQ(feed->line_text(0), "Ouro: %s %n {0}  fim\nsegunda");
+    feed->add(std::string(100000, 'x'));
+    EXPECT_EQ(feed->line_text(1).size(), NotifyFeed::MAX_LINE_BYTES);
+    // The repeat test still compares what was posted.
+    feed->add(std::string(100000, 'x'));
+    EXPECT_EQ(feed->line_count(), 2u);
+}

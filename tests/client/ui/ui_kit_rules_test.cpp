@@ -105,3 +105,29 @@ TEST(UiKitRules, NoticesSplitOnCrLfIntoFeedEntries) {
     EXPECT_FALSE(UiKit::shows_text(""));
     EXPECT_TRUE(UiKit::shows_text(" ok "));
 }
+
+TEST(UiKitRules, PrintableTextHasNoControlsAndIsCutWholeLetter) {
+    struct Case {
+        std::string_view text;
+        size_t max;
+        bool keep_lf;
+        std::string_view want;
+    };
+    using namespace std::string_view_literals;
+    for (auto c : std::initializer_list<Case>{
+             {"plain %s {0} <b>", 100, false, "plain %s {0} <b>"},
+             {"a\nb\r\tc\x7f"
+              "d",
+              100, false, "a b  c d"},
+             {"a\nb\r\n", 100, true, "a\nb \n"},
+             {"a\0b"sv, 100, false, "a b"},
+             {"abcdef", 4, false, "abcd"},
+             {"aé", 2, false, "a"},  // "é" is two bytes: not split
+             {"aéz", 3, false, "aé"},
+             {"\xe2\x82\xac\xe2\x82\xac", 5, false, "\xe2\x82\xac"},  // three-byte letters
+             {"", 10, false, ""},
+             {"abc", 0, false, ""},
+         }) {
+        EXPECT_EQ(UiKit::printable(c.text, c.max, c.keep_lf), c.want) << c.text;
+    }
+}
