@@ -8,14 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "client/core/game_data.h"
+#include "bench/sample_data.h"
 #include "client/scripts/ambient_fx.h"
 #include "client/scripts/atmosphere.h"
 #include "client/scripts/scene_fx.h"
 #include "client/scripts/screen_grade.h"
 #include "client/scripts/zone_map.h"
 #include "engine/core/clock.h"
-#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
@@ -25,18 +24,9 @@
 
 namespace {
 
-void ready_data() {
-    static bool done = [] {
-        Log::set_level(Log::Level::ERROR);
-        GameData::instance().load();
-        return true;
-    }();
-    (void)done;
-}
-
 // range(0): night lights on the map (one per 3 x 3 block at most); range(1): 1 = storm.
 void BM_AtmosphereFrame(benchmark::State& state) {
-    ready_data();
+    load_sample_data();
     Clock::set_manual(0);
     SceneTree::instance().reset();
     SceneFx::set_level(SceneFx::HIGH);
@@ -74,7 +64,7 @@ BENCHMARK(BM_AtmosphereFrame)->Args({50, 0})->Args({50, 1})->Args({4000, 0})->Ar
 
 // range(0): glowing cells on the dark map.
 void BM_AmbientFxFrame(benchmark::State& state) {
-    ready_data();
+    load_sample_data();
     Clock::set_manual(0);
     SceneTree::instance().reset();
     SceneFx::set_level(SceneFx::HIGH);

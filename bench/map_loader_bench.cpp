@@ -5,27 +5,14 @@
 
 #include <random>
 
-#include "client/core/game_data.h"
+#include "bench/sample_data.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/zone_map.h"
-#include "engine/core/log.h"
-#include "engine/io/vfs.h"
-#include "veldrun/build_settings.h"
 
 namespace {
 
-void use_source_tree() {
-    static const bool ready = [] {
-        Vfs::instance().set_data_root(VELDRUN_SOURCE_DIR);
-        Log::set_level(Log::Level::ERROR);
-        GameData::instance().load();
-        return true;
-    }();
-    (void)ready;
-}
-
 void BM_LoadZoneCold(benchmark::State& state) {
-    use_source_tree();
+    load_sample_data();
     for (auto _ : state) {
         MapLoader::_clear_cache();
         auto map = MapLoader::load_zone("cidade");
@@ -35,7 +22,7 @@ void BM_LoadZoneCold(benchmark::State& state) {
 BENCHMARK(BM_LoadZoneCold)->Unit(benchmark::kMillisecond);
 
 void BM_LoadZoneWarmCache(benchmark::State& state) {
-    use_source_tree();
+    load_sample_data();
     MapLoader::_clear_cache();
     MapLoader::load_zone("cidade");
     for (auto _ : state) {

@@ -5,29 +5,19 @@
 #include <memory>
 #include <string>
 
-#include "client/core/game_data.h"
+#include "bench/sample_data.h"
 #include "client/core/net.h"
 #include "client/scripts/fauna.h"
 #include "client/scripts/ground_items.h"
 #include "client/scripts/zone_map.h"
 #include "engine/core/clock.h"
-#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/scene/camera_2d.h"
 
 namespace {
 
-void ready_data() {
-    static bool done = [] {
-        Log::set_level(Log::Level::ERROR);
-        GameData::instance().load();
-        return true;
-    }();
-    (void)done;
-}
-
 void BM_FaunaFrame(benchmark::State& state) {
-    ready_data();
+    load_sample_data();
     Clock::set_manual(0);
     SceneTree::instance().reset();
     auto map = std::make_shared<ZoneMap>();
@@ -74,7 +64,7 @@ void BM_FaunaFrame(benchmark::State& state) {
 BENCHMARK(BM_FaunaFrame)->Arg(32)->Arg(256);
 
 void BM_GroundItemsRefresh(benchmark::State& state) {
-    ready_data();
+    load_sample_data();
     SceneTree::instance().reset();
     Net& net = Net::instance();
     const int n = int(state.range(0));

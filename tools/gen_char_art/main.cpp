@@ -3,10 +3,9 @@
 // for missing art into client/assets/chars.
 //   gen-char-art [data_root]
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 
+#include "tools/common/data_root_arg.h"
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
 #include "tools/gen_char_art/char_art_painter.h"
@@ -29,20 +28,14 @@ Json table(const std::filesystem::path& root, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path root = ".";
-    if (argc > 2 ||
-        (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::printf(
-            "usage: gen-char-art [data_root]\n"
-            "writes the placeholder character art into "
-            "<data_root>/client/assets/generated/chars\n");
-        return argc > 2 ? 2 : 0;
-    }
-    if (argc == 2) {
-        root = argv[1];
-    } else if (const char* env = std::getenv("VELDRUN_DATA_DIR"); env && *env) {
-        root = env;
-    }
+    int exit_code = 0;
+    const auto arg = data_root_arg(argc, argv,
+                                   "usage: gen-char-art [data_root]\n"
+                                   "writes the placeholder character art into "
+                                   "<data_root>/client/assets/generated/chars\n",
+                                   &exit_code);
+    if (!arg) return exit_code;
+    const std::filesystem::path root = *arg;
     if (!std::filesystem::is_directory(root / "client")) {
         std::fprintf(stderr, "gen-char-art: %s is not a data root (no client folder)\n",
                      root.string().c_str());

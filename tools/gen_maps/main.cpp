@@ -2,26 +2,20 @@
 // shared/maps of a data root (the source tree by default).
 //   gen-maps [data_root]
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 
+#include "tools/common/data_root_arg.h"
 #include "tools/gen_maps/map_painter.h"
 
 int main(int argc, char** argv) {
-    std::filesystem::path root = ".";
-    if (argc > 2 ||
-        (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::printf(
-            "usage: gen-maps [data_root]\n"
-            "writes the placeholder tileset and the zone maps into <data_root>/shared/maps\n");
-        return argc > 2 ? 2 : 0;
-    }
-    if (argc == 2) {
-        root = argv[1];
-    } else if (const char* env = std::getenv("VELDRUN_DATA_DIR"); env && *env) {
-        root = env;
-    }
+    int exit_code = 0;
+    const auto arg = data_root_arg(
+        argc, argv,
+        "usage: gen-maps [data_root]\n"
+        "writes the placeholder tileset and the zone maps into <data_root>/shared/maps\n",
+        &exit_code);
+    if (!arg) return exit_code;
+    const std::filesystem::path root = *arg;
     if (!std::filesystem::is_regular_file(root / "shared" / "data" / "world.json")) {
         std::fprintf(stderr, "gen-maps: %s is not a data root (no shared/data/world.json)\n",
                      root.string().c_str());

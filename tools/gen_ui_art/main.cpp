@@ -2,26 +2,20 @@
 // source tree by default), where the client finds it when client/assets/ui has no picture.
 //   gen-ui-art [data_root]
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 
+#include "tools/common/data_root_arg.h"
 #include "tools/gen_ui_art/ui_art_painter.h"
 
 int main(int argc, char** argv) {
-    std::filesystem::path root = ".";
-    if (argc > 2 ||
-        (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::printf(
-            "usage: gen-ui-art [data_root]\n"
-            "writes the placeholder interface art into <data_root>/client/assets/generated/ui\n");
-        return argc > 2 ? 2 : 0;
-    }
-    if (argc == 2) {
-        root = argv[1];
-    } else if (const char* env = std::getenv("VELDRUN_DATA_DIR"); env && *env) {
-        root = env;
-    }
+    int exit_code = 0;
+    const auto arg = data_root_arg(
+        argc, argv,
+        "usage: gen-ui-art [data_root]\n"
+        "writes the placeholder interface art into <data_root>/client/assets/generated/ui\n",
+        &exit_code);
+    if (!arg) return exit_code;
+    const std::filesystem::path root = *arg;
     if (!std::filesystem::is_directory(root / "client")) {
         std::fprintf(stderr, "gen-ui-art: %s is not a data root (no client folder)\n",
                      root.string().c_str());
