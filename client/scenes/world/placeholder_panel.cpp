@@ -11,6 +11,8 @@
 #include "engine/ui/input_event.h"
 #include "engine/ui/label.h"
 #include "engine/ui/margin_container.h"
+#include "engine/ui/panel_container.h"
+#include "engine/ui/style_box_flat.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/vbox_container.h"
 
@@ -107,13 +109,37 @@ PlaceholderPanel* PlaceholderPanel::open_corpse(Node* parent, int64_t corpse_id,
 }
 
 void PlaceholderPanel::_build(const std::string& title) {
-    set_anchors_and_offsets_preset(Preset::FULL_RECT);
     set_theme(UiKit::theme());
-    MarginContainer* content = UiKit::screen(this);
-    _body = static_cast<VBoxContainer*>(content->add_child(UiKit::vbox(6)));
+    if (_screen == Screen::CORPSE) {
+        // A small window at the side: the world stays in sight and in reach of taps.
+        set_anchors_and_offsets_preset(Preset::CENTER_RIGHT);
+        set_custom_minimum_size({CORPSE_W, CORPSE_H});
+        set_offset(Side::LEFT, -CORPSE_W - 8);
+        set_offset(Side::RIGHT, -8);
+        set_offset(Side::TOP, -CORPSE_H / 2);
+        set_offset(Side::BOTTOM, CORPSE_H / 2);
+        set_mouse_filter(MouseFilter::STOP);
+        auto* frame = add<PanelContainer>();
+        frame->add_theme_stylebox_override(
+            "panel", UiKit::style("panel", UiKit::_box(UiKit::PANEL, UiKit::EDGE, 1, 4)));
+        frame->set_anchors_and_offsets_preset(Preset::FULL_RECT);
+        auto* margin = frame->add<MarginContainer>();
+        margin->set_margin_all(6);
+        _body = static_cast<VBoxContainer*>(margin->add_child(UiKit::vbox(4)));
+    } else {
+        set_anchors_and_offsets_preset(Preset::FULL_RECT);
+        MarginContainer* content = UiKit::screen(this);
+        _body = static_cast<VBoxContainer*>(content->add_child(UiKit::vbox(6)));
+    }
     _heading =
         static_cast<Label*>(_body->add_child(UiKit::label(heading(_screen), 9, UiKit::MUTED)));
     _heading->set_name("Heading");
+    if (_screen == Screen::CORPSE) {
+        auto close = UiKit::close_button();
+        close->set_name("Close");
+        close->pressed.connect(this, [this] { _close(); });
+        UiKit::top_close(_body, std::move(close));
+    }
     _title = static_cast<Label*>(_body->add_child(UiKit::label(title, 12, UiKit::GOLD)));
     _title->set_name("Title");
     // Names come from the map or the server as they are.

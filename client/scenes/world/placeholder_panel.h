@@ -36,6 +36,10 @@ class PlaceholderPanel : public Control, public ScreenPanel {
         CORPSE
     };
 
+    // The corpse window's size.
+    static constexpr float CORPSE_W = 180.0f;
+    static constexpr float CORPSE_H = 150.0f;
+
     // The NPC's shop (for an NPC the map does not know, the id names it).
     static PlaceholderPanel* open_shop(Node* parent, const std::string& npc_id,
                                        const std::string& name);
@@ -54,6 +58,8 @@ class PlaceholderPanel : public Control, public ScreenPanel {
     Screen screen() const { return _screen; }
     const std::string& npc_id() const { return _npc_id; }
     int64_t corpse_id() const { return _corpse_id; }
+    // Closed and waiting to be freed.
+    bool closing() const { return _closing; }
     // The heading and title as shown.
     std::string heading_text() const;
     std::string title_text() const;

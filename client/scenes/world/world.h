@@ -227,6 +227,10 @@ class World : public Node2D {
     void _on_tap(Vec2 screen_point);
     // Makes the view the target and, with follow, walks after a creature.
     void _engage(Node2D* view, bool follow = true);
+    // Opens the corpse window now when near, else walks onto the corpse and opens it there.
+    void _open_corpse(const Json& corpse);
+    // Opens the NPC's screen when in reach, else walks to the nearest talk spot first.
+    void _talk_to(const ZoneNpc& npc);
     // Handles input that no control took.
     void _unhandled_input(const InputEvent& event);
 
@@ -355,8 +359,6 @@ class World : public Node2D {
     void _mini_map_goal(Vec2i tile);
     bool _house_tap(Vec2i tile);
     bool _ground_tap(Vec2i tile);
-    void _open_corpse(const Json& corpse);
-    void _talk_to(const ZoneNpc& npc);
 
     PlayerView* _player_view(Node2D* view) const;
     CreatureView* _creature_view(Node2D* view) const;

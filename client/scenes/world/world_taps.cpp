@@ -160,7 +160,8 @@ void WorldTaps::open_corpse(const Json& corpse) {
 }
 
 PlaceholderPanel* WorldTaps::corpse_panel() const {
-    return _corpse_panel && !_corpse_life.expired() ? _corpse_panel : nullptr;
+    if (!_corpse_panel || _corpse_life.expired() || _corpse_panel->closing()) return nullptr;
+    return _corpse_panel;
 }
 
 void WorldTaps::show_corpse(int64_t corpse_id) {
