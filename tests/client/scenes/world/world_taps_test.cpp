@@ -315,12 +315,14 @@ TEST_F(WorldTapsTest, PlainGroundWhileWalkingToAnNpcKeepsTheNpcAndDropsAnEarlier
 }
 
 TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrIsLeft) {
+    const Json corpses =
+        Json::array({Json{{"id", 7}, {"x", START.x + 1}, {"y", START.y}, {"name", "Lobo"}},
+                     Json{{"id", 8}, {"x", START.x}, {"y", START.y + 3}, {"name", "Urso"}}});
+    local.objects().set_corpses(
+        corpses, Json{{"7", Json::array({Json{{"row", 0}, {"item_id", "zz_osso"}, {"qty", 2}}})},
+                      {"8", Json::array()}});
     enter();
-    push("CORPSES",
-         Json{{"corpses",
-               Json::array(
-                   {Json{{"id", 7}, {"x", START.x + 1}, {"y", START.y}, {"name", "Lobo"}},
-                    Json{{"id", 8}, {"x", START.x}, {"y", START.y + 3}, {"name", "Urso"}}})}});
+    ASSERT_EQ(net->corpses.size(), 2u);
     tap(rel(1, 0));
     PlaceholderPanel* panel = w->taps()->corpse_panel();
     ASSERT_NE(panel, nullptr);
@@ -332,11 +334,9 @@ TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrI
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(jstr(opens[0], "action"), "open");
     EXPECT_EQ(jint(opens[0], "id"), 7);
-    push("CORPSE_ITEMS",
-         Json{{"id", 7},
-              {"items", Json::array({Json{{"row", 0}, {"item_id", "zz_osso"}, {"qty", 2}}})}});
+    // The contents the server answered with; another corpse's contents are not shown here.
+    ASSERT_TRUE(loop.run_until_real([&] { return !panel->item_lines().empty(); }));
     EXPECT_EQ(panel->item_lines(), (std::vector<std::string>{"zz_osso × 2"}));
-    // Another corpse's contents are not shown here.
     push("CORPSE_ITEMS", Json{{"id", 9}, {"items", Json::array()}});
     EXPECT_EQ(panel->item_lines().size(), 1u);
 
@@ -356,10 +356,13 @@ TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrI
     // And when its corpse leaves the list.
     w->_show_corpse(8);
     ASSERT_NE(w->taps()->corpse_panel(), nullptr);
-    push("CORPSES",
-         Json{{"corpses", Json::array({Json{
-                              {"id", 7}, {"x", START.x + 1}, {"y", START.y}, {"name", "Lobo"}}})}});
+    push("CORPSES", Json{{"corpses", Json::array({corpses[0]})}});
     EXPECT_EQ(w->taps()->corpse_panel(), nullptr);
+    // A corpse the server no longer has closes its window when opened.
+    local.objects().set_corpses(Json::array(), Json::object());
+    w->_show_corpse(7);
+    ASSERT_NE(w->taps()->corpse_panel(), nullptr);
+    ASSERT_TRUE(loop.run_until_real([&] { return w->taps()->corpse_panel() == nullptr; }));
 }
 
 TEST_F(WorldTapsTest, AGroundItemNextToThePlayerDragsAndTheReleaseIsNoTap) {
@@ -397,4 +400,49 @@ TEST_F(WorldTapsTest, AGroundItemNextToThePlayerDragsAndTheReleaseIsNoTap) {
     EXPECT_EQ(jint(ground[0], "id"), 61);
     EXPECT_EQ(jint(ground[0], "x"), START.x + 1);
     EXPECT_EQ(jint(ground[0], "y"), START.y + 2);
+}
+
+TEST_F(WorldTapsTest, TheStandInKeepsTheFloorCorpsesAndNodesOfItsZone) {
+    enter();
+    // The floor and the corpses came before the welcome.
+    ASSERT_EQ(net->ground.size(), 2u);
+    ASSERT_EQ(net->corpses.size(), 1u);
+    const int64_t corpse = jint(net->corpses[0], "id");
+
+    Json contents;
+    net->corpse_items.connect([&](const Json& body) { contents = body; });
+    net->send_corpse_open(corpse);
+    ASSERT_TRUE(loop.run_until_real([&] { return !contents.is_null(); }));
+    EXPECT_EQ(jint(contents, "id"), corpse);
+    EXPECT_EQ(jarr(contents, "items").size(), 2u);
+    contents = Json();
+    net->send_corpse_open(corpse + 100);
+    ASSERT_TRUE(loop.run_until_real([&] { return !contents.is_null(); }));
+    EXPECT_TRUE(jbool(contents, "gone"));
+
+    // A take and a move come back as the whole new list.
+    const int64_t first = jint(net->ground[0], "id"), second = jint(net->ground[1], "id");
+    net->send_ground_take(first);
+    ASSERT_TRUE(loop.run_until_real([&] { return net->ground.size() == 1; }));
+    net->send_ground_move(second, rel(1, 1));
+    ASSERT_TRUE(loop.run_until_real([&] { return jint(net->ground[0], "x") == START.x + 1; }));
+    EXPECT_EQ(jint(net->ground[0], "id"), second);
+    EXPECT_EQ(jint(net->ground[0], "y"), START.y + 1);
+
+    // The rock of the city's map: refused from afar, gathered from beside it.
+    std::vector<bool> lines;
+    net->system_message.connect([&](bool ok, const std::string&) { lines.push_back(ok); });
+    int gathered = 0;
+    net->gathered.connect([&](const Json& e) {
+        EXPECT_EQ(jint(e, "x"), 10);
+        ++gathered;
+    });
+    net->send_gather({10, 11});
+    ASSERT_TRUE(loop.run_until_real([&] { return !lines.empty(); }));
+    EXPECT_FALSE(lines[0]);
+    ASSERT_TRUE(w->_go_to({10, 10}));
+    walk_out();
+    net->send_gather({10, 11});
+    ASSERT_TRUE(loop.run_until_real([&] { return gathered == 1; }));
+    EXPECT_EQ(lines.size(), 1u);
 }
