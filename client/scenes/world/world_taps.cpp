@@ -103,7 +103,7 @@ void WorldTaps::open_shop(const std::string& npc_id) {
     if (!talk) return;
     auto replace_with = [this, talk](Screen screen) {
         return [this, talk, screen](const std::string& id) {
-            _replace_conversation(talk, static_cast<int>(screen), id);
+            _replace_conversation(talk, screen, id);
         };
     };
     talk->storage_requested.connect(this, replace_with(Screen::STORAGE));
@@ -113,19 +113,18 @@ void WorldTaps::open_shop(const std::string& npc_id) {
     talk->market_requested.connect(this, replace_with(Screen::MARKET));
     talk->auction_requested.connect(this, replace_with(Screen::AUCTION));
     talk->profession_requested.connect(this, replace_with(Screen::PROFESSION));
-    talk->city_requested.connect(
-        this, [this, talk] { _replace_conversation(talk, static_cast<int>(Screen::CITY), ""); });
+    talk->city_requested.connect(this,
+                                 [this, talk] { _replace_conversation(talk, Screen::CITY, ""); });
     _w._show_npc_screen(talk);
 }
 
-void WorldTaps::_replace_conversation(PlaceholderPanel* talk, int screen_number,
+void WorldTaps::_replace_conversation(PlaceholderPanel* talk, Screen screen,
                                       const std::string& id) {
     // A request from a conversation that is no longer the NPC screen changes nothing.
     if (_w.shop_panel() != talk) return;
     const std::string name = talk->title_text();
     _w._show_npc_screen(nullptr);
     talk->_close();
-    const auto screen = static_cast<Screen>(screen_number);
     PlaceholderPanel* next = PlaceholderPanel::open_service(_w._hud, screen, id, name);
     if (!next) return;
     // The city screen may have changed the plots.

@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "client/scenes/world/placeholder_panel.h"
 #include "client/scripts/zone_npc.h"
 #include "engine/core/vec2i.h"
 #include "engine/io/json.h"
 #include "engine/core/node.h"
 
 class GroundDrop;
-class PlaceholderPanel;
 class World;
 struct InputEvent;
 
@@ -57,7 +57,9 @@ class WorldTaps : public Node {
     void ready() override;
 
   private:
-    void _replace_conversation(PlaceholderPanel* conversation, int screen, const std::string& id);
+    // Frees the conversation and opens the service it asked for as the NPC screen.
+    void _replace_conversation(PlaceholderPanel* conversation, PlaceholderPanel::Screen screen,
+                               const std::string& npc_id);
 
     World& _w;
     GroundDrop* _drop = nullptr;
