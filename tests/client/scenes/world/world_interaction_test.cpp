@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "client/core/game_data.h"
 #include "client/core/net.h"
+#include "client/scripts/map_loader.h"
 #include "client/scripts/zone_map.h"
 #include "engine/io/json.h"
+#include "tools/standin_server/local_world.h"
 
 namespace {
 
@@ -287,4 +291,26 @@ TEST_F(WorldInteractionTest, DoorsBuildingsAndAreasFollowTheBlockedTiles) {
     EXPECT_EQ(WI::responsible_of(*map, map->buildings[0]), &map->npcs[1]);
     EXPECT_TRUE(WI::is_around(map->npcs[0]));
     EXPECT_FALSE(WI::is_around(map->npcs[1]));
+}
+
+TEST_F(WorldInteractionTest, TheSampleCityHasAMerchantAGuideACounterAndARockByTheStart) {
+    const std::shared_ptr<ZoneMap> map = MapLoader::load_zone("cidade");
+    ASSERT_TRUE(map && map->width > 0);
+    auto of_kind = [&](std::string_view kind) -> const ZoneNpc* {
+        for (const ZoneNpc& n : map->npcs)
+            if (n.kind == kind) return &n;
+        return nullptr;
+    };
+    EXPECT_NE(of_kind("mercador"), nullptr);
+    EXPECT_NE(of_kind("guia"), nullptr);
+    // The banker is talked to across the counter in front of it.
+    const ZoneNpc* banker = of_kind("banqueiro");
+    ASSERT_NE(banker, nullptr);
+    EXPECT_TRUE(MapLoader::is_blocked(*map, banker->tile + Vec2i{0, 1}));
+    EXPECT_TRUE(WI::can_talk(*map, banker->tile, banker->tile + Vec2i{0, 2}));
+    const Vec2i start{int(LocalWorld::START_X), int(LocalWorld::START_Y)};
+    const bool rock_near = std::any_of(map->nodes.begin(), map->nodes.end(), [&](const auto& n) {
+        return std::max(std::abs(n.first.x - start.x), std::abs(n.first.y - start.y)) <= 4;
+    });
+    EXPECT_TRUE(rock_near);
 }
