@@ -45,8 +45,6 @@ void WorldTaps::ready() {
     if (_w._hud) {
         // Under every other HUD control, so that it only ever meets what nothing else took.
         _drop = _w._hud->add<GroundDrop>();
-        _drop->set_name("GroundDrop");
-        _drop->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
         _w._hud->move_child(_drop, 0);
         _drop->tile_at = [this](Vec2 p) { return _w._tile_of(p); };
     }
