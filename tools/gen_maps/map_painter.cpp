@@ -521,6 +521,11 @@ Json MapPainter::zone_map(const Json& zone, const Json& world, const Json& npcs,
                 y = cy - 3 - r;
         }
         g.taken[g.at(x, y)] = 1;
+        // The city's banker serves across a counter: talked to from the far side of it too.
+        if (k == "banqueiro" && id == "cidade" && g.free(x, y + 1)) {
+            g.set(g.walls, x, y + 1, BRICK);
+            g.taken[g.at(x, y + 1)] = 1;
+        }
         const Json& entry = jobj(kinds, k);
         objects.push_back(object(
             next_id, "npc", x, y, 1, 1,
@@ -550,6 +555,12 @@ Json MapPainter::zone_map(const Json& zone, const Json& world, const Json& npcs,
             it = node_kinds.erase(it);
         else
             ++it;
+    }
+    // A rock a few steps from where new players stand in the city, to learn gathering on.
+    if (id == "cidade" && jobj(gathering, "node_kinds").contains("rocha") && g.free(10, 11)) {
+        g.set(g.walls, 10, 11, RUBBLE);
+        g.taken[g.at(10, 11)] = 1;
+        objects.push_back(object(next_id, "node", 10, 11, 1, 1, {prop("kind", "rocha")}));
     }
     int placed = 0;
     for (int tries = 0; tries < 400 && !node_kinds.empty() && placed < 8; ++tries) {

@@ -6,6 +6,7 @@
 
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
+#include "tools/standin_server/local_zone_objects.h"
 
 struct LocalWorld::State {
     mutable std::mutex m;
@@ -23,6 +24,8 @@ struct LocalWorld::State {
         int64_t y = 0;
     };
     std::map<std::string, Walker> walkers;
+    // The floor items, corpses and nodes of the zone.
+    LocalZoneObjects objects;
 };
 
 namespace {
@@ -117,6 +120,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     body["creatures"] = Json::array();
     body["depleted"] = Json::array();
     body["step_ticks"] = 3;
+    state.objects.welcome(server, join.match_id, join.who.user_id);
     server.push_match_data(join.match_id, op, JsonIo::dump(body), std::nullopt, join.who.user_id);
     return std::nullopt;
 }
@@ -136,6 +140,16 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     if (data.op_code == ping_op) {
         server.push_match_data(data.match_id, pong_op, JsonIo::dump(*body), std::nullopt,
                                data.from.user_id);
+        return;
+    }
+    if (state.objects.handles(data.op_code)) {
+        int64_t x = -1, y = -1;
+        {
+            std::lock_guard<std::mutex> lock(state.m);
+            if (auto w = state.walkers.find(data.from.session_id); w != state.walkers.end())
+                x = w->second.x, y = w->second.y;
+        }
+        state.objects.handle(server, data, *body, x, y);
         return;
     }
     if (data.op_code != step_op) return;
@@ -161,6 +175,10 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
 std::string LocalWorld::character_name(const std::string& user_id) const {
     const auto character = _state->characters.character(user_id);
     return character ? jstr(*character, "name") : "";
+}
+
+LocalZoneObjects& LocalWorld::objects() {
+    return _state->objects;
 }
 
 StandinCharacters& LocalWorld::characters() {

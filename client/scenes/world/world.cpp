@@ -16,6 +16,8 @@
 #include "client/core/text_format.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/world_interaction.h"
+#include "client/scenes/world/world_taps.h"
 #include "client/scripts/exploration.h"
 #include "client/scripts/ground_items.h"
 #include "client/scripts/map_loader.h"
@@ -51,6 +53,7 @@ World::~World() {
 
 void World::ready() {
     _build_hud();
+    _taps = add<WorldTaps>(*this);
     // Keys are followed ahead of the controls so that a release is never missed; the hook
     // takes nothing.
     UiRoot::Hook hook;
@@ -496,9 +499,8 @@ void World::_set_action_following(bool) {}
 void World::_set_action_target(const std::string&, bool) {}
 // Will open the chat for typing.
 void World::_open_chat() {}
-// Will start dragging an item lying on the ground.
-bool World::_ground_drag(const InputEvent&) {
-    return false;
+bool World::_ground_drag(const InputEvent& e) {
+    return _taps && _taps->ground_drag(e);
 }
 // Will press a quick slot (quick) or an ability slot of the action bar.
 void World::_press_slot(int, bool) {}
@@ -512,23 +514,26 @@ void World::_on_tile_changed() {
     _update_roof();
     if (_explored && _me) _explored->reveal(_me->tile);
     // The mini map is told the own tile here once it exists.
-    // The own tile's context for the action bar is worked out here once the bar exists.
+    if (_map && _me) _context = WorldInteraction::context(*_map, _me->tile);
+    if (_taps) _taps->check_corpse_panel();
 }
 void World::_run_deferred_actions() {
     // Each waits for the walk to end, then is checked once.
     if (!_me || !_path.empty()) return;
-    // The NPC, house, corpse and gathering actions are checked here once their screens exist.
-    if (_pending_gather != Vec2i{-1, -1}) {
-        const Vec2i node = _pending_gather;
-        _pending_gather = {-1, -1};
-        const Vec2i d = node - _me->tile;
-        if (std::abs(d.x) + std::abs(d.y) == 1) Net::instance().send_gather(node);
-    }
+    // The house action is checked here, after the NPC, once the house exists.
+    if (_taps) _taps->run_pending_npc();
     if (_pending_ground != Vec2i{-1, -1}) {
         const Vec2i tile = _pending_ground;
         _pending_ground = {-1, -1};
         const Json top = _ground_layer ? _ground_layer->top_at(tile) : Json::object();
         if (top.is_object() && !top.empty() && _near_tile(tile))
             Net::instance().send_ground_take(jint(top, "id", 0));
+    }
+    if (_taps) _taps->run_pending_corpse();
+    if (_pending_gather != Vec2i{-1, -1}) {
+        const Vec2i node = _pending_gather;
+        _pending_gather = {-1, -1};
+        const Vec2i d = node - _me->tile;
+        if (std::abs(d.x) + std::abs(d.y) == 1) Net::instance().send_gather(node);
     }
 }

@@ -16,6 +16,7 @@
 #include "engine/core/vec2i.h"
 #include "engine/io/json.h"
 #include "engine/scene/node_2d.h"
+#include "client/scenes/world/tile_context.h"
 
 class Camera2D;
 class CanvasLayer;
@@ -27,6 +28,7 @@ class RiftPortals;
 class Sprite;
 class TowerDoor;
 class Exploration;
+class WorldTaps;
 struct InputEvent;
 struct ZoneNpc;
 class Label;
@@ -180,7 +182,8 @@ class World : public Node2D {
     void _select_tile(Vec2i tile);
     // Shows a notice line in green (ok) or red.
     void _on_system(bool ok, const std::string& text);
-    // Walks up to a resource node and gathers there (not built yet: does nothing).
+    // Gathers at a resource node now when it is a step neighbour, else walks to its nearest
+    // free side first.
     void _gather_at(Vec2i tile);
 
     // ---- Own steps --------------------------------------------------------------------------
@@ -224,6 +227,10 @@ class World : public Node2D {
     void _on_tap(Vec2 screen_point);
     // Makes the view the target and, with follow, walks after a creature.
     void _engage(Node2D* view, bool follow = true);
+    // Opens the corpse window now when near, else walks onto the corpse and opens it there.
+    void _open_corpse(const Json& corpse);
+    // Opens the NPC's screen when in reach, else walks to the nearest talk spot first.
+    void _talk_to(const ZoneNpc& npc);
     // Handles input that no control took.
     void _unhandled_input(const InputEvent& event);
 
@@ -245,8 +252,16 @@ class World : public Node2D {
     void _open_world_map();
     // Walks to a tile chosen on a map, or to the nearest free seen tile around a blocked one.
     void _on_minimap_tile(Vec2i tile);
-    // Makes the panel the one NPC screen; its closing clears it.
+    // Makes the panel the one NPC screen; its closing clears it and refreshes the NPC marks.
     void _show_npc_screen(Node* panel);
+    // Opens the NPC's screen as the one NPC screen (nothing while one is open).
+    void _open_shop(const std::string& npc_id);
+    // Opens the corpse window, closing one that is open.
+    void _show_corpse(int64_t corpse_id);
+    // The NPC, corpse and ground-item taps' own work; null until the screen is ready.
+    WorldTaps* taps() const { return _taps; }
+    // The own tile's context, worked out at every change of the own tile.
+    const TileContext& tile_context() const { return _context; }
     // The open NPC screen, or null.
     Node* shop_panel() const;
     // The open world map, or null.
@@ -278,6 +293,8 @@ class World : public Node2D {
     Vec2i pending_ground() const { return _pending_ground; }
 
   private:
+    friend class WorldTaps;
+    void _refresh_npc_marks();
     void _build_hud();
     Task<void> _start();
     void _take_system_line(bool ok, const std::string& text);
@@ -342,14 +359,14 @@ class World : public Node2D {
     void _mini_map_goal(Vec2i tile);
     bool _house_tap(Vec2i tile);
     bool _ground_tap(Vec2i tile);
-    void _open_corpse(const Json& corpse);
-    void _talk_to(const ZoneNpc& npc);
 
     PlayerView* _player_view(Node2D* view) const;
     CreatureView* _creature_view(Node2D* view) const;
     void _set_camera_parent(Node* parent);
 
     std::shared_ptr<ScreenResource> _resource;
+    WorldTaps* _taps = nullptr;
+    TileContext _context;
 
     CanvasLayer* _hud_layer = nullptr;
     Control* _hud = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/core/clock.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/world_interaction.h"
 #include "client/core/net.h"
 #include "client/core/records/rift_record.h"
 #include "client/core/records/story_record.h"
@@ -353,8 +354,21 @@ Node* World::world_map() const {
 void World::_show_npc_screen(Node* panel) {
     _shop_panel = panel;
     _shop_life = panel ? panel->lifetime().watch() : std::weak_ptr<void>();
-    // The NPC marks are refreshed when a screen closes, once they exist.
+    // Screens of many classes come here; each announces its end through the frame's signal.
+    auto* screen = dynamic_cast<ScreenPanel*>(panel);
+    if (Signal<>* closed = screen ? screen->closed_signal() : nullptr) {
+        closed->connect(this, [this, panel] {
+            if (_shop_panel == panel) {
+                _shop_panel = nullptr;
+                _shop_life.reset();
+            }
+            _refresh_npc_marks();
+        });
+    }
 }
+
+// Will ask for the NPC marks again once guidance exists.
+void World::_refresh_npc_marks() {}
 
 void World::_open_zone_map() {
     if (shop_panel() || world_map() || !_map) return;
@@ -415,27 +429,12 @@ void World::_on_minimap_tile(Vec2i tile) {
 // ---- Roofs -----------------------------------------------------------------------------------
 
 Vec2i World::_door_of(const Rect2i& r) const {
-    if (!_map) return {-1, -1};
-    const int bottom = r.y + r.h - 1;
-    for (int x = r.x; x < r.x + r.w; ++x) {
-        if (!MapLoader::is_blocked(*_map, {x, bottom}) &&
-            !MapLoader::is_blocked(*_map, {x, bottom - 1}) &&
-            MapLoader::is_blocked(*_map, {x - 1, bottom})) {
-            return {x, bottom};
-        }
-    }
-    return {-1, -1};
+    return _map ? WorldInteraction::door_of(*_map, r) : Vec2i{-1, -1};
 }
 
 Rect2i World::_building_at(Vec2i t) const {
-    if (!_map) return {};
-    for (const ZoneMap::Building& b : _map->buildings) {
-        if (std::find(OPEN_AIR.begin(), OPEN_AIR.end(), b.service) != OPEN_AIR.end()) continue;
-        const Rect2i& r = b.rect;
-        if (t.x < r.x || t.x >= r.x + r.w || t.y < r.y || t.y >= r.y + r.h - 1) continue;
-        if (_door_of(r) != Vec2i{-1, -1}) return r;
-    }
-    return {};
+    const ZoneMap::Building* b = _map ? WorldInteraction::building_at(*_map, t) : nullptr;
+    return b ? b->rect : Rect2i{};
 }
 
 void World::_update_roof() {

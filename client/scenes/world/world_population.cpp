@@ -12,6 +12,7 @@
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/world_taps.h"
 #include "client/scripts/ground_items.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/sound.h"
@@ -353,7 +354,10 @@ void World::_on_tap(Vec2 screen_point) {
         _gather_at(tile);
         return;
     }
+    // Plain ground: a walk there. Only a gathering (and a house piece) waiting for the walk
+    // is given up; an NPC, ground item or corpse still waits for the walk to end.
     if (_select_marker) _select_marker->hide();
+    _pending_gather = {-1, -1};
     if (target()) _clear_target();
     _stop_autoplay();
     _go_to(tile);
@@ -422,7 +426,15 @@ bool World::_house_tap(Vec2i) {
     return false;
 }
 
-// Will open the corpse, or walk to it first.
-void World::_open_corpse(const Json&) {}
-// Will walk to the NPC and open its screen.
-void World::_talk_to(const ZoneNpc&) {}
+void World::_open_corpse(const Json& corpse) {
+    if (_taps) _taps->open_corpse(corpse);
+}
+void World::_talk_to(const ZoneNpc& npc) {
+    if (_taps) _taps->talk_to(npc);
+}
+void World::_open_shop(const std::string& npc_id) {
+    if (_taps) _taps->open_shop(npc_id);
+}
+void World::_show_corpse(int64_t corpse_id) {
+    if (_taps) _taps->show_corpse(corpse_id);
+}

@@ -1,0 +1,218 @@
+#include "client/scenes/world/world_taps.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "client/core/game_data.h"
+#include "client/core/lang.h"
+#include "client/core/net.h"
+#include "client/core/records/corpse_entry.h"
+#include "client/scenes/world/placeholder_panel.h"
+#include "client/scenes/world/player_view.h"
+#include "client/scenes/world/world.h"
+#include "client/scenes/world/world_interaction.h"
+#include "client/scripts/ground_drop.h"
+#include "client/scripts/ground_items.h"
+#include "client/scripts/map_loader.h"
+#include "client/scripts/zone_map.h"
+#include "engine/render/texture.h"
+#include "engine/ui/input_event.h"
+#include "engine/ui/texture_rect.h"
+#include "engine/ui/ui_root.h"
+
+namespace {
+
+Vec2i tile_of(const Json& rec) {
+    return {static_cast<int>(jint(rec, "x", 0)), static_cast<int>(jint(rec, "y", 0))};
+}
+
+const Json* corpse_with_id(int64_t id) {
+    for (const Json& c : Net::instance().corpses) {
+        if (CorpseEntry(c).id() == id) return &c;
+    }
+    return nullptr;
+}
+
+using Screen = PlaceholderPanel::Screen;
+
+}  // namespace
+
+WorldTaps::WorldTaps(World& world) : Node("Taps"), _w(world) {}
+
+void WorldTaps::ready() {
+    if (_w._hud) {
+        // Under every other HUD control, so that it only ever meets what nothing else took.
+        _drop = _w._hud->add<GroundDrop>();
+        _w._hud->move_child(_drop, 0);
+        _drop->tile_at = [this](Vec2 p) { return _w._tile_of(p); };
+    }
+    Net::instance().corpses_changed.connect(this, [this] { check_corpse_panel(); });
+}
+
+// ---- NPCs ------------------------------------------------------------------------------------
+
+void WorldTaps::talk_to(const ZoneNpc& npc) {
+    if (!_w._me || !_w._map) return;
+    ZoneMap& map = *_w._map;
+    const Vec2i me = _w._me->tile;
+    const bool around = WorldInteraction::is_around(npc);
+    if (WorldInteraction::can_talk(map, npc.tile, me, around)) {
+        open_shop(npc.id);
+        return;
+    }
+    size_t best = 0;
+    std::optional<Vec2i> spot;
+    for (Vec2i s : WorldInteraction::talk_spots(map, npc.tile, around)) {
+        const size_t length = MapLoader::find_path(map, me, s).size();
+        if (length == 0) continue;
+        if (!spot || length < best) {
+            best = length;
+            spot = s;
+        }
+    }
+    if (!spot || !_w._go_to(*spot)) {
+        _w._on_system(false, Lang::instance().t("Não dá para chegar perto do NPC."));
+        return;
+    }
+    _pending_npc = npc;
+}
+
+void WorldTaps::open_shop(const std::string& npc_id) {
+    if (_w.shop_panel() || !_w._hud) return;
+    _w._cancel_auto_move();
+    const ZoneNpc* npc = nullptr;
+    if (_w._map) {
+        for (const ZoneNpc& n : _w._map->npcs) {
+            if (n.id == npc_id) {
+                npc = &n;
+                break;
+            }
+        }
+    }
+    if (!npc || npc->kind == "mercador") {
+        _w._show_npc_screen(PlaceholderPanel::open_shop(
+            _w._hud, npc_id, npc ? WorldInteraction::_npc_name(*npc) : npc_id));
+        return;
+    }
+    PlaceholderPanel* talk =
+        PlaceholderPanel::open_conversation(_w._hud, *npc, WorldInteraction::_npc_name(*npc));
+    if (!talk) return;
+    auto replace_with = [this, talk](Screen screen) {
+        return [this, talk, screen](const std::string& id) {
+            _replace_conversation(talk, screen, id);
+        };
+    };
+    talk->storage_requested.connect(this, replace_with(Screen::STORAGE));
+    talk->quests_requested.connect(this, replace_with(Screen::QUESTS));
+    talk->missions_requested.connect(this, replace_with(Screen::MISSIONS));
+    talk->bank_requested.connect(this, replace_with(Screen::BANK));
+    talk->market_requested.connect(this, replace_with(Screen::MARKET));
+    talk->auction_requested.connect(this, replace_with(Screen::AUCTION));
+    talk->profession_requested.connect(this, replace_with(Screen::PROFESSION));
+    talk->city_requested.connect(this,
+                                 [this, talk] { _replace_conversation(talk, Screen::CITY, ""); });
+    _w._show_npc_screen(talk);
+}
+
+void WorldTaps::_replace_conversation(PlaceholderPanel* talk, Screen screen,
+                                      const std::string& id) {
+    // A request from a conversation that is no longer the NPC screen changes nothing.
+    if (_w.shop_panel() != talk) return;
+    const std::string name = talk->title_text();
+    _w._show_npc_screen(nullptr);
+    talk->_close();
+    PlaceholderPanel* next = PlaceholderPanel::open_service(_w._hud, screen, id, name);
+    if (!next) return;
+    // The city screen may have changed the plots.
+    if (screen == Screen::CITY) next->closed.connect(this, [this] { _w._load_lots(); });
+    _w._show_npc_screen(next);
+}
+
+void WorldTaps::run_pending_npc() {
+    if (!_pending_npc) return;
+    const ZoneNpc npc = std::move(*_pending_npc);
+    _pending_npc.reset();
+    if (!_w._me || !_w._map) return;
+    if (WorldInteraction::can_talk(*_w._map, npc.tile, _w._me->tile,
+                                   WorldInteraction::is_around(npc)))
+        open_shop(npc.id);
+}
+
+// ---- Corpses ---------------------------------------------------------------------------------
+
+bool WorldTaps::near_corpse(const Json& corpse) const {
+    return _w._near_tile(tile_of(corpse));
+}
+
+void WorldTaps::open_corpse(const Json& corpse) {
+    const int64_t id = CorpseEntry(corpse).id();
+    if (near_corpse(corpse)) {
+        show_corpse(id);
+        return;
+    }
+    _w._go_to(tile_of(corpse));
+    _pending_corpse = id;
+}
+
+PlaceholderPanel* WorldTaps::corpse_panel() const {
+    if (!_corpse_panel || _corpse_life.expired() || _corpse_panel->closing()) return nullptr;
+    return _corpse_panel;
+}
+
+void WorldTaps::show_corpse(int64_t corpse_id) {
+    if (PlaceholderPanel* open = corpse_panel()) open->_close();
+    const Json* corpse = corpse_with_id(corpse_id);
+    _corpse_panel = PlaceholderPanel::open_corpse(
+        _w._hud, corpse_id, corpse ? CorpseEntry(*corpse).name() : std::string());
+    _corpse_life = _corpse_panel ? _corpse_panel->lifetime().watch() : std::weak_ptr<void>();
+}
+
+void WorldTaps::check_corpse_panel() {
+    PlaceholderPanel* panel = corpse_panel();
+    if (!panel) return;
+    const Json* corpse = corpse_with_id(panel->corpse_id());
+    if (!corpse || (_w._me && !near_corpse(*corpse))) panel->_close();
+}
+
+void WorldTaps::run_pending_corpse() {
+    if (_pending_corpse == 0) return;
+    const int64_t id = _pending_corpse;
+    _pending_corpse = 0;
+    const Json* corpse = corpse_with_id(id);
+    if (corpse && near_corpse(*corpse)) show_corpse(id);
+}
+
+// ---- Dragging a ground item ------------------------------------------------------------------
+
+bool WorldTaps::ground_drag(const InputEvent& e) {
+    if (!_w._me || !_w._ground_layer || !_drop) return false;
+    if (e.is_button(MouseButton::LEFT, true)) {
+        _dragging = false;
+        _w._press_pos = e.screen_position;
+        return false;
+    }
+    if (e.kind != InputEvent::Kind::MOUSE_MOTION || !e.holds(MouseButton::LEFT) || _dragging)
+        return false;
+    if ((e.screen_position - _w._press_pos).length() <= World::TAP_SLOP) return false;
+    const Vec2i tile = _w._tile_of(_w._press_pos);
+    const Json top = _w._ground_layer->top_at(tile);
+    if (!top.is_object() || top.empty() || !_w._near_tile(tile)) return false;
+
+    _dragging = true;
+    // The release that ends the drag must not count as a tap.
+    _w._press_pos = {-99999, -99999};
+    Json payload = Json::object();
+    payload["from"] = "ground";
+    payload["id"] = jint(top, "id", 0);
+    payload["item_id"] = jstr(top, "item_id");
+    auto preview =
+        std::make_unique<TextureRect>(GameData::instance().item_icon(jstr(top, "item_id")));
+    preview->set_ignore_texture_size(true);
+    preview->set_custom_minimum_size({32, 32});
+    preview->set_size({32, 32});
+    preview->set_texture_filter(TextureFilter::NEAREST);
+    UiRoot::instance().start_drag(std::move(payload), std::move(preview));
+    return true;
+}

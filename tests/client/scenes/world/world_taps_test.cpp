@@ -1,0 +1,448 @@
+// Taps on the world that lead to NPCs, corpses, ground items and nodes, in a zone of the
+// stand-in's local world on the manual clock: what each tap opens, walks to or sends, the
+// deferred actions fired when the walk ends, the one NPC screen and the ground-item drag.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/core/account.h"
+#include "client/core/screen_registry.h"
+#include "client/scenes/screens.h"
+#include "client/scenes/world/creature_view.h"
+#include "client/scenes/world/placeholder_panel.h"
+#include "client/scenes/world/player_view.h"
+#include "client/scenes/world/world.h"
+#include "client/scenes/world/world_taps.h"
+#include "client/scripts/zone_map.h"
+#include "client/ui/notify_feed.h"
+#include "engine/core/scene_tree.h"
+#include "engine/scene/camera_2d.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_event.h"
+#include "engine/ui/ui_root.h"
+#include "tests/client/core/net_server_fixture.h"
+#include "tests/client/core/screen_stubs.h"
+#include "tools/standin_server/local_world.h"
+
+namespace {
+
+const Vec2i START{static_cast<int>(LocalWorld::START_X), static_cast<int>(LocalWorld::START_Y)};
+Vec2i rel(int dx, int dy) {
+    return START + Vec2i{dx, dy};
+}
+
+class WorldTapsTest : public NetServerTest {
+  protected:
+    void SetUp() override {
+        NetServerTest::SetUp();
+        UiRoot::instance().set_screen_size({640, 360});
+        server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
+        local.install(*server);
+        ScreenRegistry::instance().clear();
+        stubs.install();
+        Screens::install();
+        account = &Account::instance();
+    }
+    void TearDown() override {
+        Account::reset();
+        SceneTree::instance().reset();
+        UiRoot::instance().reset();
+        ScreenRegistry::instance().clear();
+        NetServerTest::TearDown();
+    }
+
+    World* world() const { return dynamic_cast<World*>(account->current_screen()); }
+    int64_t op(std::string_view name) const { return GameData::instance().opcode(name); }
+
+    // A new character standing in the zone on an open map; the map's own NPCs are taken away so
+    // that each test places the ones it means to.
+    void enter() {
+        sign_in();
+        account->draft["name"] = "Ana";
+        ASSERT_TRUE(jbool(await(account->create_in_city("porto")), "ok"));
+        account->show_loading();
+        account->go(std::string(Account::WORLD_SCENE));
+        ASSERT_TRUE(loop.run_until_real(
+            [&] { return world() && world()->_me && net->status == "conectado"; }, 10000));
+        w = world();
+        ASSERT_TRUE(w->_map);
+        std::fill(w->_map->blocked.begin(), w->_map->blocked.end(), 0);
+        w->_map->npcs.clear();
+        w->_map->nodes.clear();
+        w->_map->invalidate_paths();
+        ASSERT_TRUE(loop.run_until([&] { return !account->is_loading(); }, 2000, 10));
+        loop.frame(10);
+    }
+    void push(std::string_view name, const Json& body) {
+        net->handle_message(op(name), JsonIo::dump(body));
+    }
+    void block(Vec2i c) {
+        w->_map->blocked[size_t(c.y) * size_t(w->_map->width) + size_t(c.x)] = 1;
+        w->_map->invalidate_paths();
+    }
+    ZoneNpc& add_npc(Vec2i at, std::string id, std::string label, std::string kind) {
+        ZoneNpc n;
+        n.tile = at;
+        n.id = std::move(id);
+        n.label = std::move(label);
+        n.kind = std::move(kind);
+        w->_map->npcs.push_back(std::move(n));
+        return w->_map->npcs.back();
+    }
+    Vec2 screen_of(Vec2i t) {
+        w->camera()->reset_smoothing();
+        return w->camera()->world_to_screen({t.x * 32.0f + 16, t.y * 32.0f + 16});
+    }
+    void tap(Vec2i t) {
+        loop.frame(10);
+        const Vec2 p = screen_of(t);
+        UiRoot::instance().feed(InputEvent::mouse_button(p, MouseButton::LEFT, true));
+        UiRoot::instance().feed(InputEvent::mouse_button(p, MouseButton::LEFT, false));
+    }
+    // Runs frames until the walk is over, every step answered.
+    void walk_out() {
+        ASSERT_TRUE(loop.run_until(
+            [&] {
+                loop.run_until_real([] { return false; }, 5);
+                return w->_path.empty() && w->pending_steps().empty();
+            },
+            10000, 20));
+        loop.frame(10);
+    }
+    // The bodies of that message the server received.
+    std::vector<Json> sent(std::string_view name) {
+        loop.run_until_real([] { return false; }, 20);
+        std::vector<Json> out;
+        for (const auto& d : server->received_match_data()) {
+            if (d.op_code != op(name)) continue;
+            if (auto body = JsonIo::parse_object(d.data)) out.push_back(*body);
+        }
+        return out;
+    }
+    PlaceholderPanel* npc_screen() const {
+        return dynamic_cast<PlaceholderPanel*>(w->shop_panel());
+    }
+    // The stand-in screens in the HUD that are not on their way out.
+    int open_screens() {
+        loop.frame(10);
+        int n = 0;
+        std::function<void(Node*)> walk = [&](Node* node) {
+            for (const auto& c : node->children()) {
+                if (dynamic_cast<PlaceholderPanel*>(c.get())) ++n;
+                walk(c.get());
+            }
+        };
+        walk(w);
+        return n;
+    }
+    std::string last_notice() const {
+        return w->notify_feed()->line_text(w->notify_feed()->line_count() - 1);
+    }
+
+    LocalWorld local;
+    ScreenStubs stubs;
+    Account* account = nullptr;
+    World* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WorldTapsTest, ACreatureOnAGroundItemIsEngagedAndAnItemTwoTilesAwayIsTakenOnArrival) {
+    enter();
+    push("GROUND",
+         Json{{"items",
+               Json::array(
+                   {Json{{"id", 51}, {"x", START.x + 2}, {"y", START.y}, {"item_id", "tabua"}},
+                    Json{{"id", 52}, {"x", START.x}, {"y", START.y + 2}, {"item_id", "tabua"}}})}});
+    push("CREATURE_APPEAR", Json{{"i", 5},
+                                 {"t", "lobo"},
+                                 {"x", START.x + 2},
+                                 {"y", START.y},
+                                 {"d", "s"},
+                                 {"hp", 10},
+                                 {"hp_max", 10}});
+    ASSERT_EQ(w->_creature_views.count(5), 1u);
+    tap(rel(2, 0));
+    EXPECT_EQ(w->target(), w->_creature_views[5]);
+    EXPECT_EQ(w->pending_ground(), (Vec2i{-1, -1}));
+    EXPECT_TRUE(sent("GROUND").empty());
+
+    tap(rel(0, 2));
+    EXPECT_EQ(w->pending_ground(), rel(0, 2));
+    EXPECT_EQ(w->_path_goal, rel(0, 2));
+    EXPECT_TRUE(sent("GROUND").empty());  // not before the walk ends
+    walk_out();
+    const auto takes = sent("GROUND");
+    ASSERT_EQ(takes.size(), 1u);
+    EXPECT_EQ(jstr(takes[0], "a"), "take");
+    EXPECT_EQ(jint(takes[0], "id"), 52);
+}
+
+TEST_F(WorldTapsTest, ADiagonalNodeIsGatheredFromAnOrthogonalSideAfterTheWalk) {
+    enter();
+    w->_map->nodes[rel(1, 1)] = "arvore";
+    tap(rel(1, 1));
+    EXPECT_EQ(w->pending_gather(), rel(1, 1));
+    EXPECT_EQ(w->_path_goal, rel(1, 0));  // up comes first on a tie
+    walk_out();
+    const auto gathers = sent("GATHER");
+    ASSERT_EQ(gathers.size(), 1u);
+    EXPECT_EQ(jint(gathers[0], "x"), START.x + 1);
+    EXPECT_EQ(jint(gathers[0], "y"), START.y + 1);
+}
+
+TEST_F(WorldTapsTest, AMerchantOpensTheShopAnotherKindTheConversationAndOnlyOneAtATime) {
+    enter();
+    add_npc(rel(1, 0), "t_merc", "Mercador · Armas", "mercador");
+    add_npc(rel(-1, 0), "t_banco", "Banqueiro", "banqueiro");
+    tap(rel(1, 0));
+    ASSERT_NE(npc_screen(), nullptr);
+    EXPECT_EQ(npc_screen()->screen(), PlaceholderPanel::Screen::SHOP);
+    EXPECT_EQ(npc_screen()->npc_id(), "t_merc");
+    EXPECT_EQ(npc_screen()->title_text(), "Mercador Armas");
+    // No second screen over the first, from a call or from the deferred action.
+    PlaceholderPanel* shop = npc_screen();
+    w->_open_shop("t_banco");
+    EXPECT_EQ(npc_screen(), shop);
+    EXPECT_EQ(open_screens(), 1);
+    shop->_close();
+    loop.frame(10);
+    EXPECT_EQ(w->shop_panel(), nullptr);
+
+    tap(rel(-1, 0));
+    ASSERT_NE(npc_screen(), nullptr);
+    EXPECT_EQ(npc_screen()->screen(), PlaceholderPanel::Screen::CONVERSATION);
+    npc_screen()->_close();
+    loop.frame(10);
+
+    // An id the map does not know opens a shop for that id.
+    w->_open_shop("zz_loja");
+    ASSERT_NE(npc_screen(), nullptr);
+    EXPECT_EQ(npc_screen()->screen(), PlaceholderPanel::Screen::SHOP);
+    EXPECT_EQ(npc_screen()->title_text(), "zz_loja");
+}
+
+TEST_F(WorldTapsTest, ARequestFromTheConversationReplacesItAsTheOneNpcScreen) {
+    enter();
+    add_npc(rel(0, 1), "t_banco", "Banqueiro", "banqueiro");
+    w->_open_shop("t_banco");
+    PlaceholderPanel* talk = npc_screen();
+    ASSERT_NE(talk, nullptr);
+    auto* bank_button = dynamic_cast<Button*>(talk->find_child("bank"));
+    ASSERT_NE(bank_button, nullptr);
+    bank_button->pressed.emit();
+    ASSERT_NE(npc_screen(), nullptr);
+    EXPECT_NE(npc_screen(), talk);
+    EXPECT_EQ(npc_screen()->screen(), PlaceholderPanel::Screen::BANK);
+    EXPECT_EQ(npc_screen()->npc_id(), "t_banco");
+    EXPECT_EQ(open_screens(), 1);
+    // Closing the bank leaves no NPC screen behind.
+    npc_screen()->_close();
+    EXPECT_EQ(open_screens(), 0);
+    EXPECT_EQ(w->shop_panel(), nullptr);
+}
+
+TEST_F(WorldTapsTest, EscapeClosesTheOpenNpcScreenAndTheWorldGoesOn) {
+    enter();
+    add_npc(rel(1, 0), "t_merc", "Mercador", "mercador");
+    tap(rel(1, 0));
+    ASSERT_NE(npc_screen(), nullptr);
+    UiRoot::instance().feed(InputEvent::key_event(Key::ESCAPE, true));
+    UiRoot::instance().feed(InputEvent::key_event(Key::ESCAPE, false));
+    EXPECT_EQ(open_screens(), 0);
+    EXPECT_EQ(w->shop_panel(), nullptr);
+    EXPECT_EQ(world(), w);
+    // Walking works again.
+    UiRoot::instance().feed(InputEvent::key_event(Key::DOWN, true));
+    loop.frame(10);
+    UiRoot::instance().feed(InputEvent::key_event(Key::DOWN, false));
+    EXPECT_EQ(w->_me->tile, rel(0, 1));
+}
+
+TEST_F(WorldTapsTest, TheWayToAnNpcTakesTheShortestSpotTheFirstOnATieAndOpensOnArrival) {
+    enter();
+    // Spots of an NPC three tiles up: (0, -4) comes first in reading order, (0, -2) is nearest.
+    const ZoneNpc up = add_npc(rel(0, -3), "t_up", "Mercador", "mercador");
+    w->_talk_to(up);
+    EXPECT_EQ(w->_path_goal, rel(0, -2));
+    ASSERT_TRUE(w->taps()->pending_npc().has_value());
+    EXPECT_EQ(npc_screen(), nullptr);
+    walk_out();
+    ASSERT_NE(npc_screen(), nullptr);
+    EXPECT_EQ(npc_screen()->npc_id(), "t_up");
+    EXPECT_FALSE(w->taps()->pending_npc().has_value());
+    npc_screen()->_close();
+    loop.frame(10);
+
+    // Two spots at the same length: the one above the NPC comes before the one to its left.
+    const ZoneNpc diag = add_npc(w->_me->tile + Vec2i{2, 2}, "t_diag", "Mercador", "mercador");
+    w->_talk_to(diag);
+    EXPECT_EQ(w->_path_goal, (diag.tile + Vec2i{0, -1}));
+    w->_cancel_auto_move();
+    loop.frame(10);
+    // Arrived short of reach: the deferred NPC is dropped without opening anything.
+    EXPECT_EQ(npc_screen(), nullptr);
+    EXPECT_FALSE(w->taps()->pending_npc().has_value());
+
+    // Boxed in: the player is told and stays.
+    const ZoneNpc boxed = add_npc(rel(8, 8), "t_box", "Mercador", "mercador");
+    for (int y = -3; y <= 3; ++y)
+        for (int x = -3; x <= 3; ++x)
+            if (x != 0 || y != 0) block(boxed.tile + Vec2i{x, y});
+    w->_talk_to(boxed);
+    EXPECT_EQ(last_notice(), "» " + Lang::instance().t("Não dá para chegar perto do NPC."));
+    EXPECT_FALSE(w->taps()->pending_npc().has_value());
+}
+
+TEST_F(WorldTapsTest, PlainGroundWhileWalkingToAnNpcKeepsTheNpcAndDropsAnEarlierGathering) {
+    enter();
+    w->_map->nodes[rel(4, 4)] = "arvore";
+    add_npc(rel(0, 4), "t_merc", "Mercador", "mercador");
+    tap(rel(4, 4));
+    EXPECT_EQ(w->pending_gather(), rel(4, 4));
+    tap(rel(0, 4));
+    ASSERT_TRUE(w->taps()->pending_npc().has_value());
+    // Plain ground beside the NPC, still within talking reach.
+    tap(rel(-1, 4));
+    EXPECT_EQ(w->pending_gather(), (Vec2i{-1, -1}));
+    EXPECT_EQ(w->_path_goal, rel(-1, 4));
+    walk_out();
+    EXPECT_EQ(w->_me->tile, rel(-1, 4));
+    ASSERT_NE(npc_screen(), nullptr);
+    EXPECT_EQ(npc_screen()->npc_id(), "t_merc");
+    EXPECT_TRUE(sent("GATHER").empty());
+}
+
+TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrIsLeft) {
+    const Json corpses =
+        Json::array({Json{{"id", 7}, {"x", START.x + 1}, {"y", START.y}, {"name", "Lobo"}},
+                     Json{{"id", 8}, {"x", START.x}, {"y", START.y + 3}, {"name", "Urso"}}});
+    local.objects().set_corpses(
+        corpses, Json{{"7", Json::array({Json{{"row", 0}, {"item_id", "zz_osso"}, {"qty", 2}}})},
+                      {"8", Json::array()}});
+    enter();
+    ASSERT_EQ(net->corpses.size(), 2u);
+    tap(rel(1, 0));
+    PlaceholderPanel* panel = w->taps()->corpse_panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->corpse_id(), 7);
+    EXPECT_EQ(panel->title_text(), "Corpo de Lobo");
+    // The corpse window is no NPC screen and does not stop walking.
+    EXPECT_EQ(w->shop_panel(), nullptr);
+    const auto opens = sent("CORPSE");
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(jstr(opens[0], "action"), "open");
+    EXPECT_EQ(jint(opens[0], "id"), 7);
+    // The contents the server answered with; another corpse's contents are not shown here.
+    ASSERT_TRUE(loop.run_until_real([&] { return !panel->item_lines().empty(); }));
+    EXPECT_EQ(panel->item_lines(), (std::vector<std::string>{"zz_osso × 2"}));
+    push("CORPSE_ITEMS", Json{{"id", 9}, {"items", Json::array()}});
+    EXPECT_EQ(panel->item_lines().size(), 1u);
+
+    // The far one: walked onto, then opened in place of the first.
+    tap(rel(0, 3));
+    EXPECT_EQ(w->taps()->pending_corpse(), 8);
+    walk_out();
+    EXPECT_EQ(w->_me->tile, rel(0, 3));
+    ASSERT_NE(w->taps()->corpse_panel(), nullptr);
+    EXPECT_EQ(w->taps()->corpse_panel()->corpse_id(), 8);
+    EXPECT_EQ(open_screens(), 1);
+
+    // Two tiles away it closes.
+    ASSERT_TRUE(w->_go_to(rel(0, 5)));
+    walk_out();
+    EXPECT_EQ(w->taps()->corpse_panel(), nullptr);
+    // And when its corpse leaves the list.
+    w->_show_corpse(8);
+    ASSERT_NE(w->taps()->corpse_panel(), nullptr);
+    push("CORPSES", Json{{"corpses", Json::array({corpses[0]})}});
+    EXPECT_EQ(w->taps()->corpse_panel(), nullptr);
+    // A corpse the server no longer has closes its window when opened.
+    local.objects().set_corpses(Json::array(), Json::object());
+    w->_show_corpse(7);
+    ASSERT_NE(w->taps()->corpse_panel(), nullptr);
+    ASSERT_TRUE(loop.run_until_real([&] { return w->taps()->corpse_panel() == nullptr; }));
+}
+
+TEST_F(WorldTapsTest, AGroundItemNextToThePlayerDragsAndTheReleaseIsNoTap) {
+    enter();
+    push("GROUND",
+         Json{{"items",
+               Json::array(
+                   {Json{{"id", 61}, {"x", START.x + 1}, {"y", START.y}, {"item_id", "tabua"}},
+                    Json{{"id", 62}, {"x", START.x + 3}, {"y", START.y}, {"item_id", "tabua"}}})}});
+    const int left = InputEvent::mask_of(MouseButton::LEFT);
+    UiRoot& ui = UiRoot::instance();
+    // Two tiles away: no drag, and the release far from the press is no tap either.
+    Vec2 p = screen_of(rel(3, 0));
+    ui.feed(InputEvent::mouse_button(p, MouseButton::LEFT, true));
+    ui.feed(InputEvent::mouse_motion(p + Vec2{0, 20}, {0, 20}, left));
+    EXPECT_FALSE(ui.is_dragging());
+    ui.feed(InputEvent::mouse_button(p + Vec2{0, 20}, MouseButton::LEFT, false));
+
+    p = screen_of(rel(1, 0));
+    ui.feed(InputEvent::mouse_button(p, MouseButton::LEFT, true));
+    ui.feed(InputEvent::mouse_motion(p + Vec2{10, 0}, {10, 0}, left));  // within the slop
+    EXPECT_FALSE(ui.is_dragging());
+    ui.feed(InputEvent::mouse_motion(p + Vec2{0, 40}, {-10, 40}, left));
+    ASSERT_TRUE(ui.is_dragging());
+    EXPECT_EQ(ui.drag_data(), (Json{{"from", "ground"}, {"id", 61}, {"item_id", "tabua"}}));
+    // Dropped on the world two tiles below: a move there, and no tap, walk or take.
+    const Vec2 drop = screen_of(rel(1, 2));
+    ui.feed(InputEvent::mouse_motion(drop, drop - p, left));
+    ui.feed(InputEvent::mouse_button(drop, MouseButton::LEFT, false));
+    EXPECT_FALSE(ui.is_dragging());
+    EXPECT_TRUE(w->_path.empty());
+    const auto ground = sent("GROUND");
+    ASSERT_EQ(ground.size(), 1u);
+    EXPECT_EQ(jstr(ground[0], "a"), "move");
+    EXPECT_EQ(jint(ground[0], "id"), 61);
+    EXPECT_EQ(jint(ground[0], "x"), START.x + 1);
+    EXPECT_EQ(jint(ground[0], "y"), START.y + 2);
+}
+
+TEST_F(WorldTapsTest, TheStandInKeepsTheFloorCorpsesAndNodesOfItsZone) {
+    enter();
+    // The floor and the corpses came before the welcome.
+    ASSERT_EQ(net->ground.size(), 2u);
+    ASSERT_EQ(net->corpses.size(), 1u);
+    const int64_t corpse = jint(net->corpses[0], "id");
+
+    Json contents;
+    net->corpse_items.connect([&](const Json& body) { contents = body; });
+    net->send_corpse_open(corpse);
+    ASSERT_TRUE(loop.run_until_real([&] { return !contents.is_null(); }));
+    EXPECT_EQ(jint(contents, "id"), corpse);
+    EXPECT_EQ(jarr(contents, "items").size(), 2u);
+    contents = Json();
+    net->send_corpse_open(corpse + 100);
+    ASSERT_TRUE(loop.run_until_real([&] { return !contents.is_null(); }));
+    EXPECT_TRUE(jbool(contents, "gone"));
+
+    // A take and a move come back as the whole new list.
+    const int64_t first = jint(net->ground[0], "id"), second = jint(net->ground[1], "id");
+    net->send_ground_take(first);
+    ASSERT_TRUE(loop.run_until_real([&] { return net->ground.size() == 1; }));
+    net->send_ground_move(second, rel(1, 1));
+    ASSERT_TRUE(loop.run_until_real([&] { return jint(net->ground[0], "x") == START.x + 1; }));
+    EXPECT_EQ(jint(net->ground[0], "id"), second);
+    EXPECT_EQ(jint(net->ground[0], "y"), START.y + 1);
+
+    // The rock of the city's map: refused from afar, gathered from beside it.
+    std::vector<bool> lines;
+    net->system_message.connect([&](bool ok, const std::string&) { lines.push_back(ok); });
+    int gathered = 0;
+    net->gathered.connect([&](const Json& e) {
+        EXPECT_EQ(jint(e, "x"), 10);
+        ++gathered;
+    });
+    net->send_gather({10, 11});
+    ASSERT_TRUE(loop.run_until_real([&] { return !lines.empty(); }));
+    EXPECT_FALSE(lines[0]);
+    ASSERT_TRUE(w->_go_to({10, 10}));
+    walk_out();
+    net->send_gather({10, 11});
+    ASSERT_TRUE(loop.run_until_real([&] { return gathered == 1; }));
+    EXPECT_EQ(lines.size(), 1u);
+}

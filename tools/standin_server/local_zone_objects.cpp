@@ -1,0 +1,146 @@
+#include "tools/standin_server/local_zone_objects.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/io/vfs.h"
+
+namespace {
+
+constexpr int64_t TILE = 32;
+
+Json item(int64_t id, int64_t x, int64_t y, const char* item_id) {
+    return Json{{"id", id}, {"x", x}, {"y", y}, {"item_id", item_id}};
+}
+
+}  // namespace
+
+LocalZoneObjects::LocalZoneObjects() {
+    if (auto text = Vfs::instance().read_data("shared/data/protocol.json")) {
+        if (auto table = JsonIo::parse_object(*text)) {
+            const Json& ops = jobj(*table, "opcodes");
+            _op.system = jint(ops, "SYSTEM", _op.system);
+            _op.corpses = jint(ops, "CORPSES", _op.corpses);
+            _op.corpse = jint(ops, "CORPSE", _op.corpse);
+            _op.corpse_items = jint(ops, "CORPSE_ITEMS", _op.corpse_items);
+            _op.ground = jint(ops, "GROUND", _op.ground);
+            _op.gather = jint(ops, "GATHER", _op.gather);
+            _op.gathered = jint(ops, "GATHERED", _op.gathered);
+        }
+    }
+    if (auto text = Vfs::instance().read_data(MAP_PATH)) {
+        if (auto map = JsonIo::parse_object(*text)) {
+            for (const Json& layer : jarr(*map, "layers")) {
+                for (const Json& o : jarr(layer, "objects")) {
+                    if (jstr(o, "type", jstr(o, "class")) != "node") continue;
+                    const std::pair<int64_t, int64_t> at{int64_t(jnum(o, "x", 0)) / TILE,
+                                                         int64_t(jnum(o, "y", 0)) / TILE};
+                    _nodes.insert(at);
+                    for (const Json& p : jarr(o, "properties")) {
+                        if (jstr(p, "name") == "kind") _node_kinds[at] = jstr(p, "value");
+                    }
+                }
+            }
+        }
+    }
+    // Something to pick up and a corpse to loot on the main street, by the merchant.
+    _ground = Json::array({item(1, 18, 23, "tabua"), item(2, 18, 23, "pedra")});
+    _corpses = Json::array({Json{{"id", 1}, {"x", 16}, {"y", 23}, {"name", "Lobo"}}});
+    _contents["1"] = Json::array({Json{{"row", 0}, {"item_id", "couro"}, {"qty", 2}},
+                                  Json{{"row", 1}, {"item_id", "carne_crua"}, {"qty", 1}}});
+}
+
+void LocalZoneObjects::set_corpses(Json corpses, Json contents) {
+    std::lock_guard<std::mutex> lock(_m);
+    _corpses = corpses.is_array() ? std::move(corpses) : Json::array();
+    _contents = contents.is_object() ? std::move(contents) : Json::object();
+}
+
+void LocalZoneObjects::welcome(StandinServer& server, const std::string& match_id,
+                               const std::string& user_id) {
+    Json ground, corpses;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        ground = Json{{"items", _ground}};
+        corpses = Json{{"corpses", _corpses}};
+    }
+    server.push_match_data(match_id, _op.ground, JsonIo::dump(ground), std::nullopt, user_id);
+    server.push_match_data(match_id, _op.corpses, JsonIo::dump(corpses), std::nullopt, user_id);
+}
+
+bool LocalZoneObjects::handles(int64_t op) const {
+    return op == _op.ground || op == _op.corpse || op == _op.gather;
+}
+
+void LocalZoneObjects::handle(StandinServer& server, const StandinServer::MatchData& data,
+                              const Json& body, int64_t x, int64_t y) {
+    const std::string& to = data.from.user_id;
+    if (data.op_code == _op.ground) {
+        const std::string a = jstr(body, "a");
+        const int64_t id = jint(body, "id", 0);
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            auto it = std::find_if(_ground.begin(), _ground.end(),
+                                   [&](const Json& e) { return jint(e, "id", 0) == id; });
+            if (it == _ground.end()) return;
+            if (a == "take") {
+                _ground.erase(it);
+            } else if (a == "move") {
+                (*it)["x"] = jint(body, "x", jint(*it, "x", 0));
+                (*it)["y"] = jint(body, "y", jint(*it, "y", 0));
+            } else {
+                return;
+            }
+        }
+        _push_ground(server, data.match_id);
+        return;
+    }
+    if (data.op_code == _op.corpse) {
+        if (jstr(body, "action") != "open") return;
+        const int64_t id = jint(body, "id", 0);
+        Json reply = Json::object();
+        reply["id"] = id;
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            auto it = std::find_if(_corpses.begin(), _corpses.end(),
+                                   [&](const Json& c) { return jint(c, "id", 0) == id; });
+            if (it == _corpses.end()) {
+                reply["gone"] = true;
+            } else {
+                reply["name"] = jstr(*it, "name");
+                reply["coins"] = 0;
+                reply["minutes_left"] = 5;
+                reply["items"] = jarr(_contents, std::to_string(id));
+            }
+        }
+        server.push_match_data(data.match_id, _op.corpse_items, JsonIo::dump(reply), std::nullopt,
+                               to);
+        return;
+    }
+    if (data.op_code == _op.gather) {
+        if (jhas(body, "stop")) return;
+        const std::pair<int64_t, int64_t> node{jint(body, "x", -1), jint(body, "y", -1)};
+        const int64_t d = std::abs(node.first - x) + std::abs(node.second - y);
+        if (d != 1 || !_nodes.count(node)) {
+            server.push_match_data(data.match_id, _op.system,
+                                   JsonIo::dump(Json{{"ok", false}, {"text", TOO_FAR}}),
+                                   std::nullopt, to);
+            return;
+        }
+        const auto kind = _node_kinds.find(node);
+        const bool rock = kind == _node_kinds.end() || kind->second == "rocha";
+        Json got = Json{{"x", node.first},
+                        {"y", node.second},
+                        {"items", Json::array({Json::array({rock ? "pedra" : "tabua", 1})})}};
+        server.push_match_data(data.match_id, _op.gathered, JsonIo::dump(got), std::nullopt, to);
+    }
+}
+
+void LocalZoneObjects::_push_ground(StandinServer& server, const std::string& match_id) {
+    Json list;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        list = Json{{"items", _ground}};
+    }
+    server.push_match_data(match_id, _op.ground, JsonIo::dump(list));
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "engine/io/json.h"
+#include "tests/standin/standin_server.h"
+
+// The things lying in the stand-in's zone and what players do with them, kept small and in
+// memory: the items on the floor (taken and moved by "GROUND", each change pushed to the zone
+// as the whole new list), the corpses (pushed as "CORPSES" to a joining player, opened by
+// "CORPSE" with their contents as "CORPSE_ITEMS") and the resource nodes of the zone's map
+// ("GATHER" next to one gives "GATHERED", anywhere else a red "SYSTEM" line). No game rules
+// beyond that. Safe to call from the server's thread.
+class LocalZoneObjects {
+  public:
+    static constexpr const char* MAP_PATH = "shared/maps/cidade.tmj";
+    // The refusal of a gathering that is not next to a node.
+    static constexpr const char* TOO_FAR = "Chegue ao lado do recurso para coletar.";
+
+    LocalZoneObjects();
+
+    // What a joining player sees of the zone before its welcome: the floor and the corpses.
+    void welcome(StandinServer& server, const std::string& match_id, const std::string& user_id);
+    // Whether the message is one of those answered here.
+    bool handles(int64_t op_code) const;
+    // Answers one of those messages from a player standing on (x, y).
+    void handle(StandinServer& server, const StandinServer::MatchData& data, const Json& body,
+                int64_t x, int64_t y);
+
+    // Replaces the corpses and what they hold (corpse id as text -> item rows) (tests).
+    void set_corpses(Json corpses, Json contents);
+    // The node tiles read from the zone's map (tests).
+    const std::set<std::pair<int64_t, int64_t>>& nodes() const { return _nodes; }
+
+  private:
+    void _push_ground(StandinServer& server, const std::string& match_id);
+
+    struct Ops {
+        int64_t system = 16, corpses = 18, corpse = 19, corpse_items = 20, ground = 21, gather = 32,
+                gathered = 34;
+    } _op;
+    mutable std::mutex _m;
+    Json _ground = Json::array();
+    Json _corpses = Json::array();
+    // What each corpse holds, by corpse id.
+    Json _contents = Json::object();
+    std::set<std::pair<int64_t, int64_t>> _nodes;
+    std::map<std::pair<int64_t, int64_t>, std::string> _node_kinds;
+};
