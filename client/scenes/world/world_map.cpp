@@ -35,6 +35,8 @@
 #include "engine/scene/sprite.h"
 #include "engine/scene/tile_layer.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel_container.h"
+#include "engine/ui/style_box_flat.h"
 
 namespace {
 
@@ -153,14 +155,22 @@ void World::_add_ocean() {
 
 void World::_add_exit_labels() {
     const float map_w = static_cast<float>(_map->width * TILE);
+    // Plaques hang on a small sign board; without its art, a flat dark box edged in gold.
+    const auto board = UiKit::style("tooltip", UiKit::_box(WORLD_OUTLINE, UiKit::GOLD, 1, 2));
     for (const ZoneMap::Plaque& plaque : _map->plaques) {
+        auto panel = std::make_unique<PanelContainer>();
+        panel->set_name("Plaque");
+        panel->add_theme_stylebox_override("panel", board);
+        panel->set_mouse_filter(Control::MouseFilter::IGNORE);
         auto label = UiKit::label(plaque.text, 7, UiKit::GOLD);
         label->set_outline(WORLD_OUTLINE_SIZE, WORLD_OUTLINE);
         label->set_mouse_filter(Control::MouseFilter::IGNORE);
         label->set_horizontal_alignment(HAlign::CENTER);
-        Label* l = static_cast<Label*>(_portal_layer->add_child(std::move(label)));
-        const Vec2 size = l->combined_minimum_size();
-        l->set_position({static_cast<float>(plaque.tile.x * TILE + TILE / 2) - size.x / 2,
+        panel->add_child(std::move(label));
+        auto* p = static_cast<PanelContainer*>(_portal_layer->add_child(std::move(panel)));
+        const Vec2 size = p->combined_minimum_size();
+        p->set_size(size);
+        p->set_position({static_cast<float>(plaque.tile.x * TILE + TILE / 2) - size.x / 2,
                          static_cast<float>(plaque.tile.y * TILE + 4)});
     }
     for (const ZoneMap::Portal& portal : _map->portals) {
@@ -252,22 +262,12 @@ void World::_add_fauna() {
 
 // ---- Steps of later work ---------------------------------------------------------------------
 
-// Will show the PvP button in the zone's colours.
-void World::_show_pvp() {}
-// Will write the zone's title, its colour and the safety line.
-void World::_refresh_zone_title() {}
 // Will add the living ground (footprints, splashes, tree shadows).
 void World::_add_ground_fx() {}
 
-// Will load the city plots into the plot layer.
-void World::_load_lots() {}
 // Will draw the house of the housing zone.
 void World::_draw_house() {}
-// Will draw the corpse marks.
-void World::_draw_corpses() {}
 
-// Will show the names of the resource nodes and ask for the known kinds.
-void World::_show_node_names() {}
 // Will set up the zone's light and atmosphere.
 void World::_apply_light() {}
 void World::_sync_explored() {
