@@ -23,6 +23,7 @@ struct LocalWorld::State {
         int64_t y = 0;
     };
     std::map<std::string, Walker> walkers;
+    LocalCity city;
 };
 
 namespace {
@@ -88,6 +89,7 @@ void LocalWorld::install(StandinServer& server) {
     // Each account's characters, the names they reserve and take, and the cities of the entry
     // screens.
     _state->characters.install(server);
+    _state->city.install(server, _zone_match_id);
 }
 
 std::optional<std::string> LocalWorld::welcome(StandinServer& server,
@@ -114,8 +116,8 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     }
     Json body = Json::object();
     body["players"] = Json::array({me});
-    body["creatures"] = Json::array();
-    body["depleted"] = Json::array();
+    body["creatures"] = state.city.creatures();
+    body["depleted"] = LocalCity::depleted();
     body["step_ticks"] = 3;
     server.push_match_data(join.match_id, op, JsonIo::dump(body), std::nullopt, join.who.user_id);
     return std::nullopt;
@@ -165,4 +167,8 @@ std::string LocalWorld::character_name(const std::string& user_id) const {
 
 StandinCharacters& LocalWorld::characters() {
     return _state->characters;
+}
+
+LocalCity& LocalWorld::city() {
+    return _state->city;
 }

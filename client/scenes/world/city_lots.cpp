@@ -18,7 +18,9 @@ constexpr int64_t MAX_TIER = 9999;
 
 CityLots::CityLots(std::shared_ptr<ZoneMap> map, Node2D* lot_layer,
                    std::function<std::optional<Vec2i>()> own_tile)
-    : Node("CityLots"), _map(std::move(map)), _lot_layer(lot_layer),
+    : Node("CityLots"),
+      _map(std::move(map)),
+      _lot_layer(lot_layer),
       _lot_layer_life(lot_layer ? lot_layer->lifetime().watch() : std::weak_ptr<void>()),
       _own_tile(std::move(own_tile)) {}
 
@@ -37,8 +39,8 @@ Task<void> CityLots::_load_task() {
 void CityLots::apply(const Json& reply) {
     if (!_map || !_lot_layer || _lot_layer_life.expired()) return;
     // A call that failed on the way says nothing about the plots: what is shown stays.
-    if (const Json& ok = jget(reply, "ok"); ok.is_boolean() && !ok.get<bool>() &&
-                                            jhas(reply, "error")) {
+    if (const Json& ok = jget(reply, "ok");
+        ok.is_boolean() && !ok.get<bool>() && jhas(reply, "error")) {
         Log::warn("CityLots: \"city_lots\" falhou: " + jstr(reply, "error"));
         return;
     }

@@ -56,7 +56,8 @@ void CorpseMarks::_draw_corpses() {
             item.draw_polygon(pool, POOL);
             if (!icon || icon->width() <= 0) return;
             const float w = 0.8f * TILE;
-            const float h = w * static_cast<float>(icon->height()) / static_cast<float>(icon->width());
+            const float h =
+                w * static_cast<float>(icon->height()) / static_cast<float>(icon->width());
             item.draw_texture_rect(icon, {(TILE - w) / 2, (TILE - h) / 2, w, h});
         });
         auto label = UiKit::label(TextFormat::fill(pattern, jstr(c, "name")), 7, NAME_COLOR);

@@ -13,7 +13,8 @@
 
 NodeMarks::NodeMarks(std::shared_ptr<ZoneMap> map, Node2D* shade_layer, Node2D* names_layer,
                      std::function<void()> changed)
-    : _map(std::move(map)), _shade_layer(shade_layer),
+    : _map(std::move(map)),
+      _shade_layer(shade_layer),
       _shade_life(shade_layer ? shade_layer->lifetime().watch() : std::weak_ptr<void>()),
       _names_layer(names_layer),
       _names_life(names_layer ? names_layer->lifetime().watch() : std::weak_ptr<void>()),
@@ -52,8 +53,8 @@ void NodeMarks::_show_node_names() {
         _names_layer->remove_child(_names_layer->child(_names_layer->child_count() - 1));
     for (const auto& [tile, kind] : _map->nodes) {
         const bool known = Net::instance().known_nodes.contains(kind);
-        auto label = UiKit::label(node_name(kind), known ? 7 : 9,
-                                  known ? KNOWN_COLOR : UNKNOWN_COLOR);
+        auto label =
+            UiKit::label(node_name(kind), known ? 7 : 9, known ? KNOWN_COLOR : UNKNOWN_COLOR);
         label->set_name("NodeName");
         label->set_auto_translate(false);
         label->set_outline(3, OUTLINE);

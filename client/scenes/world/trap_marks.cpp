@@ -6,7 +6,8 @@
 #include "client/scripts/zone_map.h"
 
 TrapMarks::TrapMarks(std::shared_ptr<ZoneMap> map, Node2D* actors_layer)
-    : _map(std::move(map)), _root(actors_layer),
+    : _map(std::move(map)),
+      _root(actors_layer),
       _root_life(actors_layer ? actors_layer->lifetime().watch() : std::weak_ptr<void>()) {}
 
 void TrapMarks::_on_trap(const Json& data) {
@@ -22,8 +23,8 @@ void TrapMarks::_on_trap(const Json& data) {
         if (_map && (x != tile.x || y != tile.y || !_map->in_bounds(tile))) return;
         auto ring = std::make_unique<World::Marker>(RING);
         ring->set_name("TrapRing");
-        ring->set_position({static_cast<float>(x * TILE + TILE / 2),
-                            static_cast<float>(y * TILE + TILE / 2)});
+        ring->set_position(
+            {static_cast<float>(x * TILE + TILE / 2), static_cast<float>(y * TILE + TILE / 2)});
         _traps[key] = static_cast<Node2D*>(_root->add_child(std::move(ring)));
         return;
     }

@@ -132,7 +132,6 @@ void World::_show_pvp() {
 }
 
 void World::_toggle_pvp() {
-    ZonePvp::_toggle_pvp(_map.get(), [this](bool ok, const std::string& text) {
-        _on_system(ok, text);
-    });
+    ZonePvp::_toggle_pvp(_map.get(),
+                         [this](bool ok, const std::string& text) { _on_system(ok, text); });
 }

@@ -24,8 +24,8 @@ void ZoneDoors::_update_doors(const std::vector<Node2D*>& people) {
         // A view being freed is still in the lists until its frame ends.
         if (!view || view->is_queued_for_deletion() || !view->is_visible()) continue;
         const Vec2 p = view->position();
-        tiles.push_back({static_cast<int>(std::floor(p.x / TILE)),
-                         static_cast<int>(std::floor(p.y / TILE))});
+        tiles.push_back(
+            {static_cast<int>(std::floor(p.x / TILE)), static_cast<int>(std::floor(p.y / TILE))});
     }
     update_for_tiles(tiles);
 }

@@ -19,7 +19,8 @@ bool ZonePvp::_pvp_allowed(const ZoneMap* map) {
 
 std::string ZonePvp::_pvp_text(const ZoneMap* map) {
     const Lang& lang = Lang::instance();
-    if (!_pvp_allowed(map)) return lang.t("Aqui não há PvP. Só nas zonas vermelhas, nos Rifts e na Dead Land.");
+    if (!_pvp_allowed(map))
+        return lang.t("Aqui não há PvP. Só nas zonas vermelhas, nos Rifts e na Dead Land.");
     const int64_t min_level =
         jint(jobj(GameData::instance().combat, "pvp"), "min_level", DEFAULT_MIN_LEVEL);
     return TextFormat::fill(

@@ -34,12 +34,13 @@ std::optional<std::pair<int64_t, int64_t>> level_pair(const Json& list) {
 }  // namespace
 
 ZoneTitle::ZoneTitle(std::shared_ptr<ZoneMap> map, Label* label,
-                     std::function<std::optional<Vec2i>()> own_tile,
-                     std::function<int()> city_tier,
+                     std::function<std::optional<Vec2i>()> own_tile, std::function<int()> city_tier,
                      std::function<void(bool, const std::string&)> post_system)
-    : _map(std::move(map)), _label(label),
+    : _map(std::move(map)),
+      _label(label),
       _label_life(label ? label->lifetime().watch() : std::weak_ptr<void>()),
-      _own_tile(std::move(own_tile)), _city_tier(std::move(city_tier)),
+      _own_tile(std::move(own_tile)),
+      _city_tier(std::move(city_tier)),
       _post(std::move(post_system)) {}
 
 std::string ZoneTitle::_zone_id() const {
@@ -109,8 +110,9 @@ void ZoneTitle::_refresh_zone_title() {
     if (level < needed && _level_warned != id) {
         _level_warned = id;
         if (_post)
-            _post(false, TextFormat::fill(lang.t("Perigo: monstros level %d–%d (solo %d+; você %d)."),
-                                          range->first, range->second, needed, level));
+            _post(false,
+                  TextFormat::fill(lang.t("Perigo: monstros level %d–%d (solo %d+; você %d)."),
+                                   range->first, range->second, needed, level));
     }
 }
 
