@@ -303,6 +303,8 @@ class World : public Node2D {
     ZoneDoors* zone_doors() const { return _zone_doors.get(); }
     NodeMarks* node_marks() const { return _node_marks.get(); }
     TrapMarks* trap_marks() const { return _trap_marks.get(); }
+    // The left edge of an exit's label centred on the exit, kept inside the map.
+    static float _exit_label_x(float centre_px, float map_w_px);
     Vec2i pending_ground() const { return _pending_ground; }
 
   private:
@@ -411,7 +413,6 @@ class World : public Node2D {
     std::map<Rect2i, Sprite*, RectLess> _interiors;
     Marker* _dest_marker = nullptr;
     Marker* _target_marker = nullptr;
-    std::map<Vec2i, bool> _doors_open;
     // The building whose roof is hidden (empty when none) and the roof cells taken away.
     struct RoofCell {
         Vec2i cell;

@@ -18,6 +18,7 @@
 #include "client/scenes/world/npc_view.h"
 #include "client/scenes/world/passerby_view.h"
 #include "client/scenes/world/world_map_panel.h"
+#include "client/scenes/world/zone_doors.h"
 #include "client/scenes/world/zone_map_panel.h"
 #include "client/scripts/building_skins.h"
 #include "client/scripts/exploration.h"
@@ -73,11 +74,12 @@ void World::Marker::draw() {
 
 void World::_load_map(const std::string& zone_id) {
     _map = MapLoader::load_zone(zone_id);
-    _doors_open.clear();
+    // Every door starts closed on a new map.
+    _zone_doors = std::make_unique<ZoneDoors>(_map);
     if (_map) Sound::music(Sound::music_for_map(_map_music_record()));
     _show_pvp();
     if (!_map) {
-        // "Zona sem mapa: %s" goes on the zone title once the title exists; nothing is built.
+        // The zone title reads "Zona sem mapa: %s"; nothing is built.
         _refresh_zone_title();
         return;
     }
@@ -153,6 +155,11 @@ void World::_add_ocean() {
         [texture, rect](CanvasItem& item) { item.draw_tiled_texture(texture, rect); });
 }
 
+float World::_exit_label_x(float centre_px, float map_w_px) {
+    // On a map narrower than the label, the label starts at the map's left edge.
+    return std::clamp(centre_px - EXIT_LABEL_W / 2, 0.0f, std::max(0.0f, map_w_px - EXIT_LABEL_W));
+}
+
 void World::_add_exit_labels() {
     const float map_w = static_cast<float>(_map->width * TILE);
     // Plaques hang on a small sign board; without its art, a flat dark box edged in gold.
@@ -185,9 +192,8 @@ void World::_add_exit_labels() {
         label->set_size({EXIT_LABEL_W, 0});
         Label* l = static_cast<Label*>(_portal_layer->add_child(std::move(label)));
         const float centre = (static_cast<float>(portal.rect.x) + portal.rect.w / 2.0f) * TILE;
-        const float x =
-            std::clamp(centre - EXIT_LABEL_W / 2, 0.0f, std::max(0.0f, map_w - EXIT_LABEL_W));
-        l->set_position({x, static_cast<float>(portal.rect.y * TILE) - 14.0f});
+        l->set_position(
+            {_exit_label_x(centre, map_w), static_cast<float>(portal.rect.y * TILE) - 14.0f});
     }
 }
 
