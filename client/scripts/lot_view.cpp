@@ -7,6 +7,7 @@
 #include "client/core/text_format.h"
 #include "client/scripts/map_loader.h"
 #include "engine/scene/tile_layer.h"
+#include "engine/ui/label.h"
 
 namespace {
 
@@ -136,6 +137,16 @@ LotView::LotView(Rect2i rect, const LotInfo& info)
         y += float((int64_t(_rect.h) - std::min<int64_t>(solid, _rect.h)) * TILE);
     const float x = (float(_rect.w * TILE) - string_width(_caption, CAPTION_SIZE)) / 2.0f;
     _caption_pos = Vec2(x, y);
+    // A label rather than drawn text, so that the caption is found like any other text shown.
+    auto label = std::make_unique<Label>(_caption);
+    label->set_name("Caption");
+    label->set_auto_translate(false);
+    label->set_font_size(CAPTION_SIZE);
+    label->set_color(_caption_color);
+    label->set_outline(3, CAPTION_OUTLINE);
+    label->set_mouse_filter(Control::MouseFilter::IGNORE);
+    label->set_position(_caption_pos);
+    add_child(std::move(label));
 }
 
 std::string LotView::caption_of(const LotInfo& info) {
@@ -206,12 +217,6 @@ void LotView::draw() {
                 break;
         }
     }
-    TextStyle style;
-    style.size = CAPTION_SIZE;
-    style.color = _caption_color;
-    style.outline = 3;
-    style.outline_color = CAPTION_OUTLINE;
-    draw_string(_caption_pos, _caption, style);
 }
 
 void LotView::swap_ground(ZoneMap& map, Rect2i rect, bool done, SavedCells& saved) {

@@ -26,6 +26,7 @@ struct LocalWorld::State {
     std::map<std::string, Walker> walkers;
     // The floor items, corpses and nodes of the zone.
     LocalZoneObjects objects;
+    LocalCity city;
 };
 
 namespace {
@@ -91,6 +92,7 @@ void LocalWorld::install(StandinServer& server) {
     // Each account's characters, the names they reserve and take, and the cities of the entry
     // screens.
     _state->characters.install(server);
+    _state->city.install(server, _zone_match_id);
 }
 
 std::optional<std::string> LocalWorld::welcome(StandinServer& server,
@@ -117,8 +119,8 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     }
     Json body = Json::object();
     body["players"] = Json::array({me});
-    body["creatures"] = Json::array();
-    body["depleted"] = Json::array();
+    body["creatures"] = state.city.creatures();
+    body["depleted"] = LocalCity::depleted();
     body["step_ticks"] = 3;
     state.objects.welcome(server, join.match_id, join.who.user_id);
     server.push_match_data(join.match_id, op, JsonIo::dump(body), std::nullopt, join.who.user_id);
@@ -183,4 +185,8 @@ LocalZoneObjects& LocalWorld::objects() {
 
 StandinCharacters& LocalWorld::characters() {
     return _state->characters;
+}
+
+LocalCity& LocalWorld::city() {
+    return _state->city;
 }

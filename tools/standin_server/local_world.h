@@ -7,6 +7,7 @@
 #include "tests/standin/standin_characters.h"
 #include "tests/standin/standin_server.h"
 #include "tools/standin_server/local_zone_objects.h"
+#include "tools/standin_server/local_city.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
@@ -40,6 +41,8 @@ class LocalWorld {
     StandinCharacters& characters();
     // The zone's floor items, corpses and nodes (tests).
     LocalZoneObjects& objects();
+    // The city's plots, node kinds and pushes.
+    LocalCity& city();
 
   private:
     struct State;

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
         StandinServer server(options);
         LocalWorld world;
         world.install(server);
+        world.city().start_door_walker();
         const size_t canned = server.load_replies(replies);
         std::printf("canned replies: %zu from %s\n", canned, replies.string().c_str());
         std::printf("zone match: %s\n", world.zone_match_id().c_str());

@@ -14,10 +14,16 @@
 #include "client/core/records/rift_record.h"
 #include "client/core/screen_resource.h"
 #include "client/core/text_format.h"
+#include "client/scenes/world/city_lots.h"
+#include "client/scenes/world/corpse_marks.h"
 #include "client/scenes/world/creature_view.h"
+#include "client/scenes/world/node_marks.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/world_taps.h"
+#include "client/scenes/world/trap_marks.h"
+#include "client/scenes/world/zone_doors.h"
+#include "client/scenes/world/zone_title.h"
 #include "client/scripts/exploration.h"
 #include "client/scripts/ground_items.h"
 #include "client/scripts/map_loader.h"
@@ -116,6 +122,8 @@ void World::_build_hud() {
         top += 18;
     }
 
+    _build_zone_header();
+
     _notify_feed = _hud->add<NotifyFeed>();
     _notify_feed->set_docked(false);
     _notify_feed->set_anchors_and_offsets_preset(Control::Preset::BOTTOM_LEFT);
@@ -164,6 +172,7 @@ void World::_connect_net() {
             _rift_portals->apply(RiftRecord(rift));
     });
     net.player_act.connect(this, [this](const Json& act) { _on_player_act(act); });
+    _connect_zone_events();
 }
 
 Task<void> World::_start() {
@@ -506,11 +515,10 @@ bool World::_ground_drag(const InputEvent& e) {
 void World::_press_slot(int, bool) {}
 // Will show the walk goal on the mini map.
 void World::_mini_map_goal(Vec2i) {}
-// Will refresh the doors of the zone.
-void World::_update_doors() {}
 // Will show the first-visit presentation.
 void World::_maybe_presentation() {}
 void World::_on_tile_changed() {
+    if (_zone_title && _zone_title->needs_refresh()) _refresh_zone_title();
     _update_roof();
     if (_explored && _me) _explored->reveal(_me->tile);
     // The mini map is told the own tile here once it exists.

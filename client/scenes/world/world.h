@@ -37,6 +37,12 @@ class PlayerView;
 class ScreenResource;
 class TileLayer;
 class ZoneMap;
+class CityLots;
+class CorpseMarks;
+class NodeMarks;
+class TrapMarks;
+class ZoneDoors;
+class ZoneTitle;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
 // character, shows the notices that came before it, loads the zone's map and stacks its layers,
@@ -290,6 +296,30 @@ class World : public Node2D {
     Vec2i _door_of(const Rect2i& rect) const;
     Label* event_line() const { return _event_line; }
     int64_t event_hide_at() const { return _event_hide_at; }
+
+    // ---- Zone set-up: plots, title, doors, node and trap marks, corpses, PvP ------------------
+
+    // Each forwards to the class that owns the behaviour, made once the layer it draws on is
+    // there.
+    void _load_lots();
+    void _on_city_bonus(const Json& profile);
+    void _refresh_zone_title();
+    void _update_doors();
+    void _on_trap(const Json& data);
+    void _on_node_changed(Vec2i tile, bool on);
+    void _show_node_names();
+    void _draw_corpses();
+    void _show_pvp();
+    void _toggle_pvp();
+    Label* zone_label() const { return _zone_label; }
+    Label* safety_label() const { return _safety_label; }
+    CityLots* city_lots() const { return _city_lots; }
+    ZoneTitle* zone_title() const { return _zone_title.get(); }
+    ZoneDoors* zone_doors() const { return _zone_doors.get(); }
+    NodeMarks* node_marks() const { return _node_marks.get(); }
+    TrapMarks* trap_marks() const { return _trap_marks.get(); }
+    // The left edge of an exit's label centred on the exit, kept inside the map.
+    static float _exit_label_x(float centre_px, float map_w_px);
     Vec2i pending_ground() const { return _pending_ground; }
 
   private:
@@ -306,6 +336,8 @@ class World : public Node2D {
     void _save_explored();
     void _on_zone_transfer(const std::string& zone_id);
     void _connect_net();
+    void _connect_zone_events();
+    void _build_zone_header();
     void _track_key(const InputEvent& event);
 
     // Map set-up.
@@ -318,22 +350,16 @@ class World : public Node2D {
     bool _is_paved() const;
 
     // Steps of later work, kept as named places in the flow (each does nothing yet).
-    void _show_pvp();
-    void _refresh_zone_title();
     void _add_ground_fx();
     void _add_interiors();
     void _add_npcs(Node2D* layer);
     void _add_facades();
-    void _load_lots();
     void _draw_house();
-    void _draw_corpses();
     void _add_ground_items();
     void _add_rift_portals();
     void _add_fauna();
-    void _show_node_names();
     void _apply_light();
     void _sync_explored();
-    void _update_doors();
     void _maybe_presentation();
     void _on_tile_changed();
     void _run_deferred_actions();
@@ -374,6 +400,15 @@ class World : public Node2D {
     Label* _net = nullptr;
     Label* _event_title = nullptr;
     Label* _event_line = nullptr;
+    // The zone title and the safety line under it.
+    Label* _zone_label = nullptr;
+    Label* _safety_label = nullptr;
+    CityLots* _city_lots = nullptr;
+    std::unique_ptr<ZoneTitle> _zone_title;
+    std::unique_ptr<ZoneDoors> _zone_doors;
+    std::unique_ptr<NodeMarks> _node_marks;
+    std::unique_ptr<TrapMarks> _trap_marks;
+    std::unique_ptr<CorpseMarks> _corpse_marks;
 
     // Actors and layers.
     std::map<std::string, PlayerView*> _views;
@@ -395,7 +430,6 @@ class World : public Node2D {
     std::map<Rect2i, Sprite*, RectLess> _interiors;
     Marker* _dest_marker = nullptr;
     Marker* _target_marker = nullptr;
-    std::map<Vec2i, bool> _doors_open;
     // The building whose roof is hidden (empty when none) and the roof cells taken away.
     struct RoofCell {
         Vec2i cell;

@@ -19,6 +19,7 @@
 #include "client/scenes/world/npc_view.h"
 #include "client/scenes/world/passerby_view.h"
 #include "client/scenes/world/world_map_panel.h"
+#include "client/scenes/world/zone_doors.h"
 #include "client/scenes/world/zone_map_panel.h"
 #include "client/scripts/building_skins.h"
 #include "client/scripts/exploration.h"
@@ -36,6 +37,8 @@
 #include "engine/scene/sprite.h"
 #include "engine/scene/tile_layer.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel_container.h"
+#include "engine/ui/style_box_flat.h"
 
 namespace {
 
@@ -72,11 +75,12 @@ void World::Marker::draw() {
 
 void World::_load_map(const std::string& zone_id) {
     _map = MapLoader::load_zone(zone_id);
-    _doors_open.clear();
+    // Every door starts closed on a new map.
+    _zone_doors = std::make_unique<ZoneDoors>(_map);
     if (_map) Sound::music(Sound::music_for_map(_map_music_record()));
     _show_pvp();
     if (!_map) {
-        // "Zona sem mapa: %s" goes on the zone title once the title exists; nothing is built.
+        // The zone title reads "Zona sem mapa: %s"; nothing is built.
         _refresh_zone_title();
         return;
     }
@@ -152,16 +156,29 @@ void World::_add_ocean() {
         [texture, rect](CanvasItem& item) { item.draw_tiled_texture(texture, rect); });
 }
 
+float World::_exit_label_x(float centre_px, float map_w_px) {
+    // On a map narrower than the label, the label starts at the map's left edge.
+    return std::clamp(centre_px - EXIT_LABEL_W / 2, 0.0f, std::max(0.0f, map_w_px - EXIT_LABEL_W));
+}
+
 void World::_add_exit_labels() {
     const float map_w = static_cast<float>(_map->width * TILE);
+    // Plaques hang on a small sign board; without its art, a flat dark box edged in gold.
+    const auto board = UiKit::style("tooltip", UiKit::_box(WORLD_OUTLINE, UiKit::GOLD, 1, 2));
     for (const ZoneMap::Plaque& plaque : _map->plaques) {
+        auto panel = std::make_unique<PanelContainer>();
+        panel->set_name("Plaque");
+        panel->add_theme_stylebox_override("panel", board);
+        panel->set_mouse_filter(Control::MouseFilter::IGNORE);
         auto label = UiKit::label(plaque.text, 7, UiKit::GOLD);
         label->set_outline(WORLD_OUTLINE_SIZE, WORLD_OUTLINE);
         label->set_mouse_filter(Control::MouseFilter::IGNORE);
         label->set_horizontal_alignment(HAlign::CENTER);
-        Label* l = static_cast<Label*>(_portal_layer->add_child(std::move(label)));
-        const Vec2 size = l->combined_minimum_size();
-        l->set_position({static_cast<float>(plaque.tile.x * TILE + TILE / 2) - size.x / 2,
+        panel->add_child(std::move(label));
+        auto* p = static_cast<PanelContainer*>(_portal_layer->add_child(std::move(panel)));
+        const Vec2 size = p->combined_minimum_size();
+        p->set_size(size);
+        p->set_position({static_cast<float>(plaque.tile.x * TILE + TILE / 2) - size.x / 2,
                          static_cast<float>(plaque.tile.y * TILE + 4)});
     }
     for (const ZoneMap::Portal& portal : _map->portals) {
@@ -176,9 +193,8 @@ void World::_add_exit_labels() {
         label->set_size({EXIT_LABEL_W, 0});
         Label* l = static_cast<Label*>(_portal_layer->add_child(std::move(label)));
         const float centre = (static_cast<float>(portal.rect.x) + portal.rect.w / 2.0f) * TILE;
-        const float x =
-            std::clamp(centre - EXIT_LABEL_W / 2, 0.0f, std::max(0.0f, map_w - EXIT_LABEL_W));
-        l->set_position({x, static_cast<float>(portal.rect.y * TILE) - 14.0f});
+        l->set_position(
+            {_exit_label_x(centre, map_w), static_cast<float>(portal.rect.y * TILE) - 14.0f});
     }
 }
 
@@ -253,22 +269,12 @@ void World::_add_fauna() {
 
 // ---- Steps of later work ---------------------------------------------------------------------
 
-// Will show the PvP button in the zone's colours.
-void World::_show_pvp() {}
-// Will write the zone's title, its colour and the safety line.
-void World::_refresh_zone_title() {}
 // Will add the living ground (footprints, splashes, tree shadows).
 void World::_add_ground_fx() {}
 
-// Will load the city plots into the plot layer.
-void World::_load_lots() {}
 // Will draw the house of the housing zone.
 void World::_draw_house() {}
-// Will draw the corpse marks.
-void World::_draw_corpses() {}
 
-// Will show the names of the resource nodes and ask for the known kinds.
-void World::_show_node_names() {}
 // Will set up the zone's light and atmosphere.
 void World::_apply_light() {}
 void World::_sync_explored() {

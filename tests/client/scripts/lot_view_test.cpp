@@ -1,4 +1,5 @@
 #include "client/scripts/lot_view.h"
+#include "engine/ui/label.h"
 
 #include <gtest/gtest.h>
 
@@ -187,9 +188,12 @@ TEST_F(LotViewTest, DrawingSkipsMissingPiecesAndStretchesAWholePicture) {
     };
     auto site = LotView::create({0, 0, 6, 4}, LotInfo(Json{{"status", "materiais"}}));
     EXPECT_EQ(count(*site, DrawKind::TEXTURE_RECT), 1);  // only the sign has a picture
-    if (Font::default_font()) {
-        EXPECT_EQ(count(*site, DrawKind::STRING), 1);
-    }
+    // The caption is a label of its own, shown like any other text.
+    EXPECT_EQ(count(*site, DrawKind::STRING), 0);
+    const auto* caption = site->find_child_as<Label>("Caption", false);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), site->caption());
+    EXPECT_EQ(caption->position(), site->caption_position());
     const auto& cmds = site->commands();
     auto sign = std::find_if(cmds.begin(), cmds.end(),
                              [](const DrawCommand& c) { return c.kind == DrawKind::TEXTURE_RECT; });

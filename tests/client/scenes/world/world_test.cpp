@@ -51,6 +51,10 @@ class WorldEntry : public NetServerTest {
                                             return load();
                                         }});
         account = &Account::instance();
+        // A new character stands in the city's outskirts; with the range starting at its level
+        // no danger line joins the notices these tests count.
+        saved_levels = GameData::instance().area_levels;
+        GameData::instance().area_levels["arredores"] = Json::array({1, 10});
 
         // Connected before any screen, so these run ahead of the screen's own handlers.
         net->status_changed.connect([this](std::string word) {
@@ -66,6 +70,7 @@ class WorldEntry : public NetServerTest {
         });
     }
     void TearDown() override {
+        GameData::instance().area_levels = saved_levels;
         Account::reset();
         SceneTree::instance().reset();
         UiRoot::instance().reset();
@@ -119,6 +124,7 @@ class WorldEntry : public NetServerTest {
     std::vector<int64_t> attempts;
     std::vector<std::string> line_at_attempt;
     std::vector<int64_t> welcomes;
+    Json saved_levels;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "client/core/text_format.h"
 #include "client/core/screen_registry.h"
 #include "client/scenes/screens.h"
+#include "client/scenes/world/city_lots.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/npc_view.h"
 #include "client/scenes/world/player_view.h"
@@ -85,6 +86,9 @@ class WorldWalk : public NetServerTest {
             [&] { return world() && world()->_me && net->status == "conectado"; }, 10000));
         w = world();
         ASSERT_TRUE(w->_map);
+        // The city's plots block cells when their answer comes; opened after it.
+        ASSERT_TRUE(
+            loop.run_until_real([&] { return w->city_lots() && w->city_lots()->city_tier() > 0; }));
         std::fill(w->_map->blocked.begin(), w->_map->blocked.end(), 0);
         w->_map->invalidate_paths();
         my_i = net->my_i();
