@@ -88,6 +88,8 @@ void LocalWorld::install(StandinServer& server) {
     // Each account's characters, the names they reserve and take, and the cities of the entry
     // screens.
     _state->characters.install(server);
+    _maps.install(server,
+                  [state](const std::string& user) { return state->characters.character(user); });
 }
 
 std::optional<std::string> LocalWorld::welcome(StandinServer& server,

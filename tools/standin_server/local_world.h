@@ -6,6 +6,7 @@
 
 #include "tests/standin/standin_characters.h"
 #include "tests/standin/standin_server.h"
+#include "tools/standin_server/local_maps.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
@@ -37,6 +38,8 @@ class LocalWorld {
     std::string character_name(const std::string& user_id) const;
     // The accounts' characters, to seed or inspect (tests).
     StandinCharacters& characters();
+    // The map calls and the game-master switch.
+    LocalMaps& maps() { return _maps; }
 
   private:
     struct State;
@@ -48,4 +51,5 @@ class LocalWorld {
     // Shared with the handlers, which the server may still run while this object goes away.
     std::shared_ptr<State> _state;
     std::string _zone_match_id;
+    LocalMaps _maps;
 };

@@ -215,6 +215,8 @@ class World : public Node2D {
     void _on_creature_vanished(int64_t i);
     void _on_died(int64_t i);
     void _on_player_act(const Json& act);
+    // Where the fauna's scarers stand: every player view, the own one included, that is shown.
+    std::vector<Vec2> _scarers() const;
 
     // ---- Taps -------------------------------------------------------------------------------
 
@@ -251,6 +253,8 @@ class World : public Node2D {
     Node* shop_panel() const;
     // The open world map, or null.
     Node* world_map() const;
+    // Whether the GM status names a game master (the world map then opens whole).
+    bool is_game_master() const;
     Vec2i pending_gather() const { return _pending_gather; }
 
     // ---- World events -----------------------------------------------------------------------
@@ -287,6 +291,10 @@ class World : public Node2D {
     Task<void> _reconnect();
     Task<void> _sync_explored_task();
     void _save_explored();
+    // Asks "gm_status" once for this screen and keeps a successful reply.
+    Task<void> _load_gm_status();
+    // The last save at a close request: the file at once, the server copy awaited.
+    void _save_before_close();
     void _on_zone_transfer(const std::string& zone_id);
     void _connect_net();
     void _track_key(const InputEvent& event);
@@ -389,6 +397,8 @@ class World : public Node2D {
     Rect2i _roof_rect;
     std::vector<RoofCell> _roof_saved;
     std::string _realm = "world";
+    // The latest successful "gm_status" reply (empty until one came).
+    Json _gm_status = Json::object();
 
     // Own movement.
     int64_t _step_seq = 0;
