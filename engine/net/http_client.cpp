@@ -614,6 +614,8 @@ HttpClient::~HttpClient() {
     };
     while (any_open() && SteadyClock::now() < until)
         std::this_thread::sleep_for(milliseconds(2));
+    // Let go here: a link must not outlive the I/O context it was made on.
+    open.clear();
     _impl->work.reset();
     _impl->ioc.stop();
     if (_impl->thread.joinable()) _impl->thread.join();
