@@ -140,6 +140,8 @@ class World : public Node2D {
     Camera2D* camera() const { return _camera; }
     // The NPC views by NPC id.
     const std::map<std::string, NpcView*>& npc_views() const { return _npc_views; }
+    // The zone's tower door, or null.
+    TowerDoor* tower_door() const { return _tower_door; }
     GroundItems* ground_layer() const { return _ground_layer; }
     Marker* dest_marker() const { return _dest_marker; }
     Marker* target_marker() const { return _target_marker; }
