@@ -133,6 +133,24 @@ std::vector<Token> tokenize(std::string_view line, std::string& error) {
                     case 't':
                         t.text += '\t';
                         break;
+                    case 'x': {
+                        // Two hex digits: how describe() writes other control characters.
+                        auto digit = [](char h) {
+                            if (h >= '0' && h <= '9') return h - '0';
+                            if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+                            if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+                            return -1;
+                        };
+                        const int hi = i < line.size() ? digit(line[i]) : -1;
+                        const int lo = i + 1 < line.size() ? digit(line[i + 1]) : -1;
+                        if (hi < 0 || lo < 0) {
+                            error = "\\x in a text takes two hex digits";
+                            return {};
+                        }
+                        t.text += static_cast<char>(hi * 16 + lo);
+                        i += 2;
+                        break;
+                    }
                     default:
                         error = std::string("unknown escape \\") + e + " in a text";
                         return {};
@@ -526,6 +544,8 @@ DriveScript::Result DriveScript::parse(std::string_view text) {
             step.kind = Kind::SCREENSHOT;
             if (!arity(1, 1, "screenshot FILE")) return fail(line_no, error);
             if (tokens[1].text.empty()) return fail(line_no, "the file name is empty");
+            if (!valid_utf8(tokens[1].text))
+                return fail(line_no, "the file name is not valid UTF-8");
             step.text = tokens[1].text;
         } else if (verb == "quit") {
             step.kind = Kind::QUIT;

@@ -139,6 +139,9 @@ TEST(DriveScript, ABadLineIsReportedByNumberAndDropsTheWholeScript) {
              {"sleep", "line 2: usage: sleep TIME"},
              {"sleep 1.5s", "line 2: bad time \"1.5s\""},
              {"screenshot \"\"", "line 2: the file name is empty"},
+             {"screenshot x\xC3.png", "line 2: the file name is not valid UTF-8"},
+             {"wait \"a\\xZ1\"", "line 2: \\x in a text takes two hex digits"},
+             {"wait \"a\\x4\"", "line 2: \\x in a text takes two hex digits"},
              {"quit now", "line 2: usage: quit"},
              {"\"Entrar\"", "line 2: a line starts with the name of a step"},
              {"click na\"me", "line 2: a quote inside a word"},
@@ -177,6 +180,7 @@ TEST(DriveScript, DescribedStepsReadBackAsTheSameSteps) {
         "drag \"Faca\" +2,+2 at 40,300 3s\n"
         "drag at 5,6 name:Bolsa\n"
         "wait-gone \"Carregando...\" 10s\n"
+        "expect \"bell\\x07 A\\x41\"\n"
         "sleep 3s\n"
         "screenshot \"a b.png\"\n"
         "expect \"Olá\"\n"
