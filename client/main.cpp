@@ -3,6 +3,7 @@
 #include "client/core/account.h"
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
+#include "client/core/net.h"
 #include "client/core/patcher.h"
 #include "client/core/screen_fit.h"
 #include "client/core/screen_registry.h"
@@ -18,7 +19,6 @@ int main(int argc, char** argv) {
     Application::Options options;
     int exit_code = 0;
     if (!Application::parse_args(argc, argv, options, exit_code)) return exit_code;
-    options.escape_quits = true;
     Host::instance().set_user_args(options.user_args);
 
     // Start order matters: a mounted pack must be in place before anything reads data, and the
@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
             }
         }
     });
+    // The realtime socket says goodbye with its close frame while the I/O thread still runs.
+    Net::reset();
     Host::instance().exec_restart();  // returns only when no restart was asked for
     return code;
 }

@@ -7,6 +7,7 @@
 #include "client/core/lang.h"
 #include "client/core/loading_overlay.h"
 #include "client/core/net.h"
+#include "client/core/notice_sink.h"
 #include "client/core/screen_registry.h"
 #include "client/core/screen_resource.h"
 #include "engine/core/log.h"
@@ -43,7 +44,22 @@ void Account::reset() {
     CharacterHolder::clear();
 }
 
-Account::Account() : character(CharacterHolder::record()) {}
+Account::Account() : character(CharacterHolder::record()) {
+    Net::instance().session_ended.connect(
+        _life, [this](const std::string& line) { _on_session_ended(line); });
+    screen_changed.connect(_life, [this](const std::string& path) {
+        if (path != LOGIN_SCENE || _ended_line.empty()) return;
+        // Told once the old screen (and its notice feed) is gone, so that it shows here.
+        NoticeSink::tell_color(std::exchange(_ended_line, std::string()), NoticeSink::RED);
+    });
+}
+
+void Account::_on_session_ended(const std::string& line) {
+    character = Json::object();
+    _ended_line = line;
+    hide_loading();
+    go(std::string(LOGIN_SCENE));
+}
 
 Account::~Account() = default;
 

@@ -106,8 +106,13 @@ class Account {
     std::shared_ptr<ScreenResource> _load_world_now();
     void _spawn(Task<void> task);
     void _on_select_closed();
+    // The server ended the session: back to the sign-in screen, where the line shows.
+    void _on_session_ended(const std::string& line);
 
     SelectOpener _select_opener;
+    // The line to show once the sign-in screen stands ("" = none).
+    std::string _ended_line;
+    Lifetime _life;
 
     Node* _screen = nullptr;
     std::weak_ptr<void> _screen_life;

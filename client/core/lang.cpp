@@ -91,6 +91,15 @@ void Lang::_load_pack(std::string_view code) {
         if (!value.empty()) pack.catalogue[it.key()] = std::move(value);
     }
 
+    const Json& contexts = jobj(*doc, "contexts");
+    for (auto ctx = contexts.begin(); ctx != contexts.end(); ++ctx) {
+        if (!ctx.value().is_object()) continue;
+        for (auto it = ctx.value().begin(); it != ctx.value().end(); ++it) {
+            std::string value = text_of(it.value());
+            if (!value.empty()) pack.in_context[ctx.key() + '\x04' + it.key()] = std::move(value);
+        }
+    }
+
     for (const Json& pair : jarr(*doc, "server")) {
         if (!pair.is_array() || pair.size() < 2 || !pair[0].is_string()) continue;
         std::string translated = text_of(pair[1]);
@@ -152,6 +161,17 @@ std::string Lang::t(std::string_view text) const {
     if (!p) return std::string(text);
     auto it = p->catalogue.find(std::string(text));
     return it == p->catalogue.end() ? std::string(text) : it->second;
+}
+
+std::string Lang::t_in(std::string_view context, std::string_view text) const {
+    if (text.empty()) return "";
+    const Pack* p = _pack();
+    if (!p) return std::string(text);
+    std::string key(context);
+    key += '\x04';
+    key += text;
+    auto it = p->in_context.find(key);
+    return it == p->in_context.end() ? t(text) : it->second;
 }
 
 std::string Lang::server(std::string_view text) const {

@@ -51,6 +51,10 @@ class Lang {
 
     // The translation of a Portuguese text, or the text itself; "" for "".
     std::string t(std::string_view text) const;
+    // The translation of a Portuguese text in one of its senses: the language's "contexts"
+    // section holds the words that differ by sense ("Jogar" is "Play" on the selection but
+    // "Drop" on an item); falls back to t. The Portuguese text never changes.
+    std::string t_in(std::string_view context, std::string_view text) const;
     // The translation of a text made by the server: the catalogue whole, else the first
     // matching pattern rule with its pieces translated, else the text unchanged.
     std::string server(std::string_view text) const;
@@ -69,6 +73,8 @@ class Lang {
     };
     struct Pack {
         std::unordered_map<std::string, std::string> catalogue;
+        // context + "\x04" + text -> translation
+        std::unordered_map<std::string, std::string> in_context;
         std::vector<Rule> rules;                             // longest pattern first
         std::unordered_map<std::string, std::string> names;  // Portuguese data name -> translated
         std::vector<std::string> name_keys;                  // longest first

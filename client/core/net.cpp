@@ -243,6 +243,18 @@ Task<void> Net::_refresh_session(Session old) {
     if (result.ok() && same) _set_session(*result.value);
     _refresh_ok = result.ok() && same;
     ++_refreshes_done;
+    // Only a refusal ends it: a refresh that got no answer may work on the next try.
+    if (!result.ok() && same && result.error.status == 401) _end_session();
+}
+
+void Net::_end_session() {
+    if (!session) return;
+    Log::info("Net: the server refused the session's refresh; a new sign-in is needed");
+    leave_world();
+    session.reset();
+    Vfs::instance().remove_user(SESSION_FILE);
+    _set_status(Lang::instance().t("sem conexão"));
+    session_ended.emit(Lang::instance().t("Sua sessão terminou. Entre de novo."));
 }
 
 Task<void> Net::_until_moved(const uint64_t* counter, uint64_t seen) {

@@ -66,6 +66,10 @@ class Net {
     // Leaves the world, ends the session on the server (whatever it answers, or when it does
     // not), forgets the session and deletes its file.
     Task<void> logout();
+    // The server refused to renew the session (401: it no longer knows the tokens, after a
+    // restart say): the session is over and only a new sign-in helps. Emitted once, after the
+    // socket is closed and the session forgotten, with the line to show.
+    Signal<std::string> session_ended;
 
     // ---- Remote calls -----------------------------------------------------------------------
 
@@ -284,6 +288,8 @@ class Net {
     std::string _finish_login(const NetResult<Session>& result);
     Task<bool> _ensure_session(bool force = false);
     Task<void> _refresh_session(Session old);
+    // Forgets a session the server refused, and says so.
+    void _end_session();
     Task<void> _until_moved(const uint64_t* counter, uint64_t seen);
     bool _session_fresh() const;
     static std::string _friendly_error(const NetError& error);

@@ -25,6 +25,12 @@ Task<std::string> Net::enter_world() {
             co_return Lang::instance().t("Sem sessão.");
         }
         auto connected = co_await sock->connect(*session);
+        if (!connected.ok() && connected.error.status == 401) {
+            // A token the server no longer takes: renewed once, or the session ends there.
+            if (co_await _ensure_session(true) && session)
+                connected = co_await sock->connect(*session);
+            if (!session) co_return Lang::instance().t("Sem sessão.");
+        }
         if (!connected.ok()) {
             _set_status(Lang::instance().t("sem conexão"));
             co_return _friendly_error(connected.error);

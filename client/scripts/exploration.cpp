@@ -153,6 +153,13 @@ void Exploration::save_remote() {
     Scheduler::instance().spawn(send_cells(zone_id, pack(seen)));
 }
 
+Task<void> Exploration::save_remote_awaited() {
+    if (!_remote_dirty) co_return;
+    _remote_dirty = false;
+    _sent_ms = Clock::ticks_ms();
+    co_await send_cells(zone_id, pack(seen));
+}
+
 std::string Exploration::pack(const std::vector<uint8_t>& cells) {
     static constexpr char HEX[] = "0123456789abcdef";
     std::vector<uint8_t> bytes((cells.size() + 7) / 8, 0);

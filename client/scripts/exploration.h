@@ -34,6 +34,9 @@ class Exploration {
     Task<bool> load_remote();
     // Sends the server copy when it is behind (the reply is not awaited).
     void save_remote();
+    // The same, ending when the server has answered (or the call failed): for the last send
+    // before the program closes. Ends at once when nothing is behind.
+    Task<void> save_remote_awaited();
 
     // The server's packed form: two lowercase hex digits per byte, cell i at bit i mod 8 of
     // byte i div 8.

@@ -85,7 +85,7 @@ void GroundDrop::_ask_quantity(const Json& data, Vec2i tile, int64_t max_qty) {
     const Lang& lang = Lang::instance();
     const int64_t inv_id = jint(data, "inv_id");
     _prompt = QtyPrompt::ask(holder, TextFormat::fill(lang.t("Jogar no chão: %s"), name), item_id,
-                             max_qty, lang.t("Jogar"), [inv_id, tile](int64_t qty) {
+                             max_qty, lang.t_in("item", "Jogar"), [inv_id, tile](int64_t qty) {
                                  Net::instance().send_ground_drop(inv_id, tile, qty);
                              });
     _prompt_layer = layer;

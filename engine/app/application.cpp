@@ -151,6 +151,28 @@ void Application::quit(int code) {
     Host::instance().quit(code);
 }
 
+void Application::_host_notice(const SDL_Event& ev) {
+    Host& host = Host::instance();
+    switch (ev.type) {
+        // The window's close button (and the system's own "quit") asks; the game gets its
+        // moment to save before the loop ends.
+        case SDL_QUIT:
+            host.request_close(0);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            host.notify_paused();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            host.notify_resumed();
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) host.notify_focus_out();
+            break;
+        default:
+            break;
+    }
+}
+
 int Application::run(const Options& options, const std::function<void()>& build_first_screen) {
     std::optional<std::vector<DriveScript::Step>> drive_steps;
     if (!options.drive.empty()) {
@@ -256,12 +278,9 @@ int Application::run(const Options& options, const std::function<void()>& build_
             raw_event.emit(&ev);
             if (auto input = SdlInput::translate(ev, window_to_logical()))
                 UiRoot::instance().feed(*input);
-            if (ev.type == SDL_QUIT) Application::quit(0);
-            if (options.escape_quits && ev.type == SDL_KEYDOWN &&
-                ev.key.keysym.sym == SDLK_ESCAPE) {
-                Application::quit(0);
-            }
+            _host_notice(ev);
         }
+        host.poll_close();
         const int64_t now_us = Clock::ticks_us();
         const double delta = std::min(0.25, (now_us - last_us) / 1e6);
         last_us = now_us;

@@ -9,6 +9,7 @@
 #include "engine/core/vec2i.h"
 
 struct FrameInfo;
+union SDL_Event;
 class Renderer;
 class Window;
 
@@ -32,8 +33,6 @@ class Application {
         // Frames advance a manual clock by FRAME_MS each instead of following the real clock.
         bool manual_clock = false;
         std::vector<std::string> user_args;
-        // Escape closes the window (while the game has no screen that takes the key itself).
-        bool escape_quits = false;
     };
     // The step of the manual clock per frame, and the frame time a headless drive keeps to.
     static constexpr int FRAME_MS = 16;
@@ -73,6 +72,8 @@ class Application {
     Signal<Vec2i> resized;
 
   private:
+    // Turns the window's and the system's notices into Host's (close, pause, focus).
+    static void _host_notice(const SDL_Event& ev);
     FrameInfo _frame_info(int64_t now_us) const;
 
     static inline Application* _current = nullptr;

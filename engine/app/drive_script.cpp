@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -132,6 +133,24 @@ std::vector<Token> tokenize(std::string_view line, std::string& error) {
                     case 't':
                         t.text += '\t';
                         break;
+                    case 'x': {
+                        // Two hex digits: how describe() writes other control characters.
+                        auto digit = [](char h) {
+                            if (h >= '0' && h <= '9') return h - '0';
+                            if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+                            if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+                            return -1;
+                        };
+                        const int hi = i < line.size() ? digit(line[i]) : -1;
+                        const int lo = i + 1 < line.size() ? digit(line[i + 1]) : -1;
+                        if (hi < 0 || lo < 0) {
+                            error = "\\x in a text takes two hex digits";
+                            return {};
+                        }
+                        t.text += static_cast<char>(hi * 16 + lo);
+                        i += 2;
+                        break;
+                    }
                     default:
                         error = std::string("unknown escape \\") + e + " in a text";
                         return {};
@@ -230,7 +249,119 @@ bool parse_target(const Token& t, DriveScript::Step& step, std::string& error) {
     return false;
 }
 
+// One signed whole number within MAX_COORD; `signed_form` asks for a leading + or -.
+std::optional<int> parse_coord(std::string_view s, bool signed_form) {
+    if (signed_form) {
+        if (s.empty() || (s[0] != '+' && s[0] != '-')) return std::nullopt;
+    } else if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        return std::nullopt;
+    }
+    const bool negative = !s.empty() && s[0] == '-';
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    int v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || end != s.data() + s.size() || v > DriveScript::MAX_COORD)
+        return std::nullopt;
+    return negative ? -v : v;
+}
+
+// "X,Y" (a point on the screen) or "+DX,-DY" (an offset).
+std::optional<Vec2> parse_pair(std::string_view s, bool offset) {
+    const size_t comma = s.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto x = parse_coord(s.substr(0, comma), offset);
+    const auto y = parse_coord(s.substr(comma + 1), offset);
+    if (!x || !y) return std::nullopt;
+    return Vec2{static_cast<float>(*x), static_cast<float>(*y)};
+}
+
+bool looks_like_offset(const Token& t) {
+    return !t.quoted && !t.text.empty() && (t.text[0] == '+' || t.text[0] == '-');
+}
+
+// Reads one place from tokens[at...]: a text, name:NAME or "at X,Y", then an optional offset;
+// moves `at` past what it took.
+bool parse_place(const std::vector<Token>& tokens, size_t& at, DriveScript::Place& place,
+                 std::string& error) {
+    if (at >= tokens.size()) {
+        error = "expected a text in quotes, name:NAME or at X,Y";
+        return false;
+    }
+    const Token& t = tokens[at];
+    if (!t.quoted && t.text == "at") {
+        if (at + 1 >= tokens.size() || tokens[at + 1].quoted) {
+            error = "at takes a point X,Y";
+            return false;
+        }
+        const auto p = parse_pair(tokens[at + 1].text, false);
+        if (!p) {
+            error = "bad point " + DriveScript::quote(tokens[at + 1].text) + " (X,Y from 0 to " +
+                    std::to_string(DriveScript::MAX_COORD) + ")";
+            return false;
+        }
+        place.at = true;
+        place.point = *p;
+        at += 2;
+    } else {
+        DriveScript::Step probe;
+        if (!parse_target(t, probe, error)) return false;
+        place.target = probe.target;
+        place.by_name = probe.by_name;
+        ++at;
+    }
+    if (at < tokens.size() && looks_like_offset(tokens[at])) {
+        const auto d = parse_pair(tokens[at].text, true);
+        if (!d) {
+            error = "bad offset " + DriveScript::quote(tokens[at].text) + " (+DX,+DY)";
+            return false;
+        }
+        place.has_offset = true;
+        place.offset = *d;
+        ++at;
+    }
+    return true;
+}
+
+void put_place(DriveScript::Step& step, const DriveScript::Place& place) {
+    step.target = place.target;
+    step.by_name = place.by_name;
+    step.at = place.at;
+    step.point = place.point;
+    step.has_offset = place.has_offset;
+    step.offset = place.offset;
+}
+
+std::string signed_number(float v) {
+    const long n = std::lround(v);
+    return (n < 0 ? "" : "+") + std::to_string(n);
+}
+
 }  // namespace
+
+DriveScript::Place DriveScript::place_of(const Step& step) {
+    Place p;
+    p.target = step.target;
+    p.by_name = step.by_name;
+    p.at = step.at;
+    p.point = step.point;
+    p.has_offset = step.has_offset;
+    p.offset = step.offset;
+    return p;
+}
+
+std::string DriveScript::describe_place(const Place& place) {
+    std::string out;
+    if (place.at) {
+        out = "at " + std::to_string(std::lround(place.point.x)) + "," +
+              std::to_string(std::lround(place.point.y));
+    } else {
+        out = place.by_name ? "name:" + place.target : quote(place.target);
+    }
+    if (place.has_offset)
+        out += " " + signed_number(place.offset.x) + "," + signed_number(place.offset.y);
+    return out;
+}
 
 std::string DriveScript::quote(std::string_view text) {
     std::string out = "\"";
@@ -277,8 +408,14 @@ std::string DriveScript::describe(const Step& step) {
     switch (step.kind) {
         case Kind::WAIT:
             return "wait " + target + " " + std::to_string(step.ms) + "ms";
+        case Kind::WAIT_GONE:
+            return "wait-gone " + target + " " + std::to_string(step.ms) + "ms";
         case Kind::CLICK:
-            return "click " + target + " " + std::to_string(step.ms) + "ms";
+            if (step.at) return "click " + describe_place(place_of(step));
+            return "click " + describe_place(place_of(step)) + " " + std::to_string(step.ms) + "ms";
+        case Kind::DRAG:
+            return "drag " + describe_place(place_of(step)) + " " + describe_place(step.to) + " " +
+                   std::to_string(step.ms) + "ms";
         case Kind::EXPECT:
             return "expect " + target;
         case Kind::TYPE:
@@ -332,19 +469,57 @@ DriveScript::Result DriveScript::parse(std::string_view text) {
             error = std::string("usage: ") + usage;
             return false;
         };
-        if (verb == "wait" || verb == "click") {
-            step.kind = verb == "wait" ? Kind::WAIT : Kind::CLICK;
+        // An optional time at the end of a step; false (with the error) when it is bad.
+        auto trailing_time = [&](size_t at) {
+            step.ms = DEFAULT_TIMEOUT_MS;
+            if (at >= tokens.size()) return true;
+            if (at + 1 < tokens.size()) {
+                error = "unexpected " + quote(tokens[at + 1].text) + " after the time";
+                return false;
+            }
+            const auto ms = tokens[at].quoted ? std::nullopt : parse_ms(tokens[at].text);
+            if (!ms) {
+                error = "bad time " + quote(tokens[at].text);
+                return false;
+            }
+            step.ms = *ms;
+            return true;
+        };
+        if (verb == "wait" || verb == "wait-gone") {
+            step.kind = verb == "wait" ? Kind::WAIT : Kind::WAIT_GONE;
             const char* usage = verb == "wait"
                                     ? "wait \"TEXT\"|name:NAME [TIME] (sleep TIME pauses)"
-                                    : "click \"TEXT\"|name:NAME [TIME]";
-            if (!arity(1, 2, usage) || !parse_target(tokens[1], step, error))
+                                    : "wait-gone \"TEXT\"|name:NAME [TIME]";
+            if (!arity(1, 2, usage) || !parse_target(tokens[1], step, error) || !trailing_time(2))
                 return fail(line_no, error);
-            step.ms = DEFAULT_TIMEOUT_MS;
-            if (args == 2) {
-                const auto ms = tokens[2].quoted ? std::nullopt : parse_ms(tokens[2].text);
-                if (!ms) return fail(line_no, "bad time " + quote(tokens[2].text));
-                step.ms = *ms;
+        } else if (verb == "click") {
+            step.kind = Kind::CLICK;
+            Place place;
+            size_t at = 1;
+            if (!arity(1, 4, "click \"TEXT\"|name:NAME [+DX,+DY] [TIME], or click at X,Y") ||
+                !parse_place(tokens, at, place, error))
+                return fail(line_no, error);
+            if (place.at && place.has_offset)
+                return fail(line_no, "a click at a point takes no offset");
+            put_place(step, place);
+            if (place.at) {
+                if (at < tokens.size())
+                    return fail(line_no,
+                                "unexpected " + quote(tokens[at].text) + " after the point");
+            } else if (!trailing_time(at)) {
+                return fail(line_no, error);
             }
+        } else if (verb == "drag") {
+            step.kind = Kind::DRAG;
+            Place from;
+            size_t at = 1;
+            if (!arity(2, 7,
+                       "drag FROM TO [TIME], each end \"TEXT\", name:NAME or at X,Y with "
+                       "an optional +DX,+DY") ||
+                !parse_place(tokens, at, from, error) || !parse_place(tokens, at, step.to, error) ||
+                !trailing_time(at))
+                return fail(line_no, error);
+            put_place(step, from);
         } else if (verb == "expect") {
             step.kind = Kind::EXPECT;
             if (!arity(1, 1, "expect \"TEXT\"|name:NAME") || !parse_target(tokens[1], step, error))
@@ -369,6 +544,8 @@ DriveScript::Result DriveScript::parse(std::string_view text) {
             step.kind = Kind::SCREENSHOT;
             if (!arity(1, 1, "screenshot FILE")) return fail(line_no, error);
             if (tokens[1].text.empty()) return fail(line_no, "the file name is empty");
+            if (!valid_utf8(tokens[1].text))
+                return fail(line_no, "the file name is not valid UTF-8");
             step.text = tokens[1].text;
         } else if (verb == "quit") {
             step.kind = Kind::QUIT;

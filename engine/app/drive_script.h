@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/vec2.h"
 #include "engine/ui/input_event.h"
 
 // A drive script: the user actions that `veldrun --drive FILE` plays against the real
@@ -12,15 +13,22 @@
 //
 //   wait "Entrar" [10s]          until a control showing that text is on screen
 //   wait name:login_panel [2000] the same for a control's node name
+//   wait-gone "Carregando" [10s] until no control shows that text any more
 //   click "Entrar" [10s]         waits until it can be clicked, then clicks its centre
+//   click "Nara" +0,+30 [10s]    waits until it is shown, clicks that far from its centre
+//   click at 320,200             clicks that point of the logical screen
+//   drag "Faca" at 40,300 [10s]  presses on one end, moves past the drag threshold in steps,
+//                                releases on the other; each end a text, name:NODE or
+//                                at X,Y, with an optional +DX,+DY
 //   type "texto"                 types into the field that holds the keyboard
-//   key enter | ctrl+a | tab     presses and releases a key (ctrl+, shift+, alt+ in front)
+//   key enter | ctrl+a | shift+1 presses and releases a key (ctrl+, shift+, alt+, meta+ in
+//                                front, pressed before it and released after it)
 //   sleep 500                    lets that much time pass
 //   screenshot shot.png          saves the screen as PNG
 //   expect "Texto"               fails unless it is on screen now
-//   quit                         ends the program (exit code 0)
+//   quit                         closes the window as a person would (exit code 0)
 //
-// Parsing is pure: no window, no tree.
+// Points and offsets are in logical screen pixels. Parsing is pure: no window, no tree.
 class DriveScript {
   public:
     // Scripts larger than this are refused (a script is a short list of steps).
@@ -30,21 +38,45 @@ class DriveScript {
     // Longest time a step may name (one hour).
     static constexpr int64_t MAX_MS = 3600 * 1000;
 
-    enum class Kind { WAIT, CLICK, TYPE, KEY, SLEEP, SCREENSHOT, EXPECT, QUIT };
+    // Largest coordinate or offset a step may name, in logical pixels.
+    static constexpr int MAX_COORD = 100000;
+    // Pointer moves between the press and the release of a drag, one a frame.
+    static constexpr int DRAG_MOVES = 8;
+
+    enum class Kind { WAIT, WAIT_GONE, CLICK, DRAG, TYPE, KEY, SLEEP, SCREENSHOT, EXPECT, QUIT };
+
+    // Where a pointer step acts: a control found by text or node name, or a point; then moved
+    // by the offset.
+    struct Place {
+        std::string target;
+        bool by_name = false;
+        bool at = false;  // a point of the screen, not a control
+        Vec2 point;
+        bool has_offset = false;
+        Vec2 offset;
+    };
 
     struct Step {
         Kind kind = Kind::QUIT;
         // Line number in the file (from 1).
         int line = 0;
-        // WAIT, CLICK, EXPECT: what to look for; by node name when by_name, else by text.
+        // WAIT, WAIT_GONE, CLICK, EXPECT, and the start of a DRAG: what to look for; by node
+        // name when by_name, else by text (`target`), or the point when `at`; then moved by
+        // the offset.
         std::string target;
         bool by_name = false;
+        bool at = false;
+        Vec2 point;
+        bool has_offset = false;
+        Vec2 offset;
+        // DRAG: where it ends.
+        Place to;
         // TYPE: the text; SCREENSHOT: the file.
         std::string text;
         // KEY: the key and its InputEvent::MOD_* bits.
         Key key = Key::NONE;
         int mods = 0;
-        // WAIT, CLICK: the time-out; SLEEP: the pause.
+        // WAIT, WAIT_GONE, CLICK, DRAG: the time-out; SLEEP: the pause.
         int64_t ms = 0;
     };
 
@@ -63,4 +95,8 @@ class DriveScript {
     static std::string quote(std::string_view text);
     // The key's script name ("enter", "ctrl+a").
     static std::string key_name(Key key, int mods);
+    // The start of a pointer step as a place.
+    static Place place_of(const Step& step);
+    // A place as it would be written in a script ("\"Faca\" +0,+20", "at 10,20").
+    static std::string describe_place(const Place& place);
 };

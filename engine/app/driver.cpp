@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 #include "engine/app/application.h"
 #include "engine/core/clock.h"
@@ -158,16 +160,15 @@ std::vector<std::string> Driver::visible_texts() {
     return out;
 }
 
-Driver::Sight Driver::_look(const DriveScript::Step& step, bool to_click) const {
+Driver::Sight Driver::_look(const std::string& target, bool by_name, bool to_click) const {
     UiRoot& ui = UiRoot::instance();
     ui.update_layout();
     std::vector<Control*> seen;
     walk(SceneTree::instance().root(), [&](Control* c) {
         if (!on_screen(c)) return;
-        if (step.by_name) {
-            if (c->name() == step.target) seen.push_back(c);
-        } else if (const Shown s = shown_of(c);
-                   s.written == step.target || s.drawn == step.target) {
+        if (by_name) {
+            if (c->name() == target) seen.push_back(c);
+        } else if (const Shown s = shown_of(c); s.written == target || s.drawn == target) {
             seen.push_back(c);
         }
     });
@@ -196,6 +197,17 @@ Driver::Sight Driver::_look(const DriveScript::Step& step, bool to_click) const 
         }
     }
     return blocked;
+}
+
+bool Driver::_point_of(const DriveScript::Place& place, Vec2& out) const {
+    Vec2 p = place.point;
+    if (!place.at) {
+        const Sight s = _look(place.target, place.by_name, false);
+        if (!s.control) return false;
+        p = centre_of(s.control);
+    }
+    out = place.has_offset ? p + place.offset : p;
+    return true;
 }
 
 void Driver::_say(const std::string& line) {
@@ -244,32 +256,60 @@ void Driver::program_ended() {
     }
 }
 
-void Driver::_click(Vec2 logical) {
+void Driver::_motion(Vec2 logical, bool held) {
     const float to_logical = _app.window_to_logical();
     const int x = static_cast<int>(std::lround(logical.x / to_logical));
     const int y = static_cast<int>(std::lround(logical.y / to_logical));
-    const Uint32 window = SDL_GetWindowID(_app.window()->sdl_window());
-
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = window;
+    motion.motion.windowID = SDL_GetWindowID(_app.window()->sdl_window());
+    motion.motion.state = held ? SDL_BUTTON_LMASK : 0;
     motion.motion.x = x;
     motion.motion.y = y;
     motion.motion.xrel = x - static_cast<int>(std::lround(_pointer.x));
     motion.motion.yrel = y - static_cast<int>(std::lround(_pointer.y));
     SDL_PushEvent(&motion);
-    for (const bool down : {true, false}) {
-        SDL_Event button{};
-        button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        button.button.windowID = window;
-        button.button.button = SDL_BUTTON_LEFT;
-        button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        button.button.clicks = 1;
-        button.button.x = x;
-        button.button.y = y;
-        SDL_PushEvent(&button);
-    }
     _pointer = Vec2{static_cast<float>(x), static_cast<float>(y)};
+}
+
+void Driver::_button(Vec2 logical, bool down) {
+    const float to_logical = _app.window_to_logical();
+    SDL_Event button{};
+    button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    button.button.windowID = SDL_GetWindowID(_app.window()->sdl_window());
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    button.button.clicks = 1;
+    button.button.x = static_cast<int>(std::lround(logical.x / to_logical));
+    button.button.y = static_cast<int>(std::lround(logical.y / to_logical));
+    SDL_PushEvent(&button);
+}
+
+void Driver::_click(Vec2 logical) {
+    _motion(logical, false);
+    _button(logical, true);
+    _button(logical, false);
+}
+
+void Driver::_drag_frame(const DriveScript::Step& step) {
+    if (_drag_moves < DriveScript::DRAG_MOVES) {
+        ++_drag_moves;
+        const float f = static_cast<float>(_drag_moves) / DriveScript::DRAG_MOVES;
+        _motion(_drag_from + (_drag_to - _drag_from) * f, true);
+        return;
+    }
+    _button(_drag_to, false);
+    _drag_moves = -1;
+    _next(DriveScript::describe(step) + ": dragged from " +
+          std::to_string(std::lround(_drag_from.x)) + "," +
+          std::to_string(std::lround(_drag_from.y)) + " to " +
+          std::to_string(std::lround(_drag_to.x)) + "," + std::to_string(std::lround(_drag_to.y)));
+}
+
+void Driver::_close_window() {
+    SDL_Event ev{};
+    ev.type = SDL_QUIT;
+    SDL_PushEvent(&ev);
 }
 
 void Driver::_type(const std::string& text) {
@@ -297,16 +337,38 @@ void Driver::_type(const std::string& text) {
 
 void Driver::_key(const DriveScript::Step& step) {
     const Uint32 window = SDL_GetWindowID(_app.window()->sdl_window());
-    const auto sym = static_cast<SDL_Keycode>(sdl_key_of(step.key));
-    for (const bool down : {true, false}) {
+    const uint16_t mods = sdl_mods_of(step.mods);
+    auto push = [window](SDL_Keycode sym, bool down, uint16_t mod) {
         SDL_Event ev{};
         ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         ev.key.windowID = window;
         ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         ev.key.keysym.sym = sym;
         ev.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-        ev.key.keysym.mod = sdl_mods_of(step.mods);
+        ev.key.keysym.mod = mod;
         SDL_PushEvent(&ev);
+    };
+    // The modifiers go down first and come up last, as fingers press them, so that whatever
+    // follows the modifier keys themselves sees them held.
+    static constexpr std::pair<int, SDL_Keycode> MOD_KEYS[] = {
+        {InputEvent::MOD_CTRL, SDLK_LCTRL},
+        {InputEvent::MOD_SHIFT, SDLK_LSHIFT},
+        {InputEvent::MOD_ALT, SDLK_LALT},
+        {InputEvent::MOD_META, SDLK_LGUI},
+    };
+    uint16_t held = KMOD_NONE;
+    for (const auto& [bit, sym] : MOD_KEYS) {
+        if (!(step.mods & bit)) continue;
+        held |= sdl_mods_of(bit);
+        push(sym, true, held);
+    }
+    const auto sym = static_cast<SDL_Keycode>(sdl_key_of(step.key));
+    push(sym, true, mods);
+    push(sym, false, mods);
+    for (auto it = std::rbegin(MOD_KEYS); it != std::rend(MOD_KEYS); ++it) {
+        if (!(step.mods & it->first)) continue;
+        held &= static_cast<uint16_t>(~sdl_mods_of(it->first));
+        push(it->second, false, held);
     }
 }
 
@@ -315,7 +377,7 @@ void Driver::frame() {
     if (_index >= _steps.size()) {
         _say("end of the script");
         _finished = true;
-        Application::quit(0);
+        _close_window();
         return;
     }
     const DriveScript::Step& step = _steps[_index];
@@ -325,9 +387,18 @@ void Driver::frame() {
     const std::string after = " (after " + std::to_string(waited) + " ms)";
 
     switch (step.kind) {
+        case DriveScript::Kind::WAIT_GONE: {
+            const Sight s = _look(step.target, step.by_name, false);
+            if (!s.control) {
+                _next(DriveScript::describe(step) + ": gone" + after);
+            } else if (waited >= step.ms) {
+                _fail("still on screen after " + std::to_string(waited) + " ms");
+            }
+            break;
+        }
         case DriveScript::Kind::WAIT:
         case DriveScript::Kind::EXPECT: {
-            const Sight s = _look(step, false);
+            const Sight s = _look(step.target, step.by_name, false);
             if (s.control) {
                 _next(DriveScript::describe(step) + ": shown" + after);
             } else if (step.kind == DriveScript::Kind::EXPECT) {
@@ -338,9 +409,16 @@ void Driver::frame() {
             break;
         }
         case DriveScript::Kind::CLICK: {
-            const Sight s = _look(step, true);
+            if (step.at) {
+                _click(step.point);
+                _next(DriveScript::describe(step) + ": clicked");
+                break;
+            }
+            // With an offset the point lies beside the control (a figure under its name):
+            // being shown is enough.
+            const Sight s = _look(step.target, step.by_name, !step.has_offset);
             if (s.control) {
-                const Vec2 p = centre_of(s.control);
+                const Vec2 p = centre_of(s.control) + (step.has_offset ? step.offset : Vec2{});
                 _click(p);
                 _next(DriveScript::describe(step) + ": clicked " + describe_control(s.control) +
                       " at " + std::to_string(std::lround(p.x)) + "," +
@@ -348,6 +426,26 @@ void Driver::frame() {
             } else if (waited >= step.ms) {
                 _fail((s.obstacle.empty() ? "not on screen" : "shown but " + s.obstacle) +
                       " after " + std::to_string(waited) + " ms");
+            }
+            break;
+        }
+        case DriveScript::Kind::DRAG: {
+            if (_drag_moves >= 0) {
+                _drag_frame(step);
+                break;
+            }
+            Vec2 from, to;
+            const bool from_ok = _point_of(DriveScript::place_of(step), from);
+            const bool to_ok = _point_of(step.to, to);
+            if (from_ok && to_ok) {
+                _drag_from = from;
+                _drag_to = to;
+                _drag_moves = 0;
+                _motion(from, false);
+                _button(from, true);
+            } else if (waited >= step.ms) {
+                _fail(std::string(from_ok ? "its end " : "its start ") + "is not on screen after " +
+                      std::to_string(waited) + " ms");
             }
             break;
         }
@@ -384,7 +482,7 @@ void Driver::frame() {
         case DriveScript::Kind::QUIT:
             _next("quit");
             _finished = true;
-            Application::quit(0);
+            _close_window();
             break;
     }
 }

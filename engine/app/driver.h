@@ -46,13 +46,24 @@ class Driver {
         std::string obstacle;
     };
 
-    Sight _look(const DriveScript::Step& step, bool to_click) const;
+    Sight _look(const std::string& target, bool by_name, bool to_click) const;
+    // The logical point of a place (a shown control's centre, or the point, plus the offset);
+    // false while its control is not shown.
+    bool _point_of(const DriveScript::Place& place, Vec2& out) const;
     void _next(const std::string& what);
     void _fail(const std::string& why);
     void _say(const std::string& line);
     void _click(Vec2 logical_point);
+    // One pointer event at a logical point: a motion (with the primary button held or not),
+    // or a press or release of the primary button.
+    void _motion(Vec2 logical_point, bool held);
+    void _button(Vec2 logical_point, bool down);
+    // A drag step already pressed: the next move, or the release after the last one.
+    void _drag_frame(const DriveScript::Step& step);
     void _type(const std::string& text);
     void _key(const DriveScript::Step& step);
+    // Asks the window to close, as its close button does.
+    void _close_window();
 
     Application& _app;
     std::vector<DriveScript::Step> _steps;
@@ -62,5 +73,9 @@ class Driver {
     int64_t _step_started_ms = -1;
     bool _finished = false;
     bool _failed = false;
-    Vec2 _pointer;
+    Vec2 _pointer;  // window pixels
+    // The drag in progress: moves made so far (-1: none), and its two ends in logical pixels.
+    int _drag_moves = -1;
+    Vec2 _drag_from;
+    Vec2 _drag_to;
 };

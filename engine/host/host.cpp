@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 
@@ -230,6 +231,39 @@ bool Host::open_url(std::string_view url) {
 void Host::quit(int code) {
     _quit = true;
     _exit_code = code;
+}
+
+void Host::reset_quit() {
+    _quit = false;
+    _exit_code = 0;
+    _close_pending = false;
+    _close_code = 0;
+    _close_holds = 0;
+}
+
+namespace {
+// Real time: the grace must hold whatever the game's clock does (a manual clock in a drive).
+int64_t steady_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+void Host::request_close(int code) {
+    if (_close_pending || _quit) return;
+    _close_pending = true;
+    _close_code = code;
+    _close_holds = 0;
+    _close_deadline_ms = steady_ms() + CLOSE_GRACE_MS;
+    close_requested.emit();
+    poll_close();
+}
+
+void Host::poll_close() {
+    if (!_close_pending || _quit) return;
+    if (_close_holds > 0 && steady_ms() < _close_deadline_ms) return;
+    _close_pending = false;
+    quit(_close_code);
 }
 
 bool Host::exec_restart() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -96,6 +97,34 @@ class Host {
     void quit(int code = 0);
     bool quit_requested() const { return _quit; }
     int exit_code() const { return _exit_code; }
+    // Forgets a quit or a close asked for earlier (tests that run several loops).
+    void reset_quit();
+
+    // ---- Notices of the system around the program -------------------------------------------
+    // The window layer reports them; the game saves what it must on each. On a phone a paused
+    // program may be killed without any further notice, so a pause is the last sure moment.
+    void notify_paused() { paused.emit(); }
+    void notify_resumed() { resumed.emit(); }
+    void notify_focus_out() { focus_out.emit(); }
+    Signal<> paused;
+    Signal<> resumed;
+    Signal<> focus_out;
+    // The user asks the program to close (the window's close button): close_requested is
+    // emitted at once, and the program quits once every hold taken during it is released, or
+    // CLOSE_GRACE_MS of real time later, whichever comes first. A second request while one is
+    // pending changes nothing.
+    static constexpr int64_t CLOSE_GRACE_MS = 1000;
+    void request_close(int code = 0);
+    Signal<> close_requested;
+    bool close_pending() const { return _close_pending; }
+    // Keeps a pending close from ending the program until release_close (bounded by the grace).
+    void hold_close() { ++_close_holds; }
+    void release_close() {
+        if (_close_holds > 0) --_close_holds;
+    }
+    int close_holds() const { return _close_holds; }
+    // The main loop calls it every frame: quits once a pending close may go.
+    void poll_close();
     // Asks for the program to be started again, with the same command line, once it has quit.
     void restart_after_quit(bool on = true) { _restart = on; }
     bool restart_requested() const { return _restart; }
@@ -123,5 +152,9 @@ class Host {
     std::function<bool(const std::string&)> _opener;
     bool _quit = false;
     int _exit_code = 0;
+    bool _close_pending = false;
+    int _close_code = 0;
+    int _close_holds = 0;
+    int64_t _close_deadline_ms = 0;  // steady clock
     bool _restart = false;
 };

@@ -23,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <algorithm>
 
 #include "engine/core/pending.h"
 #include "engine/core/scheduler.h"
@@ -135,6 +136,15 @@ struct IoCore {
 
     // I/O thread only.
     std::multimap<std::string, std::unique_ptr<Conn>> idle;
+
+    // Every WebSocket opened, so that the client's end can close them properly.
+    std::mutex links_mutex;
+    std::vector<std::weak_ptr<WebSocketLink>> links;
+    void remember(const std::shared_ptr<WebSocketLink>& link) {
+        std::lock_guard<std::mutex> lock(links_mutex);
+        std::erase_if(links, [](const std::weak_ptr<WebSocketLink>& w) { return w.expired(); });
+        links.push_back(link);
+    }
 
     IoCore() {
         beast::error_code ec;
@@ -572,6 +582,7 @@ asio::awaitable<WebSocketOpenResult> open_ws(IoCore* impl, WebSocketOptions opt,
     out.link = link;
     // Open before the read loop starts: a send posted from the main thread may run first.
     link->mark_open();
+    impl->remember(link);
     asio::co_spawn(impl->ioc, WsLink<Next>::read_loop(link), asio::detached);
     co_return out;
 }
@@ -585,6 +596,26 @@ HttpClient::HttpClient() {
 }
 
 HttpClient::~HttpClient() {
+    // Open sockets end with the closing handshake while the I/O thread still runs, so that the
+    // server sees a goodbye rather than a dropped connection; a server that does not answer
+    // holds the end for CLOSE_WAIT_MS at most.
+    std::vector<std::shared_ptr<WebSocketLink>> open;
+    {
+        std::lock_guard<std::mutex> lock(_impl->links_mutex);
+        for (const auto& w : _impl->links) {
+            if (auto link = w.lock(); link && link->is_open()) open.push_back(std::move(link));
+        }
+    }
+    for (const auto& link : open)
+        link->close();
+    const auto until = SteadyClock::now() + milliseconds(CLOSE_WAIT_MS);
+    auto any_open = [&open] {
+        return std::any_of(open.begin(), open.end(), [](const auto& l) { return l->is_open(); });
+    };
+    while (any_open() && SteadyClock::now() < until)
+        std::this_thread::sleep_for(milliseconds(2));
+    // Let go here: a link must not outlive the I/O context it was made on.
+    open.clear();
     _impl->work.reset();
     _impl->ioc.stop();
     if (_impl->thread.joinable()) _impl->thread.join();

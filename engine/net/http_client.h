@@ -87,6 +87,9 @@ struct WebSocketOpenResult {
 // transfer in flight (they resume with CANCELLED).
 class HttpClient {
   public:
+    // The longest the client's end waits for its open sockets' closing handshakes.
+    static constexpr int64_t CLOSE_WAIT_MS = 300;
+
     HttpClient();
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;

@@ -16,7 +16,13 @@ WsRealtimeSocket::WsRealtimeSocket(std::shared_ptr<HttpClient> http, Config conf
 
 WsRealtimeSocket::~WsRealtimeSocket() {
     ++_generation;
-    if (_link) _link->abort();
+    // An open link says goodbye with a close frame (the client's end waits for it briefly);
+    // what it reports afterwards finds this socket gone.
+    if (_link && _link->is_open()) {
+        _link->close();
+    } else if (_link) {
+        _link->abort();
+    }
     _link.reset();
     // Waiting requests resume later, see that the socket is gone and touch nothing of it.
     _fail_requests("the realtime socket was destroyed");

@@ -8,7 +8,7 @@
 # device (a fresh per-user folder); "-" runs without a server. A script's lines
 # "# requires PATH" name files of the source tree that its road needs: while one is missing
 # the run is skipped (exit 77), as it is when the server is not built or no GL context can be
-# made. A failing step's screenshot is left in the working directory as
+# made. Lines "# server-option ARG" add ARG to the server's command line (--gm, for one). A failing step's screenshot is left in the working directory as
 # SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
 # and reports what it awaited and what was on screen.
 set -uo pipefail
@@ -38,6 +38,13 @@ for script in "$@"; do
   done < <(sed -n 's/^# requires \(.*\)$/\1/p' "$script")
 done
 
+server_options=()
+for script in "$@"; do
+  while read -r option; do
+    server_options+=("$option")
+  done < <(sed -n 's/^# server-option \(--[a-z-]*\)$/\1/p' "$script")
+done
+
 TMP="$(mktemp -d)"
 SERVER_PID=""
 cleanup() {
@@ -56,7 +63,8 @@ if [ "$SERVER" != "-" ]; then
     echo "skipped: the stand-in server is not built"
     exit $SKIP
   fi
-  "$SERVER" --port 0 --replies "$ROOT/tools/standin_server/replies" >"$TMP/server.log" 2>&1 &
+  "$SERVER" --port 0 --replies "$ROOT/tools/standin_server/replies" ${server_options[@]+"${server_options[@]}"} \
+    >"$TMP/server.log" 2>&1 &
   SERVER_PID=$!
   port=""
   for _ in $(seq 1 100); do

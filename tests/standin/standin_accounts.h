@@ -43,6 +43,12 @@ class StandinAccounts {
     std::optional<Caller> check_access(const std::string& token, int64_t now_s) const;
 
     void set_lifetimes(int64_t access_s, int64_t refresh_s);
+    // Every live token is forgotten, as a restart of the server does: refreshes and socket
+    // upgrades with them are refused from now on (the accounts stay).
+    void forget_tokens() {
+        _live_access.clear();
+        _live_refresh.clear();
+    }
     bool ban(const std::string& user_id);
     const Account* find(const std::string& user_id) const;
     const Account* find_email(const std::string& email) const;

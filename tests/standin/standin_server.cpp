@@ -595,6 +595,10 @@ struct StandinServer::Impl {
             }
             if (!handle_envelope(conn, beast::buffers_to_string(buffer.data()))) break;
         }
+        if (ec == websocket::error::closed) {
+            std::lock_guard<std::mutex> lock(m);
+            count("socket_close_frame");
+        }
         conn->closing = true;
         disconnect(conn);
         // Let the closing handshake or the drop finish before the stream goes.
@@ -983,6 +987,11 @@ void StandinServer::advance_clock(int64_t seconds) {
 void StandinServer::set_token_lifetimes(int64_t access_s, int64_t refresh_s) {
     std::lock_guard<std::mutex> lock(_impl->m);
     _impl->accounts.set_lifetimes(access_s, refresh_s);
+}
+
+void StandinServer::forget_tokens() {
+    std::lock_guard<std::mutex> lock(_impl->m);
+    _impl->accounts.forget_tokens();
 }
 
 void StandinServer::on_rpc(const std::string& id, RpcHandler handler) {

@@ -91,6 +91,8 @@ class StandinServer {
     int64_t now_s() const;
     void advance_clock(int64_t seconds);
     void set_token_lifetimes(int64_t access_s, int64_t refresh_s);
+    // Forgets every live token, as a restart of the server does (open sockets stay up).
+    void forget_tokens();
 
     // Remote calls: a handler per id (lower-case), else a canned payload, else 404.
     void on_rpc(const std::string& id, RpcHandler handler);
@@ -162,7 +164,8 @@ class StandinServer {
 
     // Counters: "authenticate_device", "authenticate_email", "session_refresh", "session_logout",
     // "rpc" and "rpc:<id>", "storage_read", "storage_write", "socket_connect", "match_join",
-    // "match_leave", "match_data_send", "malformed_envelope", "http_request".
+    // "match_leave", "match_data_send", "malformed_envelope", "http_request",
+    // "socket_close_frame" (a client ended its socket with the closing handshake).
     int64_t counter(const std::string& name) const;
     int64_t rpc_count(const std::string& id) const { return counter("rpc:" + id); }
     int64_t refresh_count() const { return counter("session_refresh"); }

@@ -93,6 +93,8 @@ void LocalWorld::install(StandinServer& server) {
     // screens.
     _state->characters.install(server);
     _state->city.install(server, _zone_match_id);
+    _maps.install(server,
+                  [state](const std::string& user) { return state->characters.character(user); });
 }
 
 std::optional<std::string> LocalWorld::welcome(StandinServer& server,

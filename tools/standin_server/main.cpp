@@ -20,6 +20,8 @@ void usage(const char* argv0) {
         "  --access-lifetime S   access token lifetime in seconds (default 3600)\n"
         "  --refresh-lifetime S  refresh token lifetime in seconds (default 86400)\n"
         "  --log                 print one line per HTTP request\n"
+        "  --gm                  every account is a game master\n"
+        "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
         "  --help                this text\n",
         argv0);
 }
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     options.access_lifetime_s = 3600;
     options.refresh_lifetime_s = 86400;
     std::filesystem::path replies = "tools/standin_server/replies";
+    bool game_master = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--log") {
             options.log_requests = true;
+        } else if (arg == "--gm") {
+            game_master = true;
         } else {
             std::fprintf(stderr, "standin-server: bad argument '%s'\n", arg.c_str());
             usage(argv[0]);
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
     sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
     try {
@@ -81,13 +87,20 @@ int main(int argc, char** argv) {
         LocalWorld world;
         world.install(server);
         world.city().start_door_walker();
+        world.maps().set_game_master(game_master);
         const size_t canned = server.load_replies(replies);
         std::printf("canned replies: %zu from %s\n", canned, replies.string().c_str());
         std::printf("zone match: %s\n", world.zone_match_id().c_str());
         std::printf("listening on 127.0.0.1:%d\n", server.port());
         std::fflush(stdout);
         int sig = 0;
-        sigwait(&stop, &sig);
+        for (;;) {
+            sigwait(&stop, &sig);
+            if (sig != SIGUSR1) break;
+            server.forget_tokens();
+            std::printf("every live token forgotten\n");
+            std::fflush(stdout);
+        }
         std::printf("stopping (signal %d)\n", sig);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "standin-server: %s\n", e.what());

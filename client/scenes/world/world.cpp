@@ -12,6 +12,7 @@
 #include "client/core/lang.h"
 #include "client/core/net.h"
 #include "client/core/records/rift_record.h"
+#include "client/core/records/story_record.h"
 #include "client/core/screen_resource.h"
 #include "client/core/text_format.h"
 #include "client/scenes/world/city_lots.h"
@@ -29,11 +30,13 @@
 #include "client/scripts/map_loader.h"
 #include "client/scripts/rift_portals.h"
 #include "client/scripts/sound.h"
+#include "client/scripts/tower_door.h"
 #include "client/scripts/zone_map.h"
 #include "client/ui/notify_feed.h"
 #include "client/ui/ui_kit.h"
 #include "engine/core/clock.h"
 #include "engine/core/scheduler.h"
+#include "engine/host/host.h"
 #include "engine/scene/camera_2d.h"
 #include "engine/scene/canvas_layer.h"
 #include "engine/ui/control.h"
@@ -85,6 +88,23 @@ void World::_save_explored() {
     if (!_explored) return;
     _explored->save();
     _explored->save_remote();
+}
+
+namespace {
+// The program's own work, not the screen's: the record stays alive while the reply is out,
+// and the close may go once it came.
+Task<void> send_before_close(std::shared_ptr<Exploration> explored) {
+    co_await explored->save_remote_awaited();
+    Host::instance().release_close();
+}
+}  // namespace
+
+void World::_save_before_close() {
+    if (!_explored) return;
+    _explored->save();
+    // Held before the send starts, so that the close waits for it (a second at most).
+    Host::instance().hold_close();
+    Scheduler::instance().spawn(send_before_close(_explored));
 }
 
 void World::_build_hud() {
@@ -173,6 +193,16 @@ void World::_connect_net() {
     });
     net.player_act.connect(this, [this](const Json& act) { _on_player_act(act); });
     _connect_zone_events();
+    // A paused program may be killed without another word, and a closing one is about to end.
+    Host& host = Host::instance();
+    host.paused.connect(this, [this] { _save_explored(); });
+    host.focus_out.connect(this, [this] { _save_explored(); });
+    host.close_requested.connect(this, [this] { _save_before_close(); });
+    // The door must see each story record in turn: the opening plays only when it saw the
+    // story stand on the gate step and then pass it.
+    net.story_changed.connect(this, [this](const Json& story) {
+        if (_tower_door) _tower_door->update(StoryRecord(story));
+    });
 }
 
 Task<void> World::_start() {
@@ -188,6 +218,7 @@ Task<void> World::_start() {
     _realm = jstr(character, "realm", "world");
 
     _load_map(jstr(character, "zone_id", ""));
+    start(_load_gm_status());
 
     // Notices that came before this screen, oldest first, each shown once.
     Json pending = std::move(net.pending_system);
@@ -205,6 +236,16 @@ Task<void> World::_start() {
         _net->set_text(TextFormat::fill(Lang::instance().t("Servidor: %s"), error));
         _net->set_visible(true);
     }
+}
+
+Task<void> World::_load_gm_status() {
+    Json reply = co_await Net::instance().call_rpc("gm_status");
+    if (!is_inside_tree() || !jbool(reply, "ok")) co_return;
+    _gm_status = std::move(reply);
+}
+
+bool World::is_game_master() const {
+    return jstr(_gm_status, "role", "none") == "gm";
 }
 
 void World::_on_system(bool ok, const std::string& text) {
@@ -257,7 +298,9 @@ Task<void> World::_reconnect() {
     if (_reconnecting || !is_inside_tree()) co_return;
     _reconnecting = true;
     Net& net = Net::instance();
-    while (is_inside_tree() && net.status != "conectado") {
+    // Without a session no try can work: the server refused it, and Account takes the player
+    // back to the sign-in screen.
+    while (is_inside_tree() && net.status != "conectado" && net.session) {
         const int64_t seconds = static_cast<int64_t>(_reconnect_delay);
         _net->set_text(TextFormat::fill(
             Lang::instance().t("Conexão perdida. Tentando de novo em %d s…"), seconds));

@@ -148,6 +148,8 @@ class World : public Node2D {
     Camera2D* camera() const { return _camera; }
     // The NPC views by NPC id.
     const std::map<std::string, NpcView*>& npc_views() const { return _npc_views; }
+    // The zone's tower door, or null.
+    TowerDoor* tower_door() const { return _tower_door; }
     GroundItems* ground_layer() const { return _ground_layer; }
     Marker* dest_marker() const { return _dest_marker; }
     Marker* target_marker() const { return _target_marker; }
@@ -224,6 +226,8 @@ class World : public Node2D {
     void _on_creature_vanished(int64_t i);
     void _on_died(int64_t i);
     void _on_player_act(const Json& act);
+    // Where the fauna's scarers stand: every player view, the own one included, that is shown.
+    std::vector<Vec2> _scarers() const;
 
     // ---- Taps -------------------------------------------------------------------------------
 
@@ -272,6 +276,8 @@ class World : public Node2D {
     Node* shop_panel() const;
     // The open world map, or null.
     Node* world_map() const;
+    // Whether the GM status names a game master (the world map then opens whole).
+    bool is_game_master() const;
     Vec2i pending_gather() const { return _pending_gather; }
 
     // ---- World events -----------------------------------------------------------------------
@@ -334,6 +340,10 @@ class World : public Node2D {
     Task<void> _reconnect();
     Task<void> _sync_explored_task();
     void _save_explored();
+    // Asks "gm_status" once for this screen and keeps a successful reply.
+    Task<void> _load_gm_status();
+    // The last save at a close request: the file at once, the server copy awaited.
+    void _save_before_close();
     void _on_zone_transfer(const std::string& zone_id);
     void _connect_net();
     void _connect_zone_events();
@@ -440,6 +450,8 @@ class World : public Node2D {
     Rect2i _roof_rect;
     std::vector<RoofCell> _roof_saved;
     std::string _realm = "world";
+    // The latest successful "gm_status" reply (empty until one came).
+    Json _gm_status = Json::object();
 
     // Own movement.
     int64_t _step_seq = 0;

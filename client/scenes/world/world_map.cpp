@@ -254,17 +254,21 @@ void World::_add_rift_portals() {
 }
 
 void World::_add_fauna() {
-    // The animals shy away from every player.
-    auto scarers = [this] {
-        std::vector<Vec2> out;
-        for (const auto& [sid, view] : _views)
-            out.push_back(view->position());
-        return out;
-    };
+    // The animals shy away from every player they could see: a view hidden by an interior or
+    // a stealth effect scares nothing.
+    auto scarers = [this] { return _scarers(); };
     std::unique_ptr<Fauna> fauna = Fauna::create(_map, scarers);
     if (!fauna) return;
     fauna->set_texture_filter(TextureFilter::NEAREST);
     add_child(std::move(fauna));
+}
+
+std::vector<Vec2> World::_scarers() const {
+    std::vector<Vec2> out;
+    for (const auto& [sid, view] : _views) {
+        if (view && view->is_visible_in_tree()) out.push_back(view->position());
+    }
+    return out;
 }
 
 // ---- Steps of later work ---------------------------------------------------------------------
@@ -394,9 +398,8 @@ void World::_open_world_map() {
     if (world_map()) return;
     const Vec2i size =
         _map ? Vec2i{std::max(1, _map->width), std::max(1, _map->height)} : Vec2i{1, 1};
-    // The game-master flag comes from the GM status once it is asked for.
     WorldMapPanel* panel =
-        WorldMapPanel::open(_hud_layer, false, _me ? _me->tile : Vec2i{-1, -1}, size);
+        WorldMapPanel::open(_hud_layer, is_game_master(), _me ? _me->tile : Vec2i{-1, -1}, size);
     if (!panel) return;
     _world_map = panel;
     _world_map_life = panel->lifetime().watch();

@@ -266,6 +266,23 @@ TEST_F(LangTest, ABrokenLanguageFileLeavesTheLanguageEmpty) {
     lang.set_language("pt", false);
     EXPECT_EQ(jstr(gd.tutorial_step("t1"), "title"), "Ande");  // the backup was not overwritten
 
+    // Senses of a word: a section that is not an object, or an entry that is not a text, is
+    // skipped; the word then reads as everywhere.
+    write("lang_en.json", R"({"texts": {"Jogar": "Play"},
+                              "contexts": {"item": {"Jogar": "Drop", "Usar": 3}, "bag": [1],
+                                           "x": "y"}})");
+    lang.start();
+    lang.set_language("en", false);
+    EXPECT_EQ(lang.t("Jogar"), "Play");
+    EXPECT_EQ(lang.t_in("item", "Jogar"), "Drop");
+    EXPECT_EQ(lang.t_in("bag", "Jogar"), "Play");
+    EXPECT_EQ(lang.t_in("item", "Usar"), "3");
+    EXPECT_EQ(lang.t_in("item", ""), "");
+    write("lang_en.json", R"({"texts": {}, "contexts": 7})");
+    lang.start();
+    lang.set_language("en", false);
+    EXPECT_EQ(lang.t_in("item", "Jogar"), "Jogar");
+
     write("lang_en.json", "[1, 2, 3]");
     lang.start();
     lang.set_language("en", false);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/host/build_settings.h"
 #include "engine/io/settings.h"
@@ -134,4 +136,31 @@ TEST_F(NetSession, SignOutEndsTheSessionEvenWhenTheServerNeverAnswers) {
     await(net->logout(), Net::REQUEST_TIMEOUT_MS + 2500);
     EXPECT_FALSE(net->session.has_value());
     EXPECT_FALSE(Vfs::instance().user_exists(Net::SESSION_FILE));
+}
+
+// A server that lost its tokens (a restart) answers 401 to the call and to the refresh: the
+// session ends once, with its file, and the signal says so; a refresh that got no answer at all
+// keeps the session for the next try.
+TEST_F(NetSession, ARefreshRefusedWith401EndsTheSessionOnce) {
+    sign_in();
+    std::vector<std::string> ended;
+    net->session_ended.connect([&](const std::string& line) { ended.push_back(line); });
+
+    server->forget_tokens();
+    server->drop_next("/v2/account/session/refresh");
+    Json reply = await(net->call_rpc("get_character"));
+    EXPECT_FALSE(jbool(reply, "ok"));
+    EXPECT_TRUE(ended.empty()) << "no answer is not a refusal";
+    EXPECT_TRUE(net->session.has_value());
+
+    reply = await(net->call_rpc("get_character"));
+    EXPECT_FALSE(jbool(reply, "ok"));
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0], "Your session has ended. Please sign in again.");
+    EXPECT_FALSE(net->session.has_value());
+    EXPECT_FALSE(Vfs::instance().user_exists(Net::SESSION_FILE));
+
+    reply = await(net->call_rpc("get_character"));
+    EXPECT_EQ(jstr(reply, "error"), "No session.");
+    EXPECT_EQ(ended.size(), 1u);
 }

@@ -113,7 +113,23 @@ TEST(DriveScript, ABadLineIsReportedByNumberAndDropsTheWholeScript) {
              {"wait \"Entrar\" 9999999s", "line 2: bad time \"9999999s\""},
              {"wait \"Entrar\" 1s 2s",
               "line 2: usage: wait \"TEXT\"|name:NAME [TIME] (sleep TIME pauses)"},
-             {"click", "line 2: usage: click \"TEXT\"|name:NAME [TIME]"},
+             {"click", "line 2: usage: click \"TEXT\"|name:NAME [+DX,+DY] [TIME], or click at X,Y"},
+             {"click at", "line 2: at takes a point X,Y"},
+             {"click at 10", "line 2: bad point \"10\" (X,Y from 0 to 100000)"},
+             {"click at -1,5", "line 2: bad point \"-1,5\" (X,Y from 0 to 100000)"},
+             {"click at 1,100001", "line 2: bad point \"1,100001\" (X,Y from 0 to 100000)"},
+             {"click at 1,2 +3,+4", "line 2: a click at a point takes no offset"},
+             {"click at 1,2 5s", "line 2: unexpected \"5s\" after the point"},
+             {"click \"Nara\" +3", "line 2: bad offset \"+3\" (+DX,+DY)"},
+             {"click \"Nara\" +3,4", "line 2: bad offset \"+3,4\" (+DX,+DY)"},
+             {"click \"Nara\" +0,+20 5s 6s", "line 2: unexpected \"6s\" after the time"},
+             {"drag \"Faca\"",
+              "line 2: usage: drag FROM TO [TIME], each end \"TEXT\", name:NAME or at X,Y with an "
+              "optional +DX,+DY"},
+             {"drag \"Faca\" 5s", "line 2: expected a text in quotes or name:NAME, not \"5s\""},
+             {"drag at 1,2 at 3", "line 2: bad point \"3\" (X,Y from 0 to 100000)"},
+             {"wait-gone", "line 2: usage: wait-gone \"TEXT\"|name:NAME [TIME]"},
+             {"wait-gone \"a\" soon", "line 2: bad time \"soon\""},
              {"expect \"a\" 5s", "line 2: usage: expect \"TEXT\"|name:NAME"},
              {"type olá", "line 2: type takes a text in quotes"},
              {"key", "line 2: usage: key [ctrl+|shift+|alt+|meta+]KEY"},
@@ -123,6 +139,9 @@ TEST(DriveScript, ABadLineIsReportedByNumberAndDropsTheWholeScript) {
              {"sleep", "line 2: usage: sleep TIME"},
              {"sleep 1.5s", "line 2: bad time \"1.5s\""},
              {"screenshot \"\"", "line 2: the file name is empty"},
+             {"screenshot x\xC3.png", "line 2: the file name is not valid UTF-8"},
+             {"wait \"a\\xZ1\"", "line 2: \\x in a text takes two hex digits"},
+             {"wait \"a\\x4\"", "line 2: \\x in a text takes two hex digits"},
              {"quit now", "line 2: usage: quit"},
              {"\"Entrar\"", "line 2: a line starts with the name of a step"},
              {"click na\"me", "line 2: a quote inside a word"},
@@ -154,6 +173,14 @@ TEST(DriveScript, DescribedStepsReadBackAsTheSameSteps) {
         "type \"a\\nb\"\n"
         "key ctrl+alt+pageup\n"
         "key shift+z\n"
+        "key shift+1\n"
+        "click at 320,200\n"
+        "click \"Nara\" +0,-30 8s\n"
+        "click name:Mapa -4,+0\n"
+        "drag \"Faca\" +2,+2 at 40,300 3s\n"
+        "drag at 5,6 name:Bolsa\n"
+        "wait-gone \"Carregando...\" 10s\n"
+        "expect \"bell\\x07 A\\x41\"\n"
         "sleep 3s\n"
         "screenshot \"a b.png\"\n"
         "expect \"Olá\"\n"
@@ -177,7 +204,50 @@ TEST(DriveScript, DescribedStepsReadBackAsTheSameSteps) {
         EXPECT_EQ(a.key, b.key);
         EXPECT_EQ(a.mods, b.mods);
         EXPECT_EQ(a.ms, b.ms);
+        EXPECT_EQ(a.at, b.at);
+        EXPECT_EQ(a.point, b.point);
+        EXPECT_EQ(a.has_offset, b.has_offset);
+        EXPECT_EQ(a.offset, b.offset);
+        EXPECT_EQ(a.to.target, b.to.target);
+        EXPECT_EQ(a.to.by_name, b.to.by_name);
+        EXPECT_EQ(a.to.at, b.to.at);
+        EXPECT_EQ(a.to.point, b.to.point);
+        EXPECT_EQ(a.to.offset, b.to.offset);
     }
     // Control characters stay escaped, so a described step is always one line.
     EXPECT_EQ(DriveScript::quote("a\x01\x7f\n"), "\"a\\x01\\x7f\\n\"");
+}
+
+TEST(DriveScript, PointerStepsNameControlsPointsAndOffsets) {
+    const auto r = DriveScript::parse(
+        "click at 320,200\n"
+        "click \"Nara\" +0,-30\n"
+        "drag name:Faca +2,+3 at 40,300 2s\n"
+        "wait-gone \"Carregando...\"\n"
+        "key ctrl+shift+1\n");
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.steps.size(), 5u);
+    const auto& at = r.steps[0];
+    EXPECT_EQ(at.kind, DriveScript::Kind::CLICK);
+    EXPECT_TRUE(at.at);
+    EXPECT_EQ(at.point, Vec2(320, 200));
+    const auto& under = r.steps[1];
+    EXPECT_FALSE(under.at);
+    EXPECT_EQ(under.target, "Nara");
+    EXPECT_TRUE(under.has_offset);
+    EXPECT_EQ(under.offset, Vec2(0, -30));
+    EXPECT_EQ(under.ms, DriveScript::DEFAULT_TIMEOUT_MS);
+    const auto& drag = r.steps[2];
+    EXPECT_EQ(drag.kind, DriveScript::Kind::DRAG);
+    EXPECT_TRUE(drag.by_name);
+    EXPECT_EQ(drag.target, "Faca");
+    EXPECT_EQ(drag.offset, Vec2(2, 3));
+    EXPECT_TRUE(drag.to.at);
+    EXPECT_EQ(drag.to.point, Vec2(40, 300));
+    EXPECT_FALSE(drag.to.has_offset);
+    EXPECT_EQ(drag.ms, 2000);
+    EXPECT_EQ(r.steps[3].kind, DriveScript::Kind::WAIT_GONE);
+    EXPECT_EQ(r.steps[3].target, "Carregando...");
+    EXPECT_EQ(r.steps[4].key, static_cast<Key>('1'));
+    EXPECT_EQ(r.steps[4].mods, InputEvent::MOD_CTRL | InputEvent::MOD_SHIFT);
 }

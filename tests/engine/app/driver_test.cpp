@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "engine/ui/hbox_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/scroll_area.h"
 #include "engine/ui/vbox_container.h"
 
@@ -38,13 +40,52 @@ constexpr int NO_GL = 77;
 // A title, a counter button (under a label of the same text), a name field that greets on Enter, a
 // hidden password field, a disabled button, a button under a cover, a hidden label, a short
 // scrolled list and a quit button.
+// The screen's background: writes down where the pointer touched it or what it dragged over it,
+// and which keys reached the world untaken.
+struct Pad : Control {
+    Label* pointer = nullptr;
+    Label* keys = nullptr;
+    Vec2 down;
+    int moves = 0;
+    void _gui_input(InputEvent& e) override {
+        auto at = [](Vec2 p) {
+            return std::to_string(std::lround(p.x)) + "," + std::to_string(std::lround(p.y));
+        };
+        if (e.is_button(MouseButton::LEFT, true)) {
+            down = e.position;
+            moves = 0;
+        } else if (e.kind == InputEvent::Kind::MOUSE_MOTION &&
+                   (e.button_mask & InputEvent::mask_of(MouseButton::LEFT))) {
+            ++moves;
+        } else if (e.is_button(MouseButton::LEFT, false)) {
+            pointer->set_text(moves == 0 ? "Toque em " + at(e.position)
+                                         : "Arrasto de " + at(down) + " a " + at(e.position) +
+                                               " em " + std::to_string(moves) + " passos");
+        }
+    }
+};
+
 void build_sample() {
-    auto* screen = SceneTree::instance().root()->add<Control>();
+    auto* screen = SceneTree::instance().root()->add<Pad>();
     screen->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
-    screen->add<ColorRect>(Color::from_hex("1f1e24"))
-        ->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
+    auto* backdrop = screen->add<ColorRect>(Color::from_hex("1f1e24"));
+    backdrop->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
+    backdrop->set_mouse_filter(Control::MouseFilter::IGNORE);
+    screen->pointer = screen->add<Label>("Ponteiro: nada");
+    screen->pointer->set_position({8, 8});
+    screen->keys = screen->add<Label>("Teclas:");
+    screen->keys->set_position({8, 24});
+    UiRoot::instance().unhandled_input.connect(screen, [keys = screen->keys](const InputEvent& e) {
+        if (e.kind != InputEvent::Kind::KEY || !e.pressed) return;
+        const std::string name = e.key == Key::SHIFT  ? "⇧"
+                                 : e.key == Key::CTRL ? "⌃"
+                                 : e.key == Key::ALT  ? "⌥"
+                                                      : DriveScript::key_name(e.key, e.mods);
+        keys->set_text(keys->text() + " " + name);
+    });
     auto* centre = screen->add<CenterContainer>();
     centre->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
+    centre->set_mouse_filter(Control::MouseFilter::IGNORE);
     auto* col = centre->add<VBoxContainer>();
     col->set_separation(4);
     col->add<Label>("Amostra");
@@ -78,6 +119,9 @@ void build_sample() {
     row->add<Button>("Sair")->pressed.connect([] { Application::quit(0); });
 
     col->add<Label>("Escondido")->set_visible(false);
+    auto* fading = col->add<Label>("Some logo");
+    auto* fade = col->add<Button>("Sumir");
+    fade->pressed.connect([fading] { fading->set_visible(false); });
     auto* list = col->add<ScrollArea>();
     list->set_horizontal_mode(ScrollArea::Mode::DISABLED);
     list->set_custom_minimum_size({0, 30});
@@ -230,6 +274,41 @@ TEST_F(DriverRun, PlaysAPersonsRoadThroughTheWindowsEventQueue) {
     EXPECT_EQ(said[13], "drive: line 14: quit");
     EXPECT_TRUE(is_png(o.dir / "shot.png"));
     EXPECT_FALSE(fs::exists(o.dir / "failed.png"));
+}
+
+// Points, offsets and drags reach what lies under them through the window's events; the
+// modifiers go down before their key; a text that goes away ends a wait-gone.
+TEST_F(DriverRun, PointsOffsetsDragsModifiersAndVanishingTexts) {
+    const Outcome o =
+        run("click at 5,300\n"
+            "expect \"Toque em 5,300\"\n"
+            // Beside the label's centre, on the background under it.
+            "click \"Toque em 5,300\" +0,+40\n"
+            "drag at 20,250 at 100,290\n"
+            "expect \"Arrasto de 20,250 a 100,290 em 8 passos\"\n"
+            "key shift+1\n"
+            "key ctrl+alt+x\n"
+            "wait \"Teclas: ⇧ shift+1 ⌃ ⌥ ctrl+alt+x\" 1s\n"
+            "click \"Sumir\"\n"
+            "wait-gone \"Some logo\" 1s\n"
+            "wait-gone \"Amostra\" 100ms\n");
+    SKIP_WITHOUT_GL(o);
+    EXPECT_EQ(o.code, 1) << o.out << o.err;
+    EXPECT_NE(o.out.find("drive: line 1: click at 5,300: clicked\n"), std::string::npos) << o.out;
+    // The label's centre is the pointer's mark; 40 pixels below it the background is touched.
+    const size_t third =
+        o.out.find("drive: line 3: click \"Toque em 5,300\" +0,+40 5000ms: clicked ");
+    ASSERT_NE(third, std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("drive: line 4: drag at 20,250 at 100,290 5000ms: dragged from 20,250 to "
+                         "100,290\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("drive: line 10: wait-gone \"Some logo\" 1000ms: gone"), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("drive: line 11: FAILED wait-gone \"Amostra\" 100ms: still on screen "
+                         "after 1"),
+              std::string::npos)
+        << o.out;
 }
 
 TEST_F(DriverRun, TheEndOfTheScriptEndsTheProgramOnTheRealClock) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -238,6 +239,51 @@ TEST(Host, QuitRecordsTheExitCode) {
     host.quit(3);
     EXPECT_TRUE(host.quit_requested());
     EXPECT_EQ(host.exit_code(), 3);
+}
+
+TEST(Host, ACloseRequestWaitsForItsHoldsButNoLongerThanTheGrace) {
+    Host& host = Host::instance();
+    host.reset_quit();
+    int asked = 0;
+    auto life = std::make_unique<Lifetime>();
+    // A listener with last work to finish holds the close; a second request changes nothing.
+    host.close_requested.connect(*life, [&] {
+        ++asked;
+        host.hold_close();
+    });
+    host.request_close(4);
+    host.request_close(5);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(host.close_pending());
+    host.poll_close();
+    EXPECT_FALSE(host.quit_requested()) << "held: the loop goes on";
+    host.release_close();
+    host.poll_close();
+    EXPECT_TRUE(host.quit_requested());
+    EXPECT_EQ(host.exit_code(), 4);
+
+    // A hold never released ends with the grace, in real time.
+    host.reset_quit();
+    const auto start = std::chrono::steady_clock::now();
+    host.request_close(0);
+    while (!host.quit_requested() &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        host.poll_close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+    EXPECT_TRUE(host.quit_requested());
+    EXPECT_GE(waited, Host::CLOSE_GRACE_MS);
+    EXPECT_LT(waited, Host::CLOSE_GRACE_MS + 2000);
+    life.reset();
+
+    // Without listeners a request quits at once.
+    host.reset_quit();
+    host.request_close(0);
+    EXPECT_TRUE(host.quit_requested());
+    host.reset_quit();
 }
 
 // Run by the restart test in a child process; passes trivially otherwise.

@@ -1,11 +1,14 @@
 // The realtime socket against the stand-in on loopback.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <thread>
 
 #include "engine/io/json.h"
 #include "engine/net/base64.h"
 #include "engine/net/game_client.h"
+#include "engine/net/http_client.h"
 #include "engine/net/realtime_socket.h"
 #include "engine/net/ws_realtime_socket.h"
 #include "tests/support/standin_fixture.h"
@@ -343,4 +346,25 @@ TEST(RealtimeSocketBacklog, AMainLoopThatFallsBehindClosesTheSocket) {
     EXPECT_LE(received, WsRealtimeSocket::MAX_BACKLOG);
     EXPECT_GT(received, 0);
     EXPECT_FALSE(socket->is_connected());
+}
+
+// The program's end destroys the socket and its client at once: the server must still see the
+// closing handshake, every time, and the end must not wait long for it.
+TEST_F(RealtimeSocketTest, TheClientsEndSendsTheCloseFrameBeforeItsThreadStops) {
+    constexpr int RUNS = 6;
+    for (int run = 0; run < RUNS; ++run) {
+        SCOPED_TRACE(run);
+        auto own = std::make_unique<GameClient>(client_config(1000));
+        std::unique_ptr<RealtimeSocket> sock = own->create_socket();
+        ASSERT_TRUE(finish(sock->connect(session)).ok());
+        const auto start = std::chrono::steady_clock::now();
+        sock.reset();
+        own.reset();
+        const auto spent = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(spent, std::chrono::milliseconds(HttpClient::CLOSE_WAIT_MS + 200));
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server->counter("socket_close_frame") < RUNS && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server->counter("socket_close_frame"), RUNS);
 }

@@ -11,6 +11,7 @@
 #include "client/scenes/login/delete_character_dialog.h"
 #include "client/ui/ui_kit.h"
 #include "engine/ui/line_edit.h"
+#include "engine/ui/text_translator.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/style_box_flat.h"
 #include "engine/ui/style_box_texture.h"
@@ -281,4 +282,24 @@ TEST_F(CharacterSelectTest, CreatingStartsAFreshDraft) {
     frames();
     EXPECT_EQ(account->current_path(), Account::CREATE_SCENE);
     EXPECT_EQ(account->draft, Account::start_draft());
+}
+
+// "Jogar" has two senses in English: playing a character and dropping an item. The selection
+// says "Play"; the item's drop keeps "Drop"; Portuguese shows "Jogar" for both.
+TEST_F(CharacterSelectTest, PlayReadsAsPlayWhileTheDropActionKeepsItsOwnWord) {
+    // Controls translate what they show as the program sets it up.
+    TextTranslator::set_function([](std::string_view text) { return Lang::instance().t(text); });
+    Lang::instance().set_language("en", false);
+    CharacterSelect* s = open_with({Json{{"name", "Ana"}, {"vocation", "sobrevivente"}}});
+    ASSERT_NE(s, nullptr);
+    Button* play = button("Jogar", s);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->tr(play->text()), "Play");
+    EXPECT_EQ(Lang::instance().t_in("item", "Jogar"), "Drop");
+    EXPECT_EQ(Lang::instance().t_in("item", "Jogar no chão: %s"), t("Jogar no chão: %s"))
+        << "a text without a sense of its own reads as everywhere";
+    Lang::instance().set_language("pt", false);
+    EXPECT_EQ(play->tr(play->text()), "Jogar");
+    EXPECT_EQ(Lang::instance().t_in("item", "Jogar"), "Jogar");
+    TextTranslator::set_function(nullptr);
 }

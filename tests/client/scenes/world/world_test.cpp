@@ -1,7 +1,10 @@
 // The world screen's entry against the stand-in's local world over loopback: the character
 // fetched, the notices that came before it, the loading cover lifted after the welcome, the
 // retries of a lost link and the fresh screen of a zone transfer.
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +14,14 @@
 #include "client/core/screen_registry.h"
 #include "client/core/text_format.h"
 #include "client/scenes/screens.h"
+#include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
+#include "client/scripts/exploration.h"
+#include "client/scripts/tower_door.h"
+#include "client/scripts/zone_map.h"
+#include "engine/io/vfs.h"
+#include "engine/io/zip_pack.h"
+#include "tests/support/zip_writer.h"
 #include "client/ui/notify_feed.h"
 #include "client/ui/ui_kit.h"
 #include "engine/core/scene_tree.h"
@@ -255,4 +265,188 @@ TEST_F(WorldEntry, AFailedFirstEntryIsShownAndNotRetried) {
     EXPECT_EQ(w->net_line()->text(), expected);
     // No own player: the cover stays, with its way back.
     EXPECT_TRUE(account->is_loading());
+}
+
+namespace {
+
+// A guardian's tower door in the zone: the stand-in's zone map with a guardian added and a story
+// whose gate step is the second, laid over the data as a pack.
+class WorldDoor : public WorldEntry {
+  protected:
+    static constexpr int GATE = 1;
+    const Vec2i SIDE{30, 20};
+
+    void SetUp() override {
+        WorldEntry::SetUp();
+        auto text = Vfs::instance().read_data("shared/maps/cidade.tmj");
+        ASSERT_TRUE(text);
+        Json map = *JsonIo::parse_object(*text);
+        for (Json& layer : map["layers"]) {
+            if (jstr(layer, "name") != "logic") continue;
+            layer["objects"].push_back(
+                Json{{"id", 9001},
+                     {"type", "npc"},
+                     {"x", SIDE.x * 32},
+                     {"y", SIDE.y * 32},
+                     {"width", 32},
+                     {"height", 32},
+                     {"properties",
+                      Json::array(
+                          {Json{{"name", "npc_id"}, {"type", "string"}, {"value", "guarda"}},
+                           Json{{"name", "kind"}, {"type", "string"}, {"value", "guardiao_torre"}},
+                           Json{{"name", "label"}, {"type", "string"}, {"value", "Guarda"}}})}});
+        }
+        pack = std::filesystem::temp_directory_path() /
+               ("veldrun-door-" + std::to_string(::getpid()) + ".zip");
+        ASSERT_TRUE(ZipWriter::write(
+            pack,
+            {{"shared/maps/cidade.tmj", JsonIo::dump(map)},
+             {"shared/data/story.json",
+              R"({"acts": [{"steps": [{"id": "s0"}, {"id": "a4_entrega"}, {"id": "s2"}]}]})"}}));
+        Vfs::instance().mount(ZipPack::open(pack));
+        GameData::instance().reset();
+        GameData::instance().load();
+        ASSERT_EQ(TowerDoor::step_index(), GATE);
+    }
+    void TearDown() override {
+        WorldEntry::TearDown();
+        Vfs::instance().mount(nullptr);
+        std::filesystem::remove(pack);
+    }
+    Vec2i guardian_tile() const {
+        for (const ZoneNpc& npc : world()->_map->npcs)
+            if (npc.kind == "guardiao_torre") return npc.tile;
+        return {-1, -1};
+    }
+    std::filesystem::path pack;
+};
+
+}  // namespace
+
+TEST_F(WorldDoor, AStoryPushPassingTheGateOpensTheDoorWithItsScene) {
+    net->story = Json{{"step", GATE}};
+    go_to_world();
+    until_in_zone();
+    TowerDoor* door = world()->tower_door();
+    ASSERT_NE(door, nullptr);
+    EXPECT_FALSE(door->is_open());
+    EXPECT_EQ(guardian_tile(), SIDE + TowerDoor::FRONT);
+
+    server->push_match_data(local.zone_match_id(), op("STORY"), R"({"step": 2})");
+    ASSERT_TRUE(loop.run_until_real([&] { return door->is_open(); }));
+    // The scene plays: the guardian still stands in front until the door has broken.
+    EXPECT_EQ(guardian_tile(), SIDE + TowerDoor::FRONT);
+    ASSERT_TRUE(loop.run_until([&] { return guardian_tile() == SIDE; }, 8000));
+}
+
+TEST_F(WorldDoor, AZoneEnteredPastTheGateShowsTheDoorOpenAtOnce) {
+    net->story = Json{{"step", GATE + 1}};
+    go_to_world();
+    until_in_zone();
+    TowerDoor* door = world()->tower_door();
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(door->is_open());
+    EXPECT_EQ(guardian_tile(), SIDE);
+}
+
+// The exploration's last moments: a close request sends the server copy and waits for it, a
+// pause or a lost focus writes the file.
+TEST_F(WorldEntry, TheCloseRequestSendsTheExploredCellsBeforeTheProgramEnds) {
+    Host& host = Host::instance();
+    host.reset_quit();
+    go_to_world();
+    until_in_zone();
+    World* w = world();
+    ASSERT_TRUE(w->_explored);
+    // A far reveal may send at once; one right after it stays behind the server.
+    w->_explored->reveal({2, 40});
+    loop.run_until_real([] { return false; }, 300);
+    const int64_t sent = server->rpc_count("explored_save");
+    w->_explored->reveal({60, 2});
+    loop.run_until_real([] { return false; }, 300);
+    ASSERT_EQ(server->rpc_count("explored_save"), sent);
+
+    host.request_close(0);
+    EXPECT_TRUE(host.close_pending());
+    EXPECT_FALSE(host.quit_requested()) << "the send is awaited first";
+    ASSERT_TRUE(loop.run_until_real([&] {
+        host.poll_close();
+        return host.quit_requested();
+    }));
+    EXPECT_EQ(server->rpc_count("explored_save"), sent + 1);
+    const std::string id = jstr(account->character, "id");
+    EXPECT_EQ(local.maps().bits(id, LocalWorld::ZONE_ID), Exploration::pack(w->_explored->seen));
+    host.reset_quit();
+}
+
+TEST_F(WorldEntry, APauseOrALostFocusWritesTheExplorationFile) {
+    go_to_world();
+    until_in_zone();
+    World* w = world();
+    ASSERT_TRUE(w->_explored);
+    const std::string file =
+        Exploration::file_name(LocalWorld::ZONE_ID, jstr(account->character, "id"));
+    ASSERT_FALSE(file.empty());
+    const int width = w->_explored->width;
+    auto seen_in_file = [&](Vec2i cell) {
+        auto bytes = Vfs::instance().read_user(file);
+        const size_t i = size_t(cell.y * width + cell.x);
+        return bytes && bytes->size() > i && (*bytes)[i] == 1;
+    };
+    struct Case {
+        const char* notice;
+        Vec2i cell;
+        void (Host::*notify)();
+    };
+    // A reveal now writes the file (or finds it written within ten seconds): either way the
+    // next ten seconds of reveals wait.
+    w->_explored->reveal({40, 40});
+    w->_explored->save();
+    for (const Case& c : {Case{"pause", {2, 40}, &Host::notify_paused},
+                          Case{"focus out", {60, 2}, &Host::notify_focus_out}}) {
+        SCOPED_TRACE(c.notice);
+        w->_explored->reveal(c.cell);
+        // Within ten seconds of the last write the reveal itself does not write.
+        ASSERT_FALSE(seen_in_file(c.cell));
+        (Host::instance().*c.notify)();
+        EXPECT_TRUE(seen_in_file(c.cell));
+    }
+}
+
+TEST_F(WorldEntry, OnlyShownPlayersScareTheFauna) {
+    go_to_world();
+    until_in_zone();
+    World* w = world();
+    ASSERT_NE(w->_me, nullptr);
+    const std::vector<Vec2> all = w->_scarers();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], w->_me->position());
+    w->_me->hide();
+    EXPECT_TRUE(w->_scarers().empty());
+}
+
+// A server that forgot its tokens (a restart) refuses the refresh: the world stops retrying
+// and the player is back at the sign-in with a line that says why.
+TEST_F(WorldEntry, ARefusedRefreshEndsTheRetriesAndReturnsToTheSignIn) {
+    std::vector<std::string> told;
+    NoticeSink::set([&](const std::string& text, uint32_t) { told.push_back(text); });
+    go_to_world();
+    until_in_zone();
+    const auto world_life = world()->lifetime().watch();
+
+    server->forget_tokens();
+    server->drop_sockets();
+    ASSERT_TRUE(loop.run_until_real([&] { return lost_at >= 0; }));
+    drive_until([&] { return account->current_path() == Account::LOGIN_SCENE; }, 30000);
+    EXPECT_TRUE(world_life.expired());
+    EXPECT_FALSE(net->session.has_value());
+    EXPECT_FALSE(Vfs::instance().user_exists(Net::SESSION_FILE));
+    EXPECT_EQ(told, std::vector<std::string>{"Your session has ended. Please sign in again."});
+
+    // Nothing retries any more.
+    const int64_t upgrades = server->counter("socket_connect");
+    const int64_t refreshes = server->refresh_count();
+    loop.run_for(30000, 100);
+    EXPECT_EQ(server->counter("socket_connect"), upgrades);
+    EXPECT_EQ(server->refresh_count(), refreshes);
 }
