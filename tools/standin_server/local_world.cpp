@@ -23,6 +23,7 @@ struct LocalWorld::State {
         int64_t y = 0;
     };
     std::map<std::string, Walker> walkers;
+    std::shared_ptr<LocalFights> fights = LocalFights::make(PROTOCOL_PATH);
 };
 
 namespace {
@@ -114,10 +115,12 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     }
     Json body = Json::object();
     body["players"] = Json::array({me});
-    body["creatures"] = Json::array();
+    body["creatures"] = state.fights->creatures();
     body["depleted"] = Json::array();
     body["step_ticks"] = 3;
     server.push_match_data(join.match_id, op, JsonIo::dump(body), std::nullopt, join.who.user_id);
+    state.fights->on_welcome(server, join.match_id, join.who.session_id, join.who.user_id,
+                             jint(me, "i"));
     return std::nullopt;
 }
 
@@ -138,6 +141,7 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
                                data.from.user_id);
         return;
     }
+    if (state.fights->on_data(server, data)) return;
     if (data.op_code != step_op) return;
     int64_t dx = 0, dy = 0;
     if (!step_of(jstr(*body, "dir"), dx, dy)) return;
@@ -156,6 +160,8 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     Json moved = Json::object();
     moved["moves"] = Json::array({move});
     server.push_match_data(data.match_id, moved_op, JsonIo::dump(moved));
+    state.fights->on_step(server, data.match_id, data.from.session_id, jint(move, "x"),
+                          jint(move, "y"));
 }
 
 std::string LocalWorld::character_name(const std::string& user_id) const {
@@ -165,4 +171,8 @@ std::string LocalWorld::character_name(const std::string& user_id) const {
 
 StandinCharacters& LocalWorld::characters() {
     return _state->characters;
+}
+
+LocalFights& LocalWorld::fights() {
+    return *_state->fights;
 }

@@ -6,6 +6,7 @@
 
 #include "tests/standin/standin_characters.h"
 #include "tests/standin/standin_server.h"
+#include "tools/standin_server/local_fights.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
@@ -37,6 +38,8 @@ class LocalWorld {
     std::string character_name(const std::string& user_id) const;
     // The accounts' characters, to seed or inspect (tests).
     StandinCharacters& characters();
+    // The zone's creatures and fights, to turn off or push through (tests).
+    LocalFights& fights();
 
   private:
     struct State;
