@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "client/core/lang.h"
+#include "client/core/text_format.h"
 #include "client/ui/notify_feed.h"
 #include "tests/client/scenes/world/combat_fixture.h"
 
@@ -168,4 +169,64 @@ TEST_F(EngagementTest, TheAttackPressOnATargetRepeatsTheAttackAndTurnsAPlayersRi
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(jint(sent[1], "i"), 750);
     EXPECT_EQ(jint(sent[2], "i"), 750);
+}
+
+namespace {
+
+class StandinFightTest : public EngagementTest {
+  protected:
+    void SetUp() override {
+        with_zone_creatures = true;
+        EngagementTest::SetUp();
+    }
+    std::vector<Json> hits;
+    std::vector<int64_t> died, vanished;
+};
+
+}  // namespace
+
+TEST_F(StandinFightTest, TheZonesCreaturesFightBackDieVanishAndLeaveLootAndAStopStopsThem) {
+    enter();
+    net->hit.connect([this](const Json& h) { hits.push_back(h); });
+    net->died.connect([this](int64_t i) { died.push_back(i); });
+    net->creature_vanished.connect([this](int64_t i) { vanished.push_back(i); });
+    ASSERT_EQ(w->_creature_views.size(), 3u);
+    for (const auto& [i, view] : w->_creature_views)
+        EXPECT_LE(std::max(std::abs(view->tile.x - START.x), std::abs(view->tile.y - START.y)), 4);
+
+    // A fight begun and stopped at once: no blow comes after the stop has landed.
+    CreatureView* spider = w->_creature_views.at(9003);
+    w->_set_target(spider);
+    w->_clear_target();
+    loop.run_until_real([] { return false; }, 2 * LocalFights::BLOW_MS + 100);
+    EXPECT_TRUE(hits.empty());
+
+    CreatureView* wolf = w->_creature_views.at(9001);
+    w->_set_target(wolf);
+    ASSERT_TRUE(loop.run_until_real([&] { return !vanished.empty(); }, 8000));
+    // Every kind of blow in turn, one of them blinding the own player.
+    std::vector<std::string> kinds;
+    for (const Json& h : hits) {
+        std::string k = "plain";
+        for (const char* flag : {"crit", "miss", "dot", "blind_ms", "area"})
+            if (jhas(h, flag)) k = flag;
+        kinds.push_back(k);
+    }
+    ASSERT_GE(kinds.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(kinds.begin(), kinds.begin() + 6),
+              (std::vector<std::string>{"plain", "crit", "miss", "dot", "blind_ms", "area"}));
+    EXPECT_EQ(jint(hits[4], "t"), my_i);
+    EXPECT_EQ(jint(hits.back(), "hp"), 0);
+    EXPECT_EQ(died, std::vector<int64_t>{9001});
+    EXPECT_EQ(vanished, std::vector<int64_t>{9001});
+    EXPECT_EQ(w->_creature_views.count(9001), 0u);
+    EXPECT_EQ(w->target(), nullptr);
+    const std::string xp = TextFormat::fill(Lang::instance().t("+%d de XP"), LocalFights::LOOT_XP);
+    auto has_xp = [&] {
+        NotifyFeed* feed = w->notify_feed();
+        for (size_t k = 0; k < feed->line_count(); ++k)
+            if (feed->line_text(k) == xp) return true;
+        return false;
+    };
+    EXPECT_TRUE(loop.run_until_real(has_xp, 3000));
 }
