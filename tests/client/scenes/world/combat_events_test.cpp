@@ -187,6 +187,16 @@ TEST_F(CombatEventsTest, BloodScalesWithTheShareOfHealthAndTheFlinchNeverCompoun
     EXPECT_FLOAT_EQ(body->modulate().g, base.g * 2.2f);
     settle();
     EXPECT_EQ(body->modulate(), base);
+
+    // A death bursts the body's own blood where it fell.
+    ASSERT_TRUE(bloods().empty());
+    push("DIED", Json{{"i", 760}});
+    const std::vector<FxBlood*> burst = bloods();
+    ASSERT_FALSE(burst.empty());
+    for (FxBlood* b : burst) {
+        EXPECT_EQ(b->blood_kind().name, wolf->blood_kind());
+        EXPECT_EQ(b->position(), wolf->position());
+    }
 }
 
 TEST_F(CombatEventsTest, AHitWaitsForItsFlightOrItsExplosionAndNeverForAGoneTarget) {
