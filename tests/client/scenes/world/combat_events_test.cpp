@@ -165,8 +165,15 @@ TEST_F(CombatEventsTest, BloodScalesWithTheShareOfHealthAndTheFlinchNeverCompoun
         if (jget(c.extra, "hp_max").is_null() && jhas(c.extra, "hp_max")) body.erase("hp_max");
         hit(body);
         std::vector<size_t> sprays;
-        for (FxBlood* b : bloods())
-            if (b->blood_kind().name != "dust") sprays.push_back(b->drops().size());
+        for (FxBlood* b : bloods()) {
+            if (b->blood_kind().name == "dust") continue;
+            sprays.push_back(b->drops().size());
+            // Without an attacker the blow comes from the body itself: the spray still has a
+            // way to go, to the right.
+            if (!jhas(c.extra, "dot"))
+                for (const FxBlood::Drop& d : b->drops())
+                    EXPECT_GT(d.v.x, 0.0f);
+        }
         if (c.drops == 0) {
             EXPECT_TRUE(sprays.empty());
         } else {
