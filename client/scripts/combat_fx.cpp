@@ -205,7 +205,7 @@ void CombatFx::tracer(Node* parent, Vec2 from, Vec2 to, std::string_view kind) {
 
 void CombatFx::slash(Node* parent, Vec2 from, Vec2 to, const std::string& item_id) {
     if (!parent || from.distance_to(to) < 1.0f) return;
-    const Vec2 dir = (to - from).normalized();
+    const Vec2 dir = Vec2::direction(from, to);
     const GameData& data = GameData::instance();
     const std::string family = item_id.empty() ? "" : jstr(data.item(item_id), "family");
     std::string_view strip = attack_strip(family);
@@ -240,7 +240,7 @@ void CombatFx::flinch(Node2D* body, Vec2 from, std::string_view prop, bool crit)
     BodyMemory& m = begin_motion(body);
     const Color base = m.base;
     const Displacement disp = displacement_of(body, prop);
-    const Vec2 off = (rest_point(body, prop, disp) - from).normalized() * (crit ? 4.0f : 2.0f);
+    const Vec2 off = Vec2::direction(from, rest_point(body, prop, disp)) * (crit ? 4.0f : 2.0f);
     const Color bright = crit ? Color(base.r * 2.4f, base.g * 2.1f, base.b * 1.2f, base.a)
                               : Color(base.r * 2.2f, base.g * 2.2f, base.b * 2.2f, base.a);
     body->set_modulate(bright);
@@ -264,7 +264,7 @@ void CombatFx::dodge(Node2D* body, Vec2 from, std::string_view prop) {
     BodyMemory& m = begin_motion(body);
     const Displacement disp = displacement_of(body, prop);
     if (!disp) return;
-    Vec2 side = (rest_point(body, prop, disp) - from).normalized().orthogonal() * 3.0f;
+    Vec2 side = Vec2::direction(from, rest_point(body, prop, disp)).orthogonal() * 3.0f;
     if (Random::shared().chance(0.5)) side = -side;
     auto tw = Tween::create(body);
     tw->tween_property<Vec2>(disp.get, disp.set, side, 0.07).set_ease(Ease::QUAD_OUT);

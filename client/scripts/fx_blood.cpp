@@ -87,8 +87,7 @@ void FxBlood::hit(Node* parent, Node* ground, Vec2 pos, Vec2 from, std::string_v
     node->_flash = node->_flash_total;
     node->_flash_color = crit ? CRIT_FLASH : k.flash;
 
-    Vec2 away = (pos - from).normalized();
-    if (away == Vec2{}) away = Vec2::from_angle(node->_rand(0.0, 2.0 * PI));
+    const Vec2 away = Vec2::direction(from, pos);
     const int n = static_cast<int>((crit ? 12.0f : 6.0f) * std::clamp(strong, 0.6f, 1.6f));
     node->_spray(away, n, crit ? 1.4f : 1.0f);
 
@@ -100,8 +99,7 @@ void FxBlood::miss(Node* parent, Vec2 pos, Vec2 from) {
     if (!parent) return;
     FxBlood* node = _make(parent, nullptr, pos, kind("dust"));
     node->_miss = MISS_S;
-    const Vec2 dir = (pos - from).normalized();
-    node->_miss_dir = dir == Vec2{} ? Vec2(1, 0) : dir;
+    node->_miss_dir = Vec2::direction(from, pos);
     FxSparks::burst(parent, pos + Vec2(node->_rand(-4, 4), 10.0f), DUST, 4, 25.0f, 0.3f, true);
 }
 

@@ -30,6 +30,12 @@ struct Vec2 {
         float l = length();
         return l > 0.0f ? Vec2{x / l, y / l} : Vec2{};
     }
+    // The unit direction from one point to another; (1, 0) when the two coincide, so that
+    // whatever is pushed, thrown or turned along it always has a way to go.
+    static Vec2 direction(Vec2 from, Vec2 to) {
+        const Vec2 d = (to - from).normalized();
+        return d == Vec2{} ? Vec2{1.0f, 0.0f} : d;
+    }
     constexpr float dot(Vec2 o) const { return x * o.x + y * o.y; }
     constexpr float cross(Vec2 o) const { return x * o.y - y * o.x; }
     // Angle from the x axis in radians (y down, so positive turns clockwise on screen).

@@ -14,6 +14,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -1162,6 +1163,17 @@ void StandinServer::on_match_data(MatchDataHandler handler) {
 std::vector<StandinServer::MatchData> StandinServer::received_match_data() const {
     std::lock_guard<std::mutex> lock(_impl->m);
     return {_impl->received.begin(), _impl->received.end()};
+}
+
+void StandinServer::after(int64_t ms, std::function<void()> fn) {
+    Impl* impl = _impl.get();
+    impl->on_server([impl, ms, fn = std::move(fn)]() mutable {
+        auto timer =
+            std::make_shared<asio::steady_timer>(impl->ioc, milliseconds(std::max<int64_t>(0, ms)));
+        timer->async_wait([timer, fn = std::move(fn)](const beast::error_code& ec) {
+            if (!ec) fn();
+        });
+    });
 }
 
 void StandinServer::push_match_data(const std::string& match_id, int64_t op_code,

@@ -153,6 +153,9 @@ class StandinServer {
     void push_notification(const std::string& user_id, int code, const std::string& content_json,
                            const std::string& subject = "", bool persistent = false,
                            const std::string& sender_id = "");
+    // Runs fn on the server's thread once `ms` have passed; dropped when the server stops
+    // first. A handler may call it to push something later (a fight's blows).
+    void after(int64_t ms, std::function<void()> fn);
     // Any text frame, as it is (malformed envelopes).
     void send_raw(const std::string& text, const std::string& user_id = "");
     // Sockets cut without a closing handshake, or closed normally (1000).

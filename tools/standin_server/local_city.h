@@ -18,7 +18,7 @@ class LocalCity {
     static constexpr int64_t TIER = 2;
     static constexpr int64_t LOT_MATERIALS = 1, LOT_SITE = 2, LOT_DONE = 3;
     // The creature's match number and the row it walks, beside the bank's door at (8, 9).
-    static constexpr int64_t WALKER_I = 9001;
+    static constexpr int64_t WALKER_I = 9101;
     static constexpr int64_t WALK_Y = 10, WALK_FROM_X = 9, WALK_TO_X = 10;
     static constexpr int64_t WALK_STEP_MS = 700;
 

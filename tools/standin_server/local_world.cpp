@@ -27,6 +27,7 @@ struct LocalWorld::State {
     // The floor items, corpses and nodes of the zone.
     LocalZoneObjects objects;
     LocalCity city;
+    std::shared_ptr<LocalFights> fights = LocalFights::make(PROTOCOL_PATH);
 };
 
 namespace {
@@ -121,11 +122,16 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     }
     Json body = Json::object();
     body["players"] = Json::array({me});
-    body["creatures"] = state.city.creatures();
+    // The city's walker and the creatures that fight share the zone's one list.
+    Json creatures = state.city.creatures();
+    for (const Json& creature : state.fights->creatures()) creatures.push_back(creature);
+    body["creatures"] = std::move(creatures);
     body["depleted"] = LocalCity::depleted();
     body["step_ticks"] = 3;
     state.objects.welcome(server, join.match_id, join.who.user_id);
     server.push_match_data(join.match_id, op, JsonIo::dump(body), std::nullopt, join.who.user_id);
+    state.fights->on_welcome(server, join.match_id, join.who.session_id, join.who.user_id,
+                             jint(me, "i"));
     return std::nullopt;
 }
 
@@ -156,6 +162,7 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
         state.objects.handle(server, data, *body, x, y);
         return;
     }
+    if (state.fights->on_data(server, data)) return;
     if (data.op_code != step_op) return;
     int64_t dx = 0, dy = 0;
     if (!step_of(jstr(*body, "dir"), dx, dy)) return;
@@ -174,6 +181,8 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     Json moved = Json::object();
     moved["moves"] = Json::array({move});
     server.push_match_data(data.match_id, moved_op, JsonIo::dump(moved));
+    state.fights->on_step(server, data.match_id, data.from.session_id, jint(move, "x"),
+                          jint(move, "y"));
 }
 
 std::string LocalWorld::character_name(const std::string& user_id) const {
@@ -191,4 +200,8 @@ StandinCharacters& LocalWorld::characters() {
 
 LocalCity& LocalWorld::city() {
     return _state->city;
+}
+
+LocalFights& LocalWorld::fights() {
+    return *_state->fights;
 }

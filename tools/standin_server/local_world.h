@@ -9,6 +9,7 @@
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/local_city.h"
 #include "tools/standin_server/local_maps.h"
+#include "tools/standin_server/local_fights.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
@@ -46,6 +47,8 @@ class LocalWorld {
     LocalCity& city();
     // The map calls and the game-master switch.
     LocalMaps& maps() { return _maps; }
+    // The zone's creatures and fights, to turn off or push through (tests).
+    LocalFights& fights();
 
   private:
     struct State;

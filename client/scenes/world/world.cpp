@@ -17,6 +17,8 @@
 #include "client/core/text_format.h"
 #include "client/scenes/world/city_lots.h"
 #include "client/scenes/world/corpse_marks.h"
+#include "client/scenes/world/combat_events.h"
+#include "client/scenes/world/engagement.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/node_marks.h"
 #include "client/scenes/world/player_view.h"
@@ -52,7 +54,10 @@ std::shared_ptr<ScreenResource> World::load_resource() {
 }
 
 World::World(std::shared_ptr<ScreenResource> resource)
-    : Node2D("World"), _resource(std::move(resource)) {
+    : Node2D("World"),
+      _resource(std::move(resource)),
+      _combat(std::make_unique<CombatEvents>(*this)),
+      _engagement(std::make_unique<Engagement>(*this)) {
     if (_resource) _resource->install();
 }
 
@@ -169,6 +174,7 @@ void World::_connect_net() {
         this, [this](const Net::Record& entry) { _on_creature_appeared(entry); });
     net.creature_vanished.connect(this, [this](int64_t i) { _on_creature_vanished(i); });
     net.died.connect(this, [this](int64_t i) { _on_died(i); });
+    net.hit.connect(this, [this](const Json& data) { _on_hit(data); });
     net.craft_state.connect(this, [this](const Json& body) {
         if (!_me) return;
         if (jhas(body, "idle")) {

@@ -20,6 +20,8 @@
 
 class Camera2D;
 class CanvasLayer;
+class CombatEvents;
+class Engagement;
 class Control;
 class CreatureView;
 class GroundItems;
@@ -194,6 +196,27 @@ class World : public Node2D {
     // free side first.
     void _gather_at(Vec2i tile);
 
+    // ---- Combat ----------------------------------------------------------------------------
+
+    // The latest explosion of a thrown item or boss skill: when (monotonic ms, 0 = none) and
+    // where; an area hit waits for it and comes from there.
+    int64_t _blast_at_ms = 0;
+    Vec2 _blast_pos;
+    // The camera's rest offset in the current layout; a shake moves around it.
+    Vec2 _camera_offset;
+    // The attack press (`follow` walks after a creature it picks) and the follow press.
+    void _on_attack_pressed(bool follow = true);
+    void _on_follow_pressed();
+    // A pushed hit, and the hit itself on a view coming from a point of the actors layer.
+    void _on_hit(const Json& data);
+    void _show_hit(Node2D* view, const Json& data, Vec2 from);
+    // The blind veil over the own player, a camera shake, a rising label over the actors.
+    void _blind(int64_t ms);
+    void _shake(float amount);
+    void _float_text(Vec2 pos, const std::string& text, Color color, bool big = false);
+    CombatEvents& combat_events() const { return *_combat; }
+    Engagement& engagement() const { return *_engagement; }
+
     // ---- Own steps --------------------------------------------------------------------------
 
     // One frame's step in the direction ("" for none): may move the own view a tile and send it.
@@ -331,6 +354,11 @@ class World : public Node2D {
   private:
     friend class WorldTaps;
     void _refresh_npc_marks();
+    friend class CombatEvents;
+    friend class Engagement;
+    // Freezes the view for the milliseconds (the boss effects' freeze, not built yet).
+    void _freeze(Node2D* view, int64_t ms);
+
     void _build_hud();
     Task<void> _start();
     void _take_system_line(bool ok, const std::string& text);
@@ -403,6 +431,8 @@ class World : public Node2D {
     std::shared_ptr<ScreenResource> _resource;
     WorldTaps* _taps = nullptr;
     TileContext _context;
+    std::unique_ptr<CombatEvents> _combat;
+    std::unique_ptr<Engagement> _engagement;
 
     CanvasLayer* _hud_layer = nullptr;
     Control* _hud = nullptr;

@@ -10,6 +10,7 @@
 #include "client/core/lang.h"
 #include "client/core/net.h"
 #include "client/scenes/world/creature_view.h"
+#include "client/scenes/world/engagement.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_taps.h"
@@ -324,7 +325,7 @@ Vec2i World::_tile_of(Vec2 screen_point) const {
 void World::_on_tap(Vec2 screen_point) {
     if (!_map) return;
     const Vec2i tile = _tile_of(screen_point);
-    if (CreatureView* c = _creature_at(tile)) {
+    if (CreatureView* c = _engagement->live_creature_at(tile)) {
         _engage(c);
         return;
     }
@@ -407,8 +408,6 @@ void World::_gather_at(Vec2i node) {
 
 // ---- Steps of later work ---------------------------------------------------------------------
 
-// Will play the death burst of that blood kind at the view.
-void World::_death_burst(Node2D*, const std::string&) {}
 // Will ask for the city guide's welcome.
 void World::_city_guide_welcome() {}
 // Will show the own portrait in the status display on narrow layouts.

@@ -373,9 +373,10 @@ TEST_F(CombatFxTest, QuickFlinchesNeverCompoundAndEachStartsFromItsOwnJolt) {
     expect_near(body->position(), {});
     expect_near(body->modulate(), base);
 
-    // An attacker standing on the body brightens it without moving it.
+    // An attacker standing on the body jolts it to the right, as every blow without a
+    // direction does.
     CombatFx::flinch(body, {50, 50}, "position", true);
-    expect_near(body->position(), {});
+    expect_near(body->position(), {4, 0});
     expect_near(body->modulate(), Color(0.96f, 0.84f, 0.48f, 1));
 
     // A colour set on the body later is not taken as its base.

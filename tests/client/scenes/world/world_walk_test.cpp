@@ -51,6 +51,8 @@ class WorldWalk : public NetServerTest {
         UiRoot::instance().set_screen_size({640, 360});
         server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
         local.install(*server);
+        // These tests place every creature they mean to have.
+        local.fights().set_enabled(false);
         ScreenRegistry::instance().clear();
         stubs.install();
         Screens::install();

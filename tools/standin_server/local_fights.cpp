@@ -1,0 +1,237 @@
+#include "tools/standin_server/local_fights.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "engine/io/vfs.h"
+
+namespace {
+
+// The message numbers the fights speak, with the protocol table's usual numbers.
+const std::vector<std::pair<const char*, int64_t>> OPS{
+    {"ATTACK", 6},           {"HIT", 7},       {"DIED", 8},
+    {"CREATURE_VANISH", 15}, {"STATS", 17},    {"LOOT", 26},
+    {"FIELD", 49},           {"DROPSHIP", 50}, {"DUEL", 58}};
+
+// Where the creatures stand and what they are; the start is (12, 9).
+struct Placed {
+    int64_t i;
+    const char* type;
+    int64_t x;
+    int64_t y;
+};
+constexpr Placed PLACED[] = {
+    {9001, "lobo", 12, 13}, {9002, "rato_mutante", 8, 12}, {9003, "aranha_gigante", 16, 13}};
+
+}  // namespace
+
+std::shared_ptr<LocalFights> LocalFights::make(const std::string& protocol_path) {
+    auto made = std::make_shared<LocalFights>(protocol_path);
+    made->_self = made;
+    return made;
+}
+
+LocalFights::LocalFights(const std::string& protocol_path) {
+    std::optional<Json> table;
+    if (auto text = Vfs::instance().read_data(protocol_path)) table = JsonIo::parse_object(*text);
+    for (const auto& [name, fallback] : OPS)
+        _ops[name] = table ? jint(jobj(*table, "opcodes"), name, fallback) : fallback;
+    for (const Placed& p : PLACED)
+        _creatures[p.i] = Creature{p.type, p.x, p.y, CREATURE_HP};
+}
+
+int64_t LocalFights::_op(const char* name) const {
+    auto it = _ops.find(name);
+    return it == _ops.end() ? -1 : it->second;
+}
+
+void LocalFights::set_enabled(bool on) {
+    std::lock_guard<std::mutex> lock(_m);
+    _enabled = on;
+}
+
+Json LocalFights::creatures() const {
+    std::lock_guard<std::mutex> lock(_m);
+    Json out = Json::array();
+    if (!_enabled) return out;
+    for (const auto& [i, c] : _creatures) {
+        out.push_back(Json{{"i", i},
+                           {"t", c.type},
+                           {"x", c.x},
+                           {"y", c.y},
+                           {"d", "s"},
+                           {"hp", c.hp},
+                           {"hp_max", CREATURE_HP}});
+    }
+    return out;
+}
+
+void LocalFights::on_welcome(StandinServer& server, const std::string& match_id,
+                             const std::string& sid, const std::string& user_id, int64_t i) {
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        Fighter& f = _fighters[sid];
+        f.match_id = match_id;
+        f.user_id = user_id;
+        f.i = i;
+        f.foe = -1;
+        ++f.round;
+    }
+    push_stats(server, sid, Json{{"hp", 100}, {"hp_max", 100}, {"range", 1}});
+}
+
+void LocalFights::_push(StandinServer& server, const std::string& sid, const char* op,
+                        const Json& body) const {
+    std::string match_id, user_id;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto f = _fighters.find(sid);
+        if (f == _fighters.end()) return;
+        match_id = f->second.match_id;
+        user_id = f->second.user_id;
+    }
+    server.push_match_data(match_id, _op(op), JsonIo::dump(body), std::nullopt, user_id);
+}
+
+void LocalFights::push_stats(StandinServer& server, const std::string& sid,
+                             const Json& stats) const {
+    _push(server, sid, "STATS", stats);
+}
+
+void LocalFights::push_dropship(StandinServer& server, const std::string& sid,
+                                const Json& ship) const {
+    _push(server, sid, "DROPSHIP", ship);
+}
+
+void LocalFights::push_field(StandinServer& server, const std::string& sid,
+                             const Json& field) const {
+    _push(server, sid, "FIELD", field);
+}
+
+void LocalFights::push_duel_end(StandinServer& server, const std::string& sid) const {
+    _push(server, sid, "DUEL", Json{{"on", 0}});
+}
+
+bool LocalFights::on_data(StandinServer& server, const StandinServer::MatchData& data) {
+    const std::string& sid = data.from.session_id;
+    const auto body = JsonIo::parse_object(data.data);
+    if (data.op_code == _op("ATTACK")) {
+        if (!body) return true;
+        const Json& i = jget(*body, "i");
+        if (i.is_number()) {
+            _engage(server, sid, jint(*body, "i"));
+        } else if (jhas(*body, "i")) {
+            std::lock_guard<std::mutex> lock(_m);
+            auto f = _fighters.find(sid);
+            if (f != _fighters.end()) {
+                f->second.foe = -1;
+                ++f->second.round;
+            }
+        }
+        return true;
+    }
+    if (data.op_code == _op("DROPSHIP")) {
+        if (body && jstr(*body, "a") == "pick") push_dropship(server, sid, Json{{"picked", true}});
+        return true;
+    }
+    if (data.op_code == _op("FIELD")) {
+        if (body && jstr(*body, "a") == "rescue")
+            push_field(server, sid, Json{{"missions", Json::array()}});
+        return true;
+    }
+    return false;
+}
+
+void LocalFights::on_step(StandinServer& server, const std::string& match_id,
+                          const std::string& sid, int64_t x, int64_t y) {
+    int64_t near = -1;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        if (!_enabled) return;
+        auto f = _fighters.find(sid);
+        if (f == _fighters.end() || f->second.match_id != match_id || f->second.foe >= 0) return;
+        for (const auto& [i, c] : _creatures) {
+            if (std::max(std::abs(c.x - x), std::abs(c.y - y)) <= 1) {
+                near = i;
+                break;
+            }
+        }
+    }
+    if (near >= 0) _engage(server, sid, near);
+}
+
+void LocalFights::_engage(StandinServer& server, const std::string& sid, int64_t foe) {
+    int64_t round = 0;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto f = _fighters.find(sid);
+        if (f == _fighters.end() || !_creatures.count(foe)) return;
+        if (f->second.foe == foe) return;  // already at it
+        f->second.foe = foe;
+        f->second.blow = 0;
+        round = ++f->second.round;
+    }
+    auto self = _self.lock();
+    if (!self) return;
+    server.after(BLOW_MS, [self, &server, sid, round] { self->_blow(server, sid, round); });
+}
+
+void LocalFights::_blow(StandinServer& server, const std::string& sid, int64_t round) {
+    Json hit;
+    std::string match_id, user_id;
+    int64_t foe = -1;
+    bool dead = false;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto f = _fighters.find(sid);
+        if (f == _fighters.end() || f->second.round != round || f->second.foe < 0) return;
+        auto c = _creatures.find(f->second.foe);
+        if (c == _creatures.end()) return;
+        Fighter& me = f->second;
+        Creature& cr = c->second;
+        match_id = me.match_id;
+        user_id = me.user_id;
+        foe = me.foe;
+        const int64_t kind = me.blow++ % 6;
+        if (kind == 4) {
+            // The creature strikes back, and blinds.
+            hit = Json{{"t", me.i}, {"a", foe},      {"dmg", 3},
+                       {"hp", 97},  {"hp_max", 100}, {"blind_ms", BLIND_MS}};
+        } else {
+            static constexpr int64_t DAMAGE[] = {5, 8, 0, 2, 0, 12};
+            static constexpr const char* FLAG[] = {"", "crit", "miss", "dot", "", "area"};
+            cr.hp = std::max<int64_t>(0, cr.hp - DAMAGE[kind]);
+            hit = Json{{"t", foe},
+                       {"a", me.i},
+                       {"dmg", DAMAGE[kind]},
+                       {"hp", cr.hp},
+                       {"hp_max", CREATURE_HP}};
+            if (FLAG[kind][0] != '\0') hit[FLAG[kind]] = 1;
+            if (cr.hp == 0) {
+                dead = true;
+                _creatures.erase(c);
+                me.foe = -1;
+                ++me.round;
+            }
+        }
+    }
+    server.push_match_data(match_id, _op("HIT"), JsonIo::dump(hit));
+    if (!dead) {
+        auto self = _self.lock();
+        if (self)
+            server.after(BLOW_MS, [self, &server, sid, round] { self->_blow(server, sid, round); });
+        return;
+    }
+    server.push_match_data(match_id, _op("DIED"), JsonIo::dump(Json{{"i", foe}}));
+    const int64_t vanish_op = _op("CREATURE_VANISH");
+    const int64_t loot_op = _op("LOOT");
+    server.after(BLOW_MS, [&server, match_id, user_id, foe, vanish_op, loot_op] {
+        server.push_match_data(match_id, vanish_op, JsonIo::dump(Json{{"i", foe}}));
+        server.push_match_data(
+            match_id, loot_op,
+            JsonIo::dump(Json{{"xp", LOOT_XP}, {"coins", LOOT_COINS}, {"items", Json::array()}}),
+            std::nullopt, user_id);
+    });
+}

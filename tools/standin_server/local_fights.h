@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/io/json.h"
+#include "tests/standin/standin_server.h"
+
+// The stand-in zone's creatures and fights, kept small: three creatures stand near the start;
+// a player that attacks one ("ATTACK" {"i"}), or steps next to one, fights it: a blow every
+// step time, the kinds of blow in turn (plain, critical, missed, over time, blinding, area),
+// until it dies, vanishes and leaves loot; "ATTACK" {"i": null} stops the fight. Stats, the
+// dropship, field missions and the end of a duel are pushed when asked for. No game rules:
+// every fight plays the same script. Runs on the server's thread.
+class LocalFights {
+  public:
+    // The time between two blows: the zone's step time.
+    static constexpr int64_t BLOW_MS = 300;
+    static constexpr int64_t CREATURE_HP = 30;
+    // The loot of every creature.
+    static constexpr int64_t LOOT_XP = 25;
+    static constexpr int64_t LOOT_COINS = 12;
+    // What the blinding blow carries.
+    static constexpr int64_t BLIND_MS = 1200;
+
+    // The message numbers read from the shared protocol table at `protocol_path`.
+    explicit LocalFights(const std::string& protocol_path);
+
+    // The creatures standing now, as the welcome lists them (empty when turned off).
+    Json creatures() const;
+    // Whether the welcome has creatures at all (tests that place their own turn them off).
+    void set_enabled(bool on);
+    // A player was welcomed: its match number, and where the fights of its session go.
+    void on_welcome(StandinServer& server, const std::string& match_id, const std::string& sid,
+                    const std::string& user_id, int64_t i);
+    // A player's message: true when it was a fight's (or a request answered here).
+    bool on_data(StandinServer& server, const StandinServer::MatchData& data);
+    // A player's step landed on (x, y): a creature next to it starts a fight.
+    void on_step(StandinServer& server, const std::string& match_id, const std::string& sid,
+                 int64_t x, int64_t y);
+
+    // Pushes to one player: its stats, the dropship, the field missions, the end of a duel.
+    void push_stats(StandinServer& server, const std::string& sid, const Json& stats) const;
+    void push_dropship(StandinServer& server, const std::string& sid, const Json& ship) const;
+    void push_field(StandinServer& server, const std::string& sid, const Json& field) const;
+    void push_duel_end(StandinServer& server, const std::string& sid) const;
+
+  private:
+    struct Creature {
+        std::string type;
+        int64_t x = 0;
+        int64_t y = 0;
+        int64_t hp = CREATURE_HP;
+    };
+    struct Fighter {
+        std::string match_id;
+        std::string user_id;
+        int64_t i = 0;
+        int64_t foe = -1;   // the creature fought, -1 for none
+        int64_t round = 0;  // which fight this is, so that a stopped one's blows are dropped
+        int64_t blow = 0;
+    };
+    // Starts a fight of the session against the creature (nothing when it is not standing).
+    void _engage(StandinServer& server, const std::string& sid, int64_t foe);
+    // The next blow of the session's fight, when that fight still runs.
+    void _blow(StandinServer& server, const std::string& sid, int64_t round);
+    void _push(StandinServer& server, const std::string& sid, const char* op,
+               const Json& body) const;
+    int64_t _op(const char* name) const;
+
+    mutable std::mutex _m;
+    std::map<std::string, int64_t> _ops;
+    std::map<int64_t, Creature> _creatures;
+    std::map<std::string, Fighter> _fighters;
+    bool _enabled = true;
+    // Shared with the server's timers, which may outlive a fight.
+    std::weak_ptr<LocalFights> _self;
+
+  public:
+    // Made only shared, so that the timers can keep it.
+    static std::shared_ptr<LocalFights> make(const std::string& protocol_path);
+};
