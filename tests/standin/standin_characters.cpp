@@ -307,7 +307,12 @@ void StandinCharacters::install(StandinServer& server) {
         c["vocation"] = jstr(*body, "vocation", st->survivor);
         if (jstr(c, "vocation").empty()) c["vocation"] = st->survivor;
         c["level"] = 1;
-        c["zone_id"] = START_ZONE;
+        // A new character starts in its city's zone.
+        std::string zone = START_ZONE;
+        for (const Json& known : st->cities)
+            if (jstr(known, "id") == city && !jstr(known, "zone").empty())
+                zone = jstr(known, "zone");
+        c["zone_id"] = zone;
         c["city_id"] = city;
         c["realm"] = "world";
         c["gm_role"] = "";
@@ -357,4 +362,18 @@ std::vector<Json> StandinCharacters::characters(const std::string& user_id) cons
 void StandinCharacters::set_cities(Json cards) {
     std::lock_guard<std::mutex> lock(_state->m);
     _state->cards = cards.is_array() ? std::move(cards) : Json();
+}
+
+void StandinCharacters::set_place(const std::string& user_id, const std::string& zone_id, int64_t x,
+                                  int64_t y, const std::string& facing) {
+    std::lock_guard<std::mutex> lock(_state->m);
+    auto it = _state->rosters.find(user_id);
+    if (it == _state->rosters.end()) return;
+    for (Json& c : it->second.list) {
+        if (jstr(c, "id") != it->second.active) continue;
+        c["zone_id"] = zone_id;
+        c["x"] = x;
+        c["y"] = y;
+        c["d"] = facing;
+    }
 }

@@ -32,7 +32,8 @@ TEST(StandinReservedNames, EmailSignInFindsTheAccountByItsReservedName) {
              {"ana clara", "segredo123", 200, ""},  // names compare without case
              {"Ana Clara", "segredo12", 401, "Invalid credentials."},
              {"ana@example.com", "segredo123", 200, ""},  // the address still works
-             {"Outro Nome", "segredo123", 400, "Invalid email address format."},
+             // a name nobody reserved is an unknown account, not a bad address
+             {"Outro Nome", "segredo123", 404, "User account not found."},
          }) {
         SCOPED_TRACE(c.slot + " / " + c.password);
         auto o = a.authenticate_email(email_body(c.slot, c.password), false, {}, NOW);
