@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays drive scripts on the real program, headless, against a fresh stand-in game server.
 #
-# usage: run_drive.sh [--expect-failure] VELDRUN STANDIN_SERVER|- SCRIPT...
+# usage: run_drive.sh [--expect-failure] [--same-user] [--lang LOCALE] [--probe TOOL]
+#                     VELDRUN STANDIN_SERVER|- SCRIPT...
 #
 # The server is started on a free port with the local stand-in's canned replies, and the
 # scripts run one after the other against it in Portuguese, each as the first start on a new
@@ -10,19 +11,32 @@
 # the run is skipped (exit 77), as it is when the server is not built or no GL context can be
 # made. A failing step's screenshot is left in the working directory as
 # SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
-# and reports what it awaited and what was on screen.
+# and reports what it awaited and what was on screen. With --same-user every script after the
+# first plays as a later start on the same device (one per-user folder for all); --lang plays
+# them in that locale instead of Portuguese. A script's lines "# probe SHOT RRGGBB" check, once
+# the script has passed, that its screenshot SHOT holds that colour near the picture's centre
+# (where the own figure stands), with the pixel probe TOOL given by --probe.
 set -uo pipefail
 
 SKIP=77
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 expect_failure=0
-if [ "${1:-}" = "--expect-failure" ]; then
-  expect_failure=1
-  shift
-fi
+same_user=0
+locale=pt_BR.UTF-8
+probe=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --expect-failure) expect_failure=1; shift ;;
+    --same-user) same_user=1; shift ;;
+    --lang) locale="${2:-}"; shift 2 ;;
+    --probe) probe="${2:-}"; shift 2 ;;
+    *) break ;;
+  esac
+done
 if [ $# -lt 3 ]; then
-  echo "usage: run_drive.sh [--expect-failure] VELDRUN STANDIN_SERVER|- SCRIPT..." >&2
+  echo "usage: run_drive.sh [--expect-failure] [--same-user] [--lang LOCALE] [--probe TOOL]" \
+    "VELDRUN STANDIN_SERVER|- SCRIPT..." >&2
   exit 2
 fi
 VELDRUN="$1"
@@ -79,12 +93,29 @@ n=0
 for script in "$@"; do
   echo "== $(basename "$script")"
   n=$((n + 1))
-  export VELDRUN_USER_DIR="$TMP/user-$n"
+  if [ $same_user -eq 1 ]; then
+    export VELDRUN_USER_DIR="$TMP/user"
+  else
+    export VELDRUN_USER_DIR="$TMP/user-$n"
+  fi
   mkdir -p "$VELDRUN_USER_DIR"
   # The scripts read the screens in the system's own language, whatever the machine's.
-  env LC_ALL=pt_BR.UTF-8 LC_MESSAGES=pt_BR.UTF-8 LANG=pt_BR.UTF-8 \
+  env LC_ALL="$locale" LC_MESSAGES="$locale" LANG="$locale" \
     "$VELDRUN" --drive "$script" 2>&1 | tee "$TMP/run.log"
   rc=${PIPESTATUS[0]}
+  if [ "$rc" -eq 0 ]; then
+    while read -r shot colour; do
+      if [ -z "$probe" ] || [ ! -x "$probe" ]; then
+        echo "no pixel probe to check $shot with" >&2
+        rc=1
+        break
+      fi
+      if ! "$probe" "$shot" "$colour"; then
+        rc=1
+        break
+      fi
+    done < <(sed -n 's/^# probe \([^ ]*\) \([0-9a-fA-F]\{6\}\)$/\1 \2/p' "$script")
+  fi
   if grep -q -e '^veldrun: cannot open a window' -e '^veldrun: the OpenGL renderer could not start' \
     "$TMP/run.log"; then
     echo "skipped: no GL context"

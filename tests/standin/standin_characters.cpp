@@ -63,6 +63,9 @@ StandinCharacters::StandinCharacters() {
         const std::string id = jstr(jobj(rules, "profession"), "survivor");
         if (!id.empty()) _state->survivor = id;
     }
+    for (const Json& r : read_table("world.json", "regions")) {
+        if (!jstr(r, "id").empty()) _state->region_names[jstr(r, "id")] = jstr(r, "name");
+    }
     for (const Json& v : read_table("vocations.json", "vocations")) {
         const std::string id = jstr(v, "id");
         if (!id.empty()) _state->vocations.push_back(id);
@@ -142,7 +145,11 @@ struct Rules {
             Json card = Json::object();
             card["id"] = id;
             card["name"] = jstr(city, "name", id);
-            card["specialization"] = jstr(city, "specialization", jstr(city, "region"));
+            // The region's name, as a server words it, rather than its id.
+            const std::string region = jstr(city, "region");
+            const auto named = st.region_names.find(region);
+            card["specialization"] = jstr(city, "specialization",
+                                          named == st.region_names.end() ? region : named->second);
             card["residents"] = people;
             card["tier"] = jint(city, "tier", 1);
             card["favored_vocations"] = favored;

@@ -92,7 +92,7 @@ void CreateCharacter::_build() {
         // Named, so that a drive script can reach the arrows (they show only an icon).
         sel.row->child(0)->set_name("Prev_" + key);
         sel.row->child(2)->set_name("Next_" + key);
-        sel.value->set_auto_translate(false);
+        // Option names are the appearance table's Portuguese words: translated on display.
         sel.value->set_vertical_alignment(VAlign::CENTER);
         _values[key] = sel.value;
         line->add_child(std::move(sel.row));

@@ -67,8 +67,11 @@ TEST_F(CityChoice, TheSampleCitiesShowAsCardsWithTheirLines) {
     EXPECT_EQ(s->title()->text(), TextFormat::fill(t("Onde %s vai morar e renascer?"), "Lia"));
     auto list = cards(s);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_TRUE(has_text(list[0], "PORTO VELHO"));
-    EXPECT_TRUE(has_text(list[1], "VILA DA SERRA"));
+    // The server words the cards in Portuguese; a city the tables know keeps the one name they
+    // give it in this language, the one the world screen shows.
+    EXPECT_TRUE(has_text(list[0], "OLD HARBOUR"));
+    EXPECT_TRUE(has_text(list[1], "HILL VILLAGE"));
+    EXPECT_TRUE(has_text(list[0], "Coast"));
     EXPECT_TRUE(has_text(list[0], TextFormat::fill(t("Moradores: %d"), 0)));
     EXPECT_TRUE(has_text(list[0], TextFormat::fill(t("Tier de obra: %d"), 1)));
     EXPECT_TRUE(has_text(list[0], TextFormat::fill(t("Favorece: %s"), vocation("mecanico") + ", " +
@@ -78,7 +81,7 @@ TEST_F(CityChoice, TheSampleCitiesShowAsCardsWithTheirLines) {
     EXPECT_EQ(needs->theme_color("font_color"), UiKit::TEXT);
     // The stand-in offers the bonus where nobody lives yet.
     EXPECT_TRUE(has_text(list[0], TextFormat::fill(t("Bônus de chegada: +%d cash"), 500)));
-    EXPECT_TRUE(has_text(list[0], "Cidade portuária, cheia de oficinas e comércio."));
+    EXPECT_TRUE(has_text(list[0], "A harbour city full of workshops and trade."));
     // The draft of the creation screen has no vocation: no city is recommended.
     for (const std::string& x : UiTester::texts(s))
         EXPECT_EQ(x.find(TextFormat::fill(t("Boa cidade para %s"), "")), std::string::npos) << x;
