@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Plays drive scripts on the real program, headless, against a fresh stand-in game server.
 #
-# usage: run_drive.sh [--expect-failure] [--same-user] [--lang LOCALE] [--probe TOOL]
-#                     VELDRUN STANDIN_SERVER|- SCRIPT...
+# usage: run_drive.sh [--expect-failure] [--same-user | --together] [--lang LOCALE]
+#                     [--probe TOOL] VELDRUN STANDIN_SERVER|- SCRIPT...
 #
 # The server is started on a free port with the local stand-in's canned replies, and the
 # scripts run one after the other against it in Portuguese, each as the first start on a new
@@ -15,7 +15,8 @@
 # first plays as a later start on the same device (one per-user folder for all); --lang plays
 # them in that locale instead of Portuguese. A script's lines "# probe SHOT RRGGBB" check, once
 # the script has passed, that its screenshot SHOT holds that colour near the picture's centre
-# (where the own figure stands), with the pixel probe TOOL given by --probe.
+# (where the own figure stands), with the pixel probe TOOL given by --probe. With --together the
+# scripts play at the same time, each as its own program on its own device (players who meet).
 set -uo pipefail
 
 SKIP=77
@@ -23,12 +24,14 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 expect_failure=0
 same_user=0
+together=0
 locale=pt_BR.UTF-8
 probe=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --expect-failure) expect_failure=1; shift ;;
     --same-user) same_user=1; shift ;;
+    --together) together=1; shift ;;
     --lang) locale="${2:-}"; shift 2 ;;
     --probe) probe="${2:-}"; shift 2 ;;
     *) break ;;
@@ -86,6 +89,36 @@ if [ "$SERVER" != "-" ]; then
   fi
   export QX_HOST=127.0.0.1 QX_PORT="$port"
   echo "stand-in server on 127.0.0.1:$port"
+fi
+
+if [ $together -eq 1 ]; then
+  pids=()
+  n=0
+  for script in "$@"; do
+    n=$((n + 1))
+    mkdir -p "$TMP/user-$n"
+    env VELDRUN_USER_DIR="$TMP/user-$n" LC_ALL="$locale" LC_MESSAGES="$locale" LANG="$locale" \
+      "$VELDRUN" --drive "$script" >"$TMP/run-$n.log" 2>&1 &
+    pids+=($!)
+  done
+  rc=0
+  n=0
+  for pid in "${pids[@]}"; do
+    n=$((n + 1))
+    wait "$pid" || rc=1
+    echo "== $(basename "${@:$n:1}")"
+    cat "$TMP/run-$n.log"
+    if grep -q -e '^veldrun: cannot open a window' -e '^veldrun: the OpenGL renderer could not start' \
+      "$TMP/run-$n.log"; then
+      echo "skipped: no GL context"
+      exit $SKIP
+    fi
+  done
+  if [ "$rc" -ne 0 ] && [ -n "$SERVER_PID" ]; then
+    echo "-- stand-in server log" >&2
+    cat "$TMP/server.log" >&2
+  fi
+  exit "$rc"
 fi
 
 rc=0

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <vector>
 
 #include "engine/io/vfs.h"
 #include "tests/standin/standin_server.h"
@@ -18,10 +20,6 @@ std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return "";
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-size_t utf8_length(const std::string& s) {
-    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 StandinServer::Reply answer(const Json& body) {
@@ -48,10 +46,61 @@ Json read_table(const char* file, const char* key) {
     return doc ? jarr(*doc, key) : Json::array();
 }
 
+// The code points of a UTF-8 text; nothing when it is not well formed.
+std::optional<std::vector<char32_t>> code_points(const std::string& s) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const int extra = b < 0x80           ? 0
+                          : (b >> 5) == 0x6  ? 1
+                          : (b >> 4) == 0xE  ? 2
+                          : (b >> 3) == 0x1E ? 3
+                                             : -1;
+        if (extra < 0 || i + size_t(extra) >= s.size()) return std::nullopt;
+        char32_t c = extra == 0 ? b : char32_t(b & (0x3F >> extra));
+        for (int k = 1; k <= extra; ++k) {
+            const auto n = static_cast<unsigned char>(s[i + size_t(k)]);
+            if ((n & 0xC0) != 0x80) return std::nullopt;
+            c = (c << 6) | (n & 0x3F);
+        }
+        out.push_back(c);
+        i += size_t(extra) + 1;
+    }
+    return out;
+}
+
+// A letter of the names: the Latin letters, accented ones included (not the signs × and ÷ that
+// sit among them).
+bool name_letter(char32_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    if (c == 0xD7 || c == 0xF7) return false;
+    return c >= 0xC0 && c <= 0x24F;
+}
+
+}  // namespace
+
+bool StandinCharacters::name_allowed(const std::string& name) {
+    // What the screens promise: "de 3 a 16 letras", words of letters with one blank between
+    // them; no digits, signs, markup or pictures.
+    const auto points = code_points(name);
+    if (!points) return false;
+    const size_t n = points->size();
+    if (n < size_t(SHORTEST_NAME) || n > size_t(LONGEST_NAME)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t c = (*points)[i];
+        if (c == ' ') {
+            if (i == 0 || i + 1 == n || (*points)[i - 1] == ' ') return false;
+        } else if (!name_letter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
 bool name_length_ok(const std::string& name) {
-    const size_t n = utf8_length(name);
-    return n >= size_t(StandinCharacters::SHORTEST_NAME) &&
-           n <= size_t(StandinCharacters::LONGEST_NAME);
+    return StandinCharacters::name_allowed(name);
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ class StandinCharacters {
     // Where a new character starts when its city names no zone.
     static constexpr const char* START_ZONE = "cidade";
 
+    // Whether a name (already trimmed) is one the game takes: SHORTEST_NAME to LONGEST_NAME
+    // letters, words separated by single blanks.
+    static bool name_allowed(const std::string& name);
+
     // Reads the sample cities and vocations of the data root.
     StandinCharacters();
 

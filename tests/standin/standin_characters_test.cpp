@@ -55,7 +55,7 @@ TEST(StandinReservedNames, ANameBelongsToOneAccountAndANewReservationReplacesThe
     EXPECT_TRUE(a.reserve_name(one, "Bia"));  // again by its holder
     ASSERT_TRUE(a.reserve_name(one, "Bruna"));
     // The old name is free again, and no longer signs in to the first account.
-    EXPECT_EQ(a.authenticate_email(email_body("Bia", "12345678"), false, {}, NOW).status, 400);
+    EXPECT_EQ(a.authenticate_email(email_body("Bia", "12345678"), false, {}, NOW).status, 404);
     EXPECT_TRUE(a.reserve_name(two, "Bia"));
     EXPECT_TRUE(a.authenticate_email(email_body("Bia", "87654321"), false, {}, NOW).ok());
     EXPECT_TRUE(a.authenticate_email(email_body("Bruna", "12345678"), false, {}, NOW).ok());

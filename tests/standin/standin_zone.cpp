@@ -114,8 +114,12 @@ bool StandinZone::open(int64_t x, int64_t y) const {
     return _blocked[size_t(y) * size_t(_width) + size_t(x)] == 0;
 }
 
-std::pair<int64_t, int64_t> StandinZone::nearest_open(int64_t x, int64_t y) const {
-    if (open(x, y)) return {x, y};
+std::pair<int64_t, int64_t> StandinZone::nearest_open(
+    int64_t x, int64_t y, const std::function<bool(int64_t, int64_t)>& also_free) const {
+    auto fits = [&](int64_t cx, int64_t cy) {
+        return open(cx, cy) && (!also_free || also_free(cx, cy));
+    };
+    if (fits(x, y)) return {x, y};
     // Rings of growing size around the cell, each walked in one fixed order, so the same map
     // always gives the same cell.
     const int64_t reach = std::max(_width, _height);
@@ -123,7 +127,7 @@ std::pair<int64_t, int64_t> StandinZone::nearest_open(int64_t x, int64_t y) cons
         for (int64_t dy = -r; dy <= r; ++dy) {
             for (int64_t dx = -r; dx <= r; ++dx) {
                 if (std::max(std::llabs(dx), std::llabs(dy)) != r) continue;
-                if (open(x + dx, y + dy)) return {x + dx, y + dy};
+                if (fits(x + dx, y + dy)) return {x + dx, y + dy};
             }
         }
     }

@@ -34,7 +34,10 @@ class StandinZone {
     int64_t start_x() const { return _start_x; }
     int64_t start_y() const { return _start_y; }
     // The open cell nearest (x, y), for saved places that a changed map has since built over.
-    std::pair<int64_t, int64_t> nearest_open(int64_t x, int64_t y) const;
+    // `also_free`, when given, must hold for the cell too (cells others stand on).
+    std::pair<int64_t, int64_t> nearest_open(
+        int64_t x, int64_t y,
+        const std::function<bool(int64_t, int64_t)>& also_free = nullptr) const;
 
   private:
     std::string _id;

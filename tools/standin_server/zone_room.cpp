@@ -12,11 +12,16 @@ ZoneRoom::ZoneRoom(std::optional<StandinZone> ground, std::string match_id, int6
 std::pair<int64_t, int64_t> ZoneRoom::arrival_tile(
     std::optional<std::pair<int64_t, int64_t>> saved) const {
     if (!_ground) return saved.value_or(std::pair{_fallback_x, _fallback_y});
-    if (!saved) return {_ground->start_x(), _ground->start_y()};
-    const auto [x, y] = *saved;
-    if (x < 0 || y < 0 || x >= _ground->width() || y >= _ground->height())
-        return {_ground->start_x(), _ground->start_y()};
-    return _ground->nearest_open(x, y);
+    std::pair<int64_t, int64_t> from{_ground->start_x(), _ground->start_y()};
+    if (saved && saved->first >= 0 && saved->second >= 0 && saved->first < _ground->width() &&
+        saved->second < _ground->height())
+        from = *saved;
+    // Nobody arrives on top of someone already standing there.
+    return _ground->nearest_open(from.first, from.second, [this](int64_t x, int64_t y) {
+        for (const auto& [sid, p] : _players)
+            if (jint(p, "x") == x && jint(p, "y") == y) return false;
+        return true;
+    });
 }
 
 Json ZoneRoom::arrive(const Json& player) {

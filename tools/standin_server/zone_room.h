@@ -23,7 +23,8 @@ class ZoneRoom {
     const std::optional<StandinZone>& ground() const { return _ground; }
 
     // Where a player arriving with that saved tile stands: the saved tile when it is open, the
-    // open cell nearest it when walls have grown there, the zone's start cell without one.
+    // open cell nearest it when walls have grown there, the zone's start cell without one;
+    // never a cell another player stands on.
     std::pair<int64_t, int64_t> arrival_tile(
         std::optional<std::pair<int64_t, int64_t>> saved) const;
 

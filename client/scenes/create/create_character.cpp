@@ -134,8 +134,14 @@ void CreateCharacter::_build() {
         right->add_child(UiKit::primary_button("Próximo  \u203a  escolher cidade")));
     _next->pressed.connect(this, [this] { start(_check_name()); });
     _back = static_cast<Button*>(right->add_child(UiKit::button("Voltar")));
-    _back->pressed.connect(this, [] {
+    _back->pressed.connect(this, [this] {
         Account& account = Account::instance();
+        // An account without a character would be routed straight back here by the sign-in
+        // screen: for it "Voltar" signs out, so that the player reaches the sign-in itself.
+        if (!account.holds_characters) {
+            start(account.log_out());
+            return;
+        }
         account.reopen_select = true;
         account.go(std::string(Account::LOGIN_SCENE));
     });

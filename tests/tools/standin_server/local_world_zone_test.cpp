@@ -120,6 +120,8 @@ TEST(ZoneRoom, StepsTheGroundAllowsAreTakenAndOthersComeBackMarkedRefused) {
     const Json list =
         room.arrive({{"session_id", "a"}, {"user_id", "ua"}, {"i", 1}, {"x", 1}, {"y", 1}});
     ASSERT_EQ(list.size(), 1u);
+    // Nobody arrives on someone else's cell.
+    EXPECT_EQ(room.arrival_tile(std::pair{1, 1}), (std::pair<int64_t, int64_t>{2, 1}));
     const Json second =
         room.arrive({{"session_id", "b"}, {"user_id", "ub"}, {"i", 2}, {"x", 2}, {"y", 1}});
     // The joiner first, then those already there.
