@@ -279,20 +279,32 @@ TEST_F(EntryRoad, FromAGuestSignInThroughCreationAndTheCityToTheWorld) {
     EXPECT_EQ(jint((*made)["appearance"], "skin"), 2);
 }
 
-TEST_F(EntryRoad, BackFromCreationRoutesAgainToSelectionOrCreation) {
+TEST_F(EntryRoad, BackFromCreationLeadsToTheSignInOrBackToTheSelection) {
     show(Account::LOGIN_SCENE);
     ASSERT_TRUE(click("Convidado"));
     ASSERT_TRUE(until([&] { return account->current_path() == Account::CREATE_SCENE; }));
-    const int creations = server->rpc_count("get_character");
+    const std::string guest = user();
     ASSERT_TRUE(
         UiTester::click(dynamic_cast<CreateCharacter*>(account->current_screen())->back_button()));
-    // No character yet: the sign-in screen sends the player straight back.
-    ASSERT_TRUE(until([&] {
-        return server->rpc_count("get_character") > creations &&
-               account->current_path() == Account::CREATE_SCENE;
-    }));
+    // No character yet: being routed straight back here would be a dead end, so "Voltar"
+    // signs out and the sign-in screen stays.
+    ASSERT_TRUE(until([&] { return !net->session.has_value(); }));
+    frames();
+    EXPECT_EQ(account->current_path(), Account::LOGIN_SCENE);
+    settle();
+    frames();
+    EXPECT_EQ(account->current_path(), Account::LOGIN_SCENE);
 
-    local.characters().add_character(user(), record("a1", "Lia", "", "porto_velho"));
+    // With a character the road goes through the selection, and "Voltar" from "Criar
+    // personagem" opens the selection again.
+    local.characters().add_character(guest, record("a1", "Lia", "", "porto_velho"));
+    ASSERT_TRUE(click("Convidado"));
+    ASSERT_TRUE(until([&] { return UiTester::find_by_name("CharacterSelect") != nullptr; }));
+    ASSERT_TRUE(until([&] {
+        return button("Criar personagem") != nullptr && !button("Criar personagem")->is_disabled();
+    }));
+    ASSERT_TRUE(UiTester::click(button("Criar personagem")));
+    ASSERT_TRUE(until([&] { return account->current_path() == Account::CREATE_SCENE; }));
     ASSERT_TRUE(
         UiTester::click(dynamic_cast<CreateCharacter*>(account->current_screen())->back_button()));
     ASSERT_TRUE(until([&] { return UiTester::find_by_name("CharacterSelect") != nullptr; }));
