@@ -206,9 +206,8 @@ TEST_F(BootTest, ASecondStartShowsOnlyTheCreditThenSignsIn) {
     EXPECT_EQ(step(), "notes");
     loop.run_for(2480, FRAME_MS);
     EXPECT_EQ(step(), "notes");
+    // A comic or a notice would hold the boot screen; the sign-in replaces it at once.
     loop.run_for(40, FRAME_MS);
-    EXPECT_NE(step(), "comic");
-    loop.frame(FRAME_MS);
     EXPECT_EQ(Account::instance().current_path(), Account::LOGIN_SCENE);
 }
 
