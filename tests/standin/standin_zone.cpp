@@ -125,8 +125,9 @@ std::pair<int64_t, int64_t> StandinZone::nearest_open(
     const int64_t reach = std::max(_width, _height);
     for (int64_t r = 1; r <= reach; ++r) {
         for (int64_t dy = -r; dy <= r; ++dy) {
-            for (int64_t dx = -r; dx <= r; ++dx) {
-                if (std::max(std::llabs(dx), std::llabs(dy)) != r) continue;
+            // The ring's cells only: its top and bottom rows whole, the two ends of the others.
+            const bool edge_row = dy == -r || dy == r;
+            for (int64_t dx = -r; dx <= r; dx += edge_row ? 1 : 2 * r) {
                 if (fits(x + dx, y + dy)) return {x + dx, y + dy};
             }
         }
