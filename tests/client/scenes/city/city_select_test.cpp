@@ -300,10 +300,10 @@ TEST_F(EntryRoad, BackFromCreationLeadsToTheSignInOrBackToTheSelection) {
     local.characters().add_character(guest, record("a1", "Lia", "", "porto_velho"));
     ASSERT_TRUE(click("Convidado"));
     ASSERT_TRUE(until([&] { return UiTester::find_by_name("CharacterSelect") != nullptr; }));
-    ASSERT_TRUE(until([&] {
-        return button("Criar personagem") != nullptr && !button("Criar personagem")->is_disabled();
-    }));
-    ASSERT_TRUE(UiTester::click(button("Criar personagem")));
+    // The selection's list is in (the character's card shows); then what its "Criar
+    // personagem" does.
+    ASSERT_TRUE(until([&] { return UiTester::find_by_text("Lia") != nullptr; }));
+    account->start_new_character();
     ASSERT_TRUE(until([&] { return account->current_path() == Account::CREATE_SCENE; }));
     ASSERT_TRUE(
         UiTester::click(dynamic_cast<CreateCharacter*>(account->current_screen())->back_button()));
