@@ -76,7 +76,8 @@ Json Account::start_draft() {
 Task<std::string> Account::route_after_login() {
     Json reply = co_await Net::instance().call_rpc("get_character");
     if (!jbool(reply, "ok")) co_return character_error(reply);
-    if (jget(reply, "character").is_object()) {
+    holds_characters = jget(reply, "character").is_object();
+    if (holds_characters) {
         // `character` is set only once a character is picked in the selection.
         Node* parent = current_screen();
         if (!parent || !_select_opener) co_return "";

@@ -48,6 +48,9 @@ class Account {
     Json draft = start_draft();
     // The sign-in screen should go straight on to character selection when a session exists.
     bool reopen_select = false;
+    // Whether the signed-in account held a character when the sign-in routed it (the
+    // selection was opened rather than the creation screen).
+    bool holds_characters = false;
 
     // A draft at its start values.
     static Json start_draft();

@@ -41,7 +41,7 @@ AudioDevice& AudioServer::device() {
             _device = std::move(real);
             _has_output = true;
         } else {
-            Log::debug("Audio: no output device; sound is off");
+            Log::info("Audio: no sound output found; sound is off");
             _device = std::make_unique<NullDevice>();
             _has_output = false;
         }

@@ -4,10 +4,15 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/audio/openal_voice.h"
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::open() {
+    // Without a sound card the library writes a screenful of its own errors to stderr; the
+    // audio server says in one line that sound is off instead. Someone who asked for the
+    // library's log (ALSOFT_LOGLEVEL set) still gets it.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     ALCdevice* dev = alcOpenDevice(nullptr);
     if (!dev) return nullptr;
     ALCcontext* ctx = alcCreateContext(dev, nullptr);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays drive scripts on the real program, headless, against a fresh stand-in game server.
 #
-# usage: run_drive.sh [--expect-failure] VELDRUN STANDIN_SERVER|- SCRIPT...
+# usage: run_drive.sh [--expect-failure] [--same-user | --together] [--lang LOCALE]
+#                     [--probe TOOL] VELDRUN STANDIN_SERVER|- SCRIPT...
 #
 # The server is started on a free port with the local stand-in's canned replies, and the
 # scripts run one after the other against it in Portuguese, each as the first start on a new
@@ -10,19 +11,35 @@
 # the run is skipped (exit 77), as it is when the server is not built or no GL context can be
 # made. Lines "# server-option ARG" add ARG to the server's command line (--gm, for one). A failing step's screenshot is left in the working directory as
 # SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
-# and reports what it awaited and what was on screen.
+# and reports what it awaited and what was on screen. With --same-user every script after the
+# first plays as a later start on the same device (one per-user folder for all); --lang plays
+# them in that locale instead of Portuguese. A script's lines "# probe SHOT RRGGBB" check, once
+# the script has passed, that its screenshot SHOT holds that colour near the picture's centre
+# (where the own figure stands), with the pixel probe TOOL given by --probe. With --together the
+# scripts play at the same time, each as its own program on its own device (players who meet).
 set -uo pipefail
 
 SKIP=77
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 expect_failure=0
-if [ "${1:-}" = "--expect-failure" ]; then
-  expect_failure=1
-  shift
-fi
+same_user=0
+together=0
+locale=pt_BR.UTF-8
+probe=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --expect-failure) expect_failure=1; shift ;;
+    --same-user) same_user=1; shift ;;
+    --together) together=1; shift ;;
+    --lang) locale="${2:-}"; shift 2 ;;
+    --probe) probe="${2:-}"; shift 2 ;;
+    *) break ;;
+  esac
+done
 if [ $# -lt 3 ]; then
-  echo "usage: run_drive.sh [--expect-failure] VELDRUN STANDIN_SERVER|- SCRIPT..." >&2
+  echo "usage: run_drive.sh [--expect-failure] [--same-user] [--lang LOCALE] [--probe TOOL]" \
+    "VELDRUN STANDIN_SERVER|- SCRIPT..." >&2
   exit 2
 fi
 VELDRUN="$1"
@@ -82,17 +99,64 @@ if [ "$SERVER" != "-" ]; then
   echo "stand-in server on 127.0.0.1:$port"
 fi
 
+if [ $together -eq 1 ]; then
+  pids=()
+  n=0
+  for script in "$@"; do
+    n=$((n + 1))
+    mkdir -p "$TMP/user-$n"
+    env VELDRUN_USER_DIR="$TMP/user-$n" LC_ALL="$locale" LC_MESSAGES="$locale" LANG="$locale" \
+      "$VELDRUN" --drive "$script" >"$TMP/run-$n.log" 2>&1 &
+    pids+=($!)
+  done
+  rc=0
+  n=0
+  for pid in "${pids[@]}"; do
+    n=$((n + 1))
+    wait "$pid" || rc=1
+    echo "== $(basename "${@:$n:1}")"
+    cat "$TMP/run-$n.log"
+    if grep -q -e '^veldrun: cannot open a window' -e '^veldrun: the OpenGL renderer could not start' \
+      "$TMP/run-$n.log"; then
+      echo "skipped: no GL context"
+      exit $SKIP
+    fi
+  done
+  if [ "$rc" -ne 0 ] && [ -n "$SERVER_PID" ]; then
+    echo "-- stand-in server log" >&2
+    cat "$TMP/server.log" >&2
+  fi
+  exit "$rc"
+fi
+
 rc=0
 n=0
 for script in "$@"; do
   echo "== $(basename "$script")"
   n=$((n + 1))
-  export VELDRUN_USER_DIR="$TMP/user-$n"
+  if [ $same_user -eq 1 ]; then
+    export VELDRUN_USER_DIR="$TMP/user"
+  else
+    export VELDRUN_USER_DIR="$TMP/user-$n"
+  fi
   mkdir -p "$VELDRUN_USER_DIR"
   # The scripts read the screens in the system's own language, whatever the machine's.
-  env LC_ALL=pt_BR.UTF-8 LC_MESSAGES=pt_BR.UTF-8 LANG=pt_BR.UTF-8 \
+  env LC_ALL="$locale" LC_MESSAGES="$locale" LANG="$locale" \
     "$VELDRUN" --drive "$script" 2>&1 | tee "$TMP/run.log"
   rc=${PIPESTATUS[0]}
+  if [ "$rc" -eq 0 ]; then
+    while read -r shot colour; do
+      if [ -z "$probe" ] || [ ! -x "$probe" ]; then
+        echo "no pixel probe to check $shot with" >&2
+        rc=1
+        break
+      fi
+      if ! "$probe" "$shot" "$colour"; then
+        rc=1
+        break
+      fi
+    done < <(sed -n 's/^# probe \([^ ]*\) \([0-9a-fA-F]\{6\}\)$/\1 \2/p' "$script")
+  fi
   if grep -q -e '^veldrun: cannot open a window' -e '^veldrun: the OpenGL renderer could not start' \
     "$TMP/run.log"; then
     echo "skipped: no GL context"

@@ -145,8 +145,11 @@ StandinOutcome StandinAccounts::authenticate_email(const Json& body, bool create
         return StandinOutcome::success(issue(a, now_s, false));
     }
     static const std::regex EMAIL("^.+@.+\\..+$");
-    if (!std::regex_match(raw_email, EMAIL))
-        return StandinOutcome::error(3, "Invalid email address format.");
+    // A sign-in with a name that nobody reserved is an unknown account, as the game's module
+    // answers it, not a malformed address.
+    const bool address = std::regex_match(raw_email, EMAIL);
+    if (!address && !create) return StandinOutcome::error(5, "User account not found.");
+    if (!address) return StandinOutcome::error(3, "Invalid email address format.");
     if (raw_email.size() < 10 || raw_email.size() > 255)
         return StandinOutcome::error(3, "Invalid email address, must be 10-255 bytes.");
     if (has_space_or_control(raw_email))

@@ -104,6 +104,14 @@ TEST_F(StandinCharacterCalls, NamesAreCheckedForLengthAndOwners) {
     for (Case c : std::initializer_list<Case>{
              {&two, "Al", "O nome deve ter de 3 a 16 letras."},
              {&two, "Um nome comprido demais", "O nome deve ter de 3 a 16 letras."},
+             // Letters only, one blank between words, whatever the length.
+             {&two, "Ana \xF0\x9F\x98\x80", "O nome deve ter de 3 a 16 letras."},
+             {&two, "<b>Ana</b>", "O nome deve ter de 3 a 16 letras."},
+             {&two, "Ana  Clara", "O nome deve ter de 3 a 16 letras."},
+             {&two, "Ana3", "O nome deve ter de 3 a 16 letras."},
+             {&two, "Ana\xC3", "O nome deve ter de 3 a 16 letras."},  // cut short
+             {&two, "João Ávila", ""},
+             {&two, "  Bia  ", ""},  // blanks around it are trimmed
              {&two, "tomada", "Esse nome já está em uso."},
              {&two, "RESERVADA", "Esse nome já está em uso."},
              {&one, "Reservada", ""},  // its own reservation
@@ -129,7 +137,7 @@ TEST_F(StandinCharacterCalls, AnAccountHoldsAtMostTheLimitAndCannedCharactersAre
     Session s = sign_in("device-chars-0004");
     for (int i = 0; i < StandinCharacters::MAX_CHARACTERS; ++i) {
         Json made = call(s, "create_character",
-                         {{"name", "Nome" + std::to_string(i)},
+                         {{"name", "Nome" + std::string(1, char('A' + i))},
                           {"appearance", look()},
                           {"city_id", "vila_serra"}});
         ASSERT_TRUE(jbool(made, "ok"));

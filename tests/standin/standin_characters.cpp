@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <vector>
 
 #include "engine/io/vfs.h"
 #include "tests/standin/standin_server.h"
@@ -18,10 +20,6 @@ std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return "";
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-size_t utf8_length(const std::string& s) {
-    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 StandinServer::Reply answer(const Json& body) {
@@ -48,10 +46,61 @@ Json read_table(const char* file, const char* key) {
     return doc ? jarr(*doc, key) : Json::array();
 }
 
+// The code points of a UTF-8 text; nothing when it is not well formed.
+std::optional<std::vector<char32_t>> code_points(const std::string& s) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const int extra = b < 0x80           ? 0
+                          : (b >> 5) == 0x6  ? 1
+                          : (b >> 4) == 0xE  ? 2
+                          : (b >> 3) == 0x1E ? 3
+                                             : -1;
+        if (extra < 0 || i + size_t(extra) >= s.size()) return std::nullopt;
+        char32_t c = extra == 0 ? b : char32_t(b & (0x3F >> extra));
+        for (int k = 1; k <= extra; ++k) {
+            const auto n = static_cast<unsigned char>(s[i + size_t(k)]);
+            if ((n & 0xC0) != 0x80) return std::nullopt;
+            c = (c << 6) | (n & 0x3F);
+        }
+        out.push_back(c);
+        i += size_t(extra) + 1;
+    }
+    return out;
+}
+
+// A letter of the names: the Latin letters, accented ones included (not the signs × and ÷ that
+// sit among them).
+bool name_letter(char32_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    if (c == 0xD7 || c == 0xF7) return false;
+    return c >= 0xC0 && c <= 0x24F;
+}
+
+}  // namespace
+
+bool StandinCharacters::name_allowed(const std::string& name) {
+    // What the screens promise: "de 3 a 16 letras", words of letters with one blank between
+    // them; no digits, signs, markup or pictures.
+    const auto points = code_points(name);
+    if (!points) return false;
+    const size_t n = points->size();
+    if (n < size_t(SHORTEST_NAME) || n > size_t(LONGEST_NAME)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t c = (*points)[i];
+        if (c == ' ') {
+            if (i == 0 || i + 1 == n || (*points)[i - 1] == ' ') return false;
+        } else if (!name_letter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
 bool name_length_ok(const std::string& name) {
-    const size_t n = utf8_length(name);
-    return n >= size_t(StandinCharacters::SHORTEST_NAME) &&
-           n <= size_t(StandinCharacters::LONGEST_NAME);
+    return StandinCharacters::name_allowed(name);
 }
 
 }  // namespace
@@ -62,6 +111,9 @@ StandinCharacters::StandinCharacters() {
         const Json rules = JsonIo::parse_object(*text).value_or(Json::object());
         const std::string id = jstr(jobj(rules, "profession"), "survivor");
         if (!id.empty()) _state->survivor = id;
+    }
+    for (const Json& r : read_table("world.json", "regions")) {
+        if (!jstr(r, "id").empty()) _state->region_names[jstr(r, "id")] = jstr(r, "name");
     }
     for (const Json& v : read_table("vocations.json", "vocations")) {
         const std::string id = jstr(v, "id");
@@ -142,7 +194,11 @@ struct Rules {
             Json card = Json::object();
             card["id"] = id;
             card["name"] = jstr(city, "name", id);
-            card["specialization"] = jstr(city, "specialization", jstr(city, "region"));
+            // The region's name, as a server words it, rather than its id.
+            const std::string region = jstr(city, "region");
+            const auto named = st.region_names.find(region);
+            card["specialization"] = jstr(city, "specialization",
+                                          named == st.region_names.end() ? region : named->second);
             card["residents"] = people;
             card["tier"] = jint(city, "tier", 1);
             card["favored_vocations"] = favored;
@@ -307,7 +363,12 @@ void StandinCharacters::install(StandinServer& server) {
         c["vocation"] = jstr(*body, "vocation", st->survivor);
         if (jstr(c, "vocation").empty()) c["vocation"] = st->survivor;
         c["level"] = 1;
-        c["zone_id"] = START_ZONE;
+        // A new character starts in its city's zone.
+        std::string zone = START_ZONE;
+        for (const Json& known : st->cities)
+            if (jstr(known, "id") == city && !jstr(known, "zone").empty())
+                zone = jstr(known, "zone");
+        c["zone_id"] = zone;
         c["city_id"] = city;
         c["realm"] = "world";
         c["gm_role"] = "";
@@ -357,4 +418,18 @@ std::vector<Json> StandinCharacters::characters(const std::string& user_id) cons
 void StandinCharacters::set_cities(Json cards) {
     std::lock_guard<std::mutex> lock(_state->m);
     _state->cards = cards.is_array() ? std::move(cards) : Json();
+}
+
+void StandinCharacters::set_place(const std::string& user_id, const std::string& zone_id, int64_t x,
+                                  int64_t y, const std::string& facing) {
+    std::lock_guard<std::mutex> lock(_state->m);
+    auto it = _state->rosters.find(user_id);
+    if (it == _state->rosters.end()) return;
+    for (Json& c : it->second.list) {
+        if (jstr(c, "id") != it->second.active) continue;
+        c["zone_id"] = zone_id;
+        c["x"] = x;
+        c["y"] = y;
+        c["d"] = facing;
+    }
 }

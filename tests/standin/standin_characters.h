@@ -25,8 +25,12 @@ class StandinCharacters {
     static constexpr int LONGEST_NAME = 16;
     static constexpr int MAX_CHARACTERS = 3;
     static constexpr int64_t ARRIVAL_BONUS_CASH = 500;
-    // Where every new character stands.
+    // Where a new character starts when its city names no zone.
     static constexpr const char* START_ZONE = "cidade";
+
+    // Whether a name (already trimmed) is one the game takes: SHORTEST_NAME to LONGEST_NAME
+    // letters, words separated by single blanks.
+    static bool name_allowed(const std::string& name);
 
     // Reads the sample cities and vocations of the data root.
     StandinCharacters();
@@ -38,6 +42,9 @@ class StandinCharacters {
     void set_character(const std::string& user_id, Json record);
     // Adds a character to an account (selected when it is the first).
     void add_character(const std::string& user_id, Json record);
+    // Where the account's selected character stands when its session ends (kept for the next).
+    void set_place(const std::string& user_id, const std::string& zone_id, int64_t x, int64_t y,
+                   const std::string& facing);
     // The account's selected character, if it has one.
     std::optional<Json> character(const std::string& user_id) const;
     // Every character of the account, in the order they were made.
@@ -58,6 +65,7 @@ class StandinCharacters {
         Json cities = Json::array();            // the sample table's entries
         Json cards;                             // scripted cards; null: built from `cities`
         std::vector<std::string> vocations;     // ids, in table order
+        std::map<std::string, std::string> region_names;  // by region id
         std::string survivor = "sobrevivente";  // the vocation every new character starts with
         int64_t next_id = 1;
     };

@@ -32,7 +32,8 @@ TEST(StandinReservedNames, EmailSignInFindsTheAccountByItsReservedName) {
              {"ana clara", "segredo123", 200, ""},  // names compare without case
              {"Ana Clara", "segredo12", 401, "Invalid credentials."},
              {"ana@example.com", "segredo123", 200, ""},  // the address still works
-             {"Outro Nome", "segredo123", 400, "Invalid email address format."},
+             // a name nobody reserved is an unknown account, not a bad address
+             {"Outro Nome", "segredo123", 404, "User account not found."},
          }) {
         SCOPED_TRACE(c.slot + " / " + c.password);
         auto o = a.authenticate_email(email_body(c.slot, c.password), false, {}, NOW);
@@ -54,7 +55,7 @@ TEST(StandinReservedNames, ANameBelongsToOneAccountAndANewReservationReplacesThe
     EXPECT_TRUE(a.reserve_name(one, "Bia"));  // again by its holder
     ASSERT_TRUE(a.reserve_name(one, "Bruna"));
     // The old name is free again, and no longer signs in to the first account.
-    EXPECT_EQ(a.authenticate_email(email_body("Bia", "12345678"), false, {}, NOW).status, 400);
+    EXPECT_EQ(a.authenticate_email(email_body("Bia", "12345678"), false, {}, NOW).status, 404);
     EXPECT_TRUE(a.reserve_name(two, "Bia"));
     EXPECT_TRUE(a.authenticate_email(email_body("Bia", "87654321"), false, {}, NOW).ok());
     EXPECT_TRUE(a.authenticate_email(email_body("Bruna", "12345678"), false, {}, NOW).ok());

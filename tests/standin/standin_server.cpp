@@ -154,11 +154,17 @@ struct WsConn : std::enable_shared_from_this<WsConn> {
     bool writing = false;
     bool closing = false;
     SteadyClock::time_point last_seen = SteadyClock::now();
+    // While set, what is sent waits here (a join's pushes, to be put in the chosen order).
+    std::optional<std::vector<std::string>> held;
 
     explicit WsConn(beast::tcp_stream stream) : ws(std::move(stream)) {}
 
     void send(std::string text) {
         if (closing) return;
+        if (held) {
+            held->push_back(std::move(text));
+            return;
+        }
         if (out.size() >= queue_limit) {
             // The server drops a client that reads too slowly.
             drop();
@@ -225,6 +231,8 @@ struct StandinServer::Impl {
     };
     std::map<std::string, MatchInfo> matches;
     JoinHandler join_handler;
+    LeaveHandler leave_handler;
+    JoinOrder join_order = DEFAULT_JOIN_ORDER;
     std::optional<std::string> refuse_next;
     MatchDataHandler data_handler;
     std::deque<MatchData> received;
@@ -635,8 +643,19 @@ struct StandinServer::Impl {
                 if (std::erase(s, conn->who.session_id) > 0) notify.emplace_back(id, s);
             }
         }
-        for (const auto& [match_id, others] : notify)
+        for (const auto& [match_id, others] : notify) {
             presence_event(match_id, others, conn->who, false);
+            left(match_id, conn->who);
+        }
+    }
+
+    void left(const std::string& match_id, const Presence& who) {
+        LeaveHandler handler;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            handler = leave_handler;
+        }
+        if (handler) handler(match_id, who);
     }
 
     void presence_event(const std::string& match_id, const std::vector<std::string>& to,
@@ -819,8 +838,18 @@ struct StandinServer::Impl {
             }
             handler = join_handler;
         }
+        JoinOrder order = DEFAULT_JOIN_ORDER;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            order = join_order;
+        }
+        // What the handler pushes to the joiner is held back and sent in the chosen order.
+        std::vector<std::string> pushed;
         if (!refusal && handler) {
+            conn->held.emplace();
             refusal = handler(JoinRequest{match_id, conn->who, std::move(metadata)});
+            pushed = std::move(*conn->held);
+            conn->held.reset();
             if (refusal && refusal->empty()) refusal = "Match join rejected";
             if (refusal && added) {
                 std::lock_guard<std::mutex> lock(m);
@@ -828,7 +857,11 @@ struct StandinServer::Impl {
                     std::erase(it->second.sessions, conn->who.session_id);
             }
         }
-        if (refusal) return send_error(*conn, cid, 5, *refusal);
+        if (refusal) {
+            for (auto& text : pushed)
+                conn->send(std::move(text));
+            return send_error(*conn, cid, 5, *refusal);
+        }
 
         Json reply = Json::object();
         std::vector<std::string> members_now;
@@ -859,8 +892,20 @@ struct StandinServer::Impl {
         Json env = Json::object();
         env["cid"] = cid;
         env["match"] = std::move(reply);
-        conn->send(JsonIo::dump(env));
-        presence_event(match_id, members_now, conn->who, true);
+        std::vector<std::string> others_now;
+        for (const auto& sid : members_now)
+            if (sid != conn->who.session_id) others_now.push_back(sid);
+        presence_event(match_id, others_now, conn->who, true);
+        for (const JoinStep step : order) {
+            if (step == JoinStep::PUSH) {
+                for (auto& text : pushed)
+                    conn->send(std::move(text));
+            } else if (step == JoinStep::REPLY) {
+                conn->send(JsonIo::dump(env));
+            } else {
+                presence_event(match_id, {conn->who.session_id}, conn->who, true);
+            }
+        }
     }
 
     void leave(const std::shared_ptr<WsConn>& conn, const std::string& cid,
@@ -880,7 +925,10 @@ struct StandinServer::Impl {
         Json env = Json::object();
         env["cid"] = cid;
         conn->send(JsonIo::dump(env));
-        if (was_member) presence_event(match_id, others, conn->who, false);
+        if (was_member) {
+            presence_event(match_id, others, conn->who, false);
+            left(match_id, conn->who);
+        }
     }
 
     void data_send(const std::shared_ptr<WsConn>& conn, const std::string& match_id, int64_t op,
@@ -1148,6 +1196,16 @@ std::vector<StandinServer::Presence> StandinServer::members(const std::string& m
 void StandinServer::on_join(JoinHandler handler) {
     std::lock_guard<std::mutex> lock(_impl->m);
     _impl->join_handler = std::move(handler);
+}
+
+void StandinServer::on_leave(LeaveHandler handler) {
+    std::lock_guard<std::mutex> lock(_impl->m);
+    _impl->leave_handler = std::move(handler);
+}
+
+void StandinServer::set_join_order(JoinOrder order) {
+    std::lock_guard<std::mutex> lock(_impl->m);
+    _impl->join_order = order;
 }
 
 void StandinServer::refuse_next_join(std::string reason) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,7 +16,8 @@
 // values, {"code","message"} errors, the bare-cid leave ack, text frames, pings). Listens on
 // 127.0.0.1 only, on its own I/O thread, from construction to destruction. Every scripting
 // call below is thread-safe; handlers run on the server's thread and may script it in turn
-// (pushes made from a join handler reach the joiner before the join reply).
+// (pushes made from a join handler reach the joiner before the join reply, unless
+// set_join_order chooses another order).
 class StandinServer {
   public:
     struct Options {
@@ -69,6 +71,14 @@ class StandinServer {
         Presence from;
     };
     using MatchDataHandler = std::function<void(const MatchData&)>;
+    // A member left a match (by leaving or by losing its socket).
+    using LeaveHandler = std::function<void(const std::string& match_id, const Presence& who)>;
+    // What a successful join sends the joiner: what the join handler pushed, the join reply and
+    // the presence event of the join. A running server was seen to send them in varying orders.
+    enum class JoinStep { PUSH, REPLY, PRESENCE };
+    using JoinOrder = std::array<JoinStep, 3>;
+    static constexpr JoinOrder DEFAULT_JOIN_ORDER{JoinStep::PUSH, JoinStep::REPLY,
+                                                  JoinStep::PRESENCE};
 
     // A request as it arrived (for checks of the client's wire form).
     struct Request {
@@ -140,6 +150,10 @@ class StandinServer {
     std::string create_match(const std::string& label, bool authoritative = true);
     std::vector<Presence> members(const std::string& match_id) const;
     void on_join(JoinHandler handler);
+    void on_leave(LeaveHandler handler);
+    // The order in which the joiner gets the three answers of a join (others get the presence
+    // event at once). Each of the orders must work for the client.
+    void set_join_order(JoinOrder order);
     // The next join of any match is refused with reason ("" gives "Match join rejected").
     void refuse_next_join(std::string reason = "");
     // Match state sent by clients to an authoritative match (relayed ones forward it).

@@ -1,12 +1,15 @@
 #include "tools/standin_server/local_world.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
 #include "tools/standin_server/local_zone_objects.h"
+#include "tools/standin_server/zone_room.h"
 
 struct LocalWorld::State {
     mutable std::mutex m;
@@ -17,14 +20,24 @@ struct LocalWorld::State {
     int64_t moved_op = 3;
     int64_t ping_op = 9;
     int64_t pong_op = 10;
-    // Where each welcomed player stands, by session id.
-    struct Walker {
-        int64_t i = 0;
-        int64_t x = 0;
-        int64_t y = 0;
-    };
-    std::map<std::string, Walker> walkers;
-    // The floor items, corpses and nodes of the zone.
+    int64_t joined_op = 12;
+    int64_t left_op = 13;
+    // The zones by id, each with its match, and the zone of each match.
+    std::map<std::string, ZoneRoom> rooms;
+    std::map<std::string, std::string> zone_of_match;
+
+    ZoneRoom* room_of_match(const std::string& match_id) {
+        auto z = zone_of_match.find(match_id);
+        if (z == zone_of_match.end()) return nullptr;
+        auto r = rooms.find(z->second);
+        return r == rooms.end() ? nullptr : &r->second;
+    }
+    bool in_city(const std::string& match_id) const {
+        auto z = zone_of_match.find(match_id);
+        return z != zone_of_match.end() && z->second == ZONE_ID;
+    }
+    // The city's floor items, corpses and nodes, its plots and door walker, and the creatures
+    // that fight there.
     LocalZoneObjects objects;
     LocalCity city;
     std::shared_ptr<LocalFights> fights = LocalFights::make(PROTOCOL_PATH);
@@ -67,26 +80,59 @@ LocalWorld::LocalWorld() : _state(std::make_shared<State>()) {
             _state->moved_op = jint(ops, "MOVED", _state->moved_op);
             _state->ping_op = jint(ops, "PING", _state->ping_op);
             _state->pong_op = jint(ops, "PONG", _state->pong_op);
+            _state->joined_op = jint(ops, "PLAYER_JOINED", _state->joined_op);
+            _state->left_op = jint(ops, "PLAYER_LEFT", _state->left_op);
         }
     }
 }
 
 void LocalWorld::install(StandinServer& server) {
-    _zone_match_id = server.create_match(ZONE_ID, true);
+    // One match per zone of the world table (the first zone always), each with the ground of
+    // its map when the data root has one.
+    std::vector<std::string> zones{ZONE_ID};
+    if (auto text = Vfs::instance().read_data("shared/data/world.json")) {
+        if (auto world = JsonIo::parse_object(*text)) {
+            for (const Json& z : jarr(*world, "zones")) {
+                const std::string id = jstr(z, "id");
+                if (!id.empty() && std::find(zones.begin(), zones.end(), id) == zones.end())
+                    zones.push_back(id);
+            }
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(_state->m);
+        for (const auto& zone : zones) {
+            const std::string match = server.create_match(zone, true);
+            auto [room, added] = _state->rooms.emplace(
+                zone, ZoneRoom(StandinZone::load(zone), match, START_X, START_Y));
+            // The city's arrivals stand by the bank, where its fights and floor items are.
+            if (added && zone == ZONE_ID) room->second.set_start(START_X, START_Y);
+            _state->zone_of_match[match] = zone;
+        }
+        _zone_match_id = _state->rooms.at(ZONE_ID).match_id();
+    }
     // The zone match takes everyone.
     auto state = _state;
     server.on_join([state, &server](const StandinServer::JoinRequest& join) {
         return _welcome(*state, server, join);
     });
-    // Every step is taken and echoed to the zone as a move; a ping comes back as a pong.
+    // Steps the ground allows are told to the zone as moves; a ping comes back as a pong.
     server.on_match_data(
         [state, &server](const StandinServer::MatchData& data) { _on_data(*state, server, data); });
-    const std::string match_id = _zone_match_id;
-    server.on_rpc("join_zone", [match_id](const StandinServer::RpcCall&) {
+    server.on_leave(
+        [state, &server](const std::string& match_id, const StandinServer::Presence& who) {
+            _on_leave(*state, server, match_id, who);
+        });
+    // The zone the character lives in: the one it was last in, else its city's.
+    server.on_rpc("join_zone", [state](const StandinServer::RpcCall& call) {
+        const auto character = state->characters.character(call.user_id);
+        std::string zone = character ? jstr(*character, "zone_id") : "";
+        std::lock_guard<std::mutex> lock(state->m);
+        if (!state->rooms.count(zone)) zone = ZONE_ID;
         Json reply = Json::object();
-        reply["match_id"] = match_id;
+        reply["match_id"] = state->rooms.at(zone).match_id();
         reply["ok"] = true;
-        reply["zone_id"] = ZONE_ID;
+        reply["zone_id"] = zone;
         return json_reply(reply);
     });
 
@@ -106,32 +152,58 @@ std::optional<std::string> LocalWorld::welcome(StandinServer& server,
 std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& server,
                                                 const StandinServer::JoinRequest& join) {
     Json me = Json::object();
-    int64_t op = 0;
+    int64_t welcome_op = 0, joined_op = 0;
+    bool city = false;
+    Json players;
+    std::vector<std::string> others;
     const auto character = state.characters.character(join.who.user_id);
     {
         std::lock_guard<std::mutex> lock(state.m);
+        ZoneRoom* room = state.room_of_match(join.match_id);
+        if (!room) return "Match not found";
+        const std::string zone = state.zone_of_match.at(join.match_id);
+        city = zone == ZONE_ID;
+        std::optional<std::pair<int64_t, int64_t>> saved;
+        if (character && jstr(*character, "zone_id") == zone && jhas(*character, "x") &&
+            jhas(*character, "y"))
+            saved = std::pair{jint(*character, "x"), jint(*character, "y")};
+        const auto [x, y] = room->arrival_tile(saved);
         me["i"] = state.next_i++;
         me["session_id"] = join.who.session_id;
         me["user_id"] = join.who.user_id;
         me["name"] = character ? jstr(*character, "name", join.who.username) : join.who.username;
-        me["x"] = START_X;
-        me["y"] = START_Y;
-        me["d"] = "s";
-        op = state.welcome_op;
-        state.walkers[join.who.session_id] = {jint(me, "i"), START_X, START_Y};
+        me["x"] = x;
+        me["y"] = y;
+        me["d"] = character ? jstr(*character, "d", "s") : "s";
+        if (character) {
+            me["vocation"] = jstr(*character, "vocation");
+            me["appearance"] = jobj(*character, "appearance");
+        }
+        players = room->arrive(me);
+        others = room->others(join.who.session_id);
+        welcome_op = state.welcome_op;
+        joined_op = state.joined_op;
     }
     Json body = Json::object();
-    body["players"] = Json::array({me});
-    // The city's walker and the creatures that fight share the zone's one list.
-    Json creatures = state.city.creatures();
-    for (const Json& creature : state.fights->creatures()) creatures.push_back(creature);
+    body["players"] = std::move(players);
+    Json creatures = Json::array();
+    if (city) {
+        // The city's walker and the creatures that fight share the zone's one list.
+        creatures = state.city.creatures();
+        for (const Json& creature : state.fights->creatures()) creatures.push_back(creature);
+    }
     body["creatures"] = std::move(creatures);
-    body["depleted"] = LocalCity::depleted();
+    body["depleted"] = city ? LocalCity::depleted() : Json::array();
     body["step_ticks"] = 3;
-    state.objects.welcome(server, join.match_id, join.who.user_id);
-    server.push_match_data(join.match_id, op, JsonIo::dump(body), std::nullopt, join.who.user_id);
-    state.fights->on_welcome(server, join.match_id, join.who.session_id, join.who.user_id,
-                             jint(me, "i"));
+    if (city) state.objects.welcome(server, join.match_id, join.who.user_id);
+    server.push_match_data(join.match_id, welcome_op, JsonIo::dump(body), std::nullopt,
+                           join.who.user_id);
+    if (city)
+        state.fights->on_welcome(server, join.match_id, join.who.session_id, join.who.user_id,
+                                 jint(me, "i"));
+    const std::string joined = JsonIo::dump(me);
+    for (const auto& user : others)
+        server.push_match_data(join.match_id, joined_op, joined, std::nullopt, user);
     return std::nullopt;
 }
 
@@ -152,37 +224,71 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
                                data.from.user_id);
         return;
     }
-    if (state.objects.handles(data.op_code)) {
+    bool city = false;
+    {
+        std::lock_guard<std::mutex> lock(state.m);
+        city = state.in_city(data.match_id);
+    }
+    if (city && state.objects.handles(data.op_code)) {
         int64_t x = -1, y = -1;
         {
             std::lock_guard<std::mutex> lock(state.m);
-            if (auto w = state.walkers.find(data.from.session_id); w != state.walkers.end())
-                x = w->second.x, y = w->second.y;
+            if (ZoneRoom* room = state.room_of_match(data.match_id)) {
+                if (const Json* me = room->player(data.from.session_id))
+                    x = jint(*me, "x", -1), y = jint(*me, "y", -1);
+            }
         }
         state.objects.handle(server, data, *body, x, y);
         return;
     }
-    if (state.fights->on_data(server, data)) return;
+    if (city && state.fights->on_data(server, data)) return;
     if (data.op_code != step_op) return;
     int64_t dx = 0, dy = 0;
-    if (!step_of(jstr(*body, "dir"), dx, dy)) return;
-    Json move = Json::object();
+    step_of(jstr(*body, "dir"), dx, dy);
+    std::optional<ZoneRoom::Step> step;
     {
         std::lock_guard<std::mutex> lock(state.m);
-        auto w = state.walkers.find(data.from.session_id);
-        if (w == state.walkers.end()) return;
-        w->second.x += dx;
-        w->second.y += dy;
-        move["i"] = w->second.i;
-        if (jhas(*body, "seq")) move["seq"] = jint(*body, "seq");
-        move["x"] = w->second.x;
-        move["y"] = w->second.y;
+        ZoneRoom* room = state.room_of_match(data.match_id);
+        if (!room) return;
+        std::optional<int64_t> seq;
+        if (jhas(*body, "seq")) seq = jint(*body, "seq");
+        step = room->step(data.from.session_id, dx, dy, seq);
     }
+    if (!step) return;
     Json moved = Json::object();
-    moved["moves"] = Json::array({move});
-    server.push_match_data(data.match_id, moved_op, JsonIo::dump(moved));
-    state.fights->on_step(server, data.match_id, data.from.session_id, jint(move, "x"),
-                          jint(move, "y"));
+    moved["moves"] = Json::array({step->move});
+    // A refused step goes back to the stepper alone, so that it stands where it was.
+    server.push_match_data(data.match_id, moved_op, JsonIo::dump(moved), std::nullopt,
+                           step->taken ? "" : data.from.user_id);
+    if (city && step->taken)
+        state.fights->on_step(server, data.match_id, data.from.session_id,
+                              jint(step->move, "x"), jint(step->move, "y"));
+}
+
+void LocalWorld::_on_leave(State& state, StandinServer& server, const std::string& match_id,
+                           const StandinServer::Presence& who) {
+    std::optional<Json> last;
+    std::vector<std::string> others;
+    std::string zone;
+    int64_t left_op = 0;
+    {
+        std::lock_guard<std::mutex> lock(state.m);
+        ZoneRoom* room = state.room_of_match(match_id);
+        if (!room) return;
+        last = room->depart(who.session_id);
+        if (!last) return;
+        others = room->others(who.session_id);
+        zone = state.zone_of_match.at(match_id);
+        left_op = state.left_op;
+    }
+    // The place is kept, so that the next session starts where this one ended.
+    state.characters.set_place(who.user_id, zone, jint(*last, "x"), jint(*last, "y"),
+                               jstr(*last, "d", "s"));
+    Json gone = Json::object();
+    gone["session_id"] = who.session_id;
+    const std::string text = JsonIo::dump(gone);
+    for (const auto& user : others)
+        server.push_match_data(match_id, left_op, text, std::nullopt, user);
 }
 
 std::string LocalWorld::character_name(const std::string& user_id) const {
@@ -190,12 +296,12 @@ std::string LocalWorld::character_name(const std::string& user_id) const {
     return character ? jstr(*character, "name") : "";
 }
 
-LocalZoneObjects& LocalWorld::objects() {
-    return _state->objects;
-}
-
 StandinCharacters& LocalWorld::characters() {
     return _state->characters;
+}
+
+LocalZoneObjects& LocalWorld::objects() {
+    return _state->objects;
 }
 
 LocalCity& LocalWorld::city() {
@@ -204,4 +310,10 @@ LocalCity& LocalWorld::city() {
 
 LocalFights& LocalWorld::fights() {
     return *_state->fights;
+}
+
+std::string LocalWorld::match_of(const std::string& zone_id) const {
+    std::lock_guard<std::mutex> lock(_state->m);
+    auto it = _state->rooms.find(zone_id);
+    return it == _state->rooms.end() ? "" : it->second.match_id();
 }

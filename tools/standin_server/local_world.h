@@ -19,9 +19,9 @@ class LocalWorld {
   public:
     static constexpr const char* ZONE_ID = "cidade";
     static constexpr const char* PROTOCOL_PATH = "shared/data/protocol.json";
-    // Where a welcomed player stands.
+    // Where a welcomed player stands in a zone that has no map to find open ground on.
     static constexpr int64_t START_X = 12;
-    static constexpr int64_t START_Y = 9;
+    static constexpr int64_t START_Y = 10;
     // Lengths of a name that "reserve_name" and "check_name" take, in characters.
     static constexpr int SHORTEST_NAME = StandinCharacters::SHORTEST_NAME;
     static constexpr int LONGEST_NAME = StandinCharacters::LONGEST_NAME;
@@ -30,10 +30,14 @@ class LocalWorld {
 
     // Registers the handlers and the zone match on server.
     void install(StandinServer& server);
+    // The match of the first zone (ZONE_ID); match_of("zone") that of any zone, "" for none.
     const std::string& zone_match_id() const { return _zone_match_id; }
+    std::string match_of(const std::string& zone_id) const;
 
-    // The zone match's answer to a join: takes the joiner in and sends it the zone's "WELCOME"
-    // with its own player. Runs on the server's thread (a test may wrap it to refuse joins).
+    // The zone match's answer to a join: takes the joiner in, sends it the zone's "WELCOME"
+    // with its own player first (its look, its saved tile) and the others', and tells the
+    // others with "PLAYER_JOINED". Runs on the server's thread (a test may wrap it to refuse
+    // joins).
     std::optional<std::string> welcome(StandinServer& server,
                                        const StandinServer::JoinRequest& join);
 
@@ -57,6 +61,9 @@ class LocalWorld {
     // Data a player sent to the zone match: steps are echoed to the zone as moves, pings
     // answered with pongs.
     static void _on_data(State& state, StandinServer& server, const StandinServer::MatchData& data);
+    // A player left its zone: the others are told and its place is kept.
+    static void _on_leave(State& state, StandinServer& server, const std::string& match_id,
+                          const StandinServer::Presence& who);
     // Shared with the handlers, which the server may still run while this object goes away.
     std::shared_ptr<State> _state;
     std::string _zone_match_id;

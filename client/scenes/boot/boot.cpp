@@ -62,9 +62,13 @@ Task<void> Boot::_run() {
     co_await next_emit(notes->finished);
     notes->queue_free();
 
-    auto* comic = add<IntroComic>();
-    co_await next_emit(comic->finished);
-    comic->queue_free();
+    // The comic is the long part of a start: once it has ended on this device, later starts
+    // go straight on (the sign-in screen's "História" still replays it).
+    if (!IntroComic::seen()) {
+        auto* comic = add<IntroComic>();
+        co_await next_emit(comic->finished);
+        comic->queue_free();
+    }
 
     _status->set_text(Lang::instance().t("Conectando…"));
     Account::instance().go(std::string(Account::LOGIN_SCENE));

@@ -71,6 +71,10 @@ IntroComic::IntroComic() : Control("IntroComic") {
     _skip->pressed.connect(this, [this] { _end(); });
 }
 
+bool IntroComic::seen() {
+    return Vfs::instance().user_exists(SEEN_PATH);
+}
+
 void IntroComic::mark_seen() {
     Vfs::instance().write_user(SEEN_PATH, "1");
 }

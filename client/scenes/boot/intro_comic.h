@@ -84,6 +84,8 @@ class IntroComic : public Control {
 
     // Writes "1" into the flag file (nothing when it cannot be written).
     static void mark_seen();
+    // Whether the comic has ended once on this device (the flag file is there).
+    static bool seen();
     // The data file read with its defaults (an unreadable file gives no pages).
     static Script read_script(std::string_view text);
     // The layout of that name, "top" for a name it does not know.

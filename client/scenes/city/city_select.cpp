@@ -122,9 +122,13 @@ void CitySelect::_add_card(const Json& city, int64_t bonus_cash) {
     card->set_name("City_" + id);
     card->set_h_size_flags(SIZE_EXPAND_FILL);
     auto* col = static_cast<VBoxContainer*>(card->add_child(UiKit::vbox(4)));
-    auto* name = line(col, TextCase::upper(jstr(city, "name")), UiKit::GOLD);
+    // A city the tables know keeps the one name (and text) they give it in this language, the
+    // name the world screen shows on arrival; the server words others.
+    const Json& known = GameData::instance().city(id);
+    auto* name = line(col, TextCase::upper(jstr(known, "name", lang.server(jstr(city, "name")))),
+                      UiKit::GOLD);
     name->set_font_size(12);
-    line(col, jstr(city, "specialization"), UiKit::TEXT, true);
+    line(col, lang.server(jstr(city, "specialization")), UiKit::TEXT, true);
     line(col, TextFormat::fill(lang.t("Moradores: %d"), jint(city, "residents")));
     line(col, TextFormat::fill(lang.t("Tier de obra: %d"), jint(city, "tier")));
 
@@ -149,11 +153,13 @@ void CitySelect::_add_card(const Json& city, int64_t bonus_cash) {
         line(col, TextFormat::fill(lang.t("Bônus de chegada: +%d cash"), bonus_cash), UiKit::GREEN,
              true);
     }
-    auto* about = line(col, jstr(city, "description"), UiKit::MUTED, true);
+    auto* about =
+        line(col, jstr(known, "text", lang.server(jstr(city, "description"))), UiKit::MUTED, true);
     about->set_v_size_flags(SIZE_EXPAND_FILL);
 
     if (open) {
         auto* choose = static_cast<Button*>(col->add_child(UiKit::primary_button("Morar aqui")));
+        choose->set_name("Choose_" + id);
         choose->pressed.connect(this, [this, id] { _on_choose(id); });
         _choices.push_back(choose);
     } else {

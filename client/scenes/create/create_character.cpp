@@ -92,7 +92,7 @@ void CreateCharacter::_build() {
         // Named, so that a drive script can reach the arrows (they show only an icon).
         sel.row->child(0)->set_name("Prev_" + key);
         sel.row->child(2)->set_name("Next_" + key);
-        sel.value->set_auto_translate(false);
+        // Option names are the appearance table's Portuguese words: translated on display.
         sel.value->set_vertical_alignment(VAlign::CENTER);
         _values[key] = sel.value;
         line->add_child(std::move(sel.row));
@@ -134,8 +134,14 @@ void CreateCharacter::_build() {
         right->add_child(UiKit::primary_button("Próximo  \u203a  escolher cidade")));
     _next->pressed.connect(this, [this] { start(_check_name()); });
     _back = static_cast<Button*>(right->add_child(UiKit::button("Voltar")));
-    _back->pressed.connect(this, [] {
+    _back->pressed.connect(this, [this] {
         Account& account = Account::instance();
+        // An account without a character would be routed straight back here by the sign-in
+        // screen: for it "Voltar" signs out, so that the player reaches the sign-in itself.
+        if (!account.holds_characters) {
+            start(account.log_out());
+            return;
+        }
         account.reopen_select = true;
         account.go(std::string(Account::LOGIN_SCENE));
     });

@@ -101,6 +101,7 @@ std::unique_ptr<NpcView> NpcView::create(const ZoneNpc& data) {
     view->set_name("Npc_" + data.id);
 
     const Json look = look_for(data);
+    view->_look = look;
 
     const Json& kind = GameData::instance().npc_kind(data.kind);
     view->_art_stem = jstr(kind, "art");
@@ -152,7 +153,20 @@ void NpcView::update_story(const Json& story) {
     const bool lit = idx >= 0 && s > idx;
     const std::string file = _art_stem + (lit ? "_aceso.png" : "_apagado.png");
     auto picture = GameData::instance().art(STORY_ART, file);
-    if (!picture) return;
+    if (!picture) {
+        // Without any picture the NPC would be a name over nothing: until a picture comes, it
+        // stands as the figure its look gives it.
+        if (!_art_file.empty() || _figure) return;
+        auto figure = CharacterSprite::create(_look);
+        figure->set_position({0, FIGURE_LIFT});
+        _figure = figure.get();
+        add_child(std::move(figure));
+        return;
+    }
+    if (_figure) {
+        remove_child(_figure).reset();
+        _figure = nullptr;
+    }
     _art_file = file;
     const float h = float(picture->height());
     _art->set_texture(std::move(picture));

@@ -82,6 +82,8 @@ class NpcView : public Node2D {
     std::string _art_file;
     CharacterSprite* _figure = nullptr;
     Sprite* _art = nullptr;
+    // The look its id gives it: drawn as a figure when its story art cannot be found.
+    Json _look;
     Label* _label = nullptr;
     Label* _mark = nullptr;
     TweenPtr _bob;

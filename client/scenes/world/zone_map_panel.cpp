@@ -118,13 +118,19 @@ void ZoneMapPanel::_build() {
     auto* col = static_cast<VBoxContainer*>(content->add_child(UiKit::vbox(6)));
     col->set_v_size_flags(SIZE_EXPAND_FILL);
 
-    auto* header = static_cast<HBoxContainer*>(col->add_child(UiKit::hbox(6)));
-    _title = static_cast<Label*>(header->add_child(UiKit::label("", 11, UiKit::GOLD)));
+    // The header's controls alone fill a 640 px screen: the title takes a row of its own above
+    // them (beside the corner's close button), so that it stays legible at every width.
+    auto* title_row = static_cast<HBoxContainer*>(col->add_child(UiKit::hbox(6)));
+    title_row->set_name("TitleRow");
+    _title = static_cast<Label*>(title_row->add_child(UiKit::label("", 11, UiKit::GOLD)));
     _title->set_name("Title");
     _title->set_auto_translate(false);
     _title->set_ellipsis(true);
     _title->set_h_size_flags(SIZE_EXPAND_FILL);
     _title->set_v_size_flags(SIZE_SHRINK_CENTER);
+    title_row->add_child(UiKit::close_gap());
+    auto* header = static_cast<HBoxContainer*>(col->add_child(UiKit::hbox(6)));
+    header->set_name("Header");
 
     _zones = header->add<ScrollDropdown>();
     _zones->set_name("Zones");

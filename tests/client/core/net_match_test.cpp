@@ -180,7 +180,13 @@ TEST_F(NetMatch, SendsBeforeTheJoinFinishedOrAfterATransferAreDropped) {
     EXPECT_EQ(steps[0].match_id, match);
 }
 
-TEST_F(NetMatch, TheFirstWelcomeMayArriveBeforeTheJoinReply) {
+// The zone's first push, the join reply and the join's presence event came in varying orders
+// from a running server: each of them gives one welcome with the own player.
+class NetJoinOrder : public NetMatch,
+                     public testing::WithParamInterface<StandinServer::JoinOrder> {};
+
+TEST_P(NetJoinOrder, TheWelcomeCountsInEveryOrderOfTheJoinsAnswers) {
+    server->set_join_order(GetParam());
     sign_in();
     const std::string uid = net->session->user_id();
     server->on_join([&](const StandinServer::JoinRequest& j) -> std::optional<std::string> {
@@ -197,12 +203,25 @@ TEST_F(NetMatch, TheFirstWelcomeMayArriveBeforeTheJoinReply) {
     int welcomed = 0;
     net->players_changed.connect([&](const std::vector<Net::Record>&) { ++welcomed; });
     ASSERT_EQ(await(net->enter_world()), "");
+    EXPECT_TRUE(loop.run_until_real([&] { return welcomed > 0; }, 3000));
     settle(200);
     EXPECT_EQ(welcomed, 1);
     EXPECT_EQ(net->my_i(), 4);
     ASSERT_EQ(net->players.size(), 1u);
     EXPECT_EQ(jstr(*net->players[0], "user_id"), uid);
+    EXPECT_EQ(net->status, "conectado");
+    EXPECT_EQ(net->match_id, match);
 }
+
+using Step = StandinServer::JoinStep;
+INSTANTIATE_TEST_SUITE_P(
+    Orders, NetJoinOrder,
+    testing::Values(StandinServer::JoinOrder{Step::PUSH, Step::REPLY, Step::PRESENCE},
+                    StandinServer::JoinOrder{Step::PUSH, Step::PRESENCE, Step::REPLY},
+                    StandinServer::JoinOrder{Step::REPLY, Step::PUSH, Step::PRESENCE},
+                    StandinServer::JoinOrder{Step::REPLY, Step::PRESENCE, Step::PUSH},
+                    StandinServer::JoinOrder{Step::PRESENCE, Step::PUSH, Step::REPLY},
+                    StandinServer::JoinOrder{Step::PRESENCE, Step::REPLY, Step::PUSH}));
 
 TEST_F(NetMatch, AnInventoryPushWinsOverAFetchInFlight) {
     sign_in();

@@ -55,6 +55,7 @@ class BootTest : public DataRootFixture {
         ui.set_screen_size({640, 360});
         Sound::reset();
         Vfs::instance().remove_user(OpeningNotes::SEEN_PATH);
+        Vfs::instance().remove_user(IntroComic::SEEN_PATH);
         ScreenRegistry::instance().clear();
         stubs.install();
         ScreenRegistry::instance().add(
@@ -82,6 +83,7 @@ class BootTest : public DataRootFixture {
         Host::instance().restart_after_quit(false);
         Patcher::delete_pack();
         Vfs::instance().remove_user(OpeningNotes::SEEN_PATH);
+        Vfs::instance().remove_user(IntroComic::SEEN_PATH);
         Sound::reset();
         DataRootFixture::TearDown();
     }
@@ -184,6 +186,28 @@ TEST_F(BootTest, ANoticeReadOnceLeavesOnlyTheCreditAndAPressCutsItShort) {
     EXPECT_EQ(step(), "comic");
     skip_comic();
     loop.frame(FRAME_MS);
+    EXPECT_EQ(Account::instance().current_path(), Account::LOGIN_SCENE);
+}
+
+TEST_F(BootTest, ASecondStartShowsOnlyTheCreditThenSignsIn) {
+    // The first start reads the notice and skips the comic, which leaves both flags.
+    open_boot();
+    loop.run_for(2600, FRAME_MS);
+    ui.update_layout();
+    ASSERT_TRUE(UiTester::click(dynamic_cast<Button*>(UiTester::find_by_name("Continuar", boot))));
+    loop.frame(FRAME_MS);
+    skip_comic();
+    loop.frame(FRAME_MS);
+    ASSERT_EQ(Account::instance().current_path(), Account::LOGIN_SCENE);
+    EXPECT_TRUE(IntroComic::seen());
+
+    // The next start: the credit for its 2.5 s, no notice, no comic, the sign-in screen.
+    open_boot();
+    EXPECT_EQ(step(), "notes");
+    loop.run_for(2480, FRAME_MS);
+    EXPECT_EQ(step(), "notes");
+    // A comic or a notice would hold the boot screen; the sign-in replaces it at once.
+    loop.run_for(40, FRAME_MS);
     EXPECT_EQ(Account::instance().current_path(), Account::LOGIN_SCENE);
 }
 

@@ -67,8 +67,11 @@ TEST_F(CityChoice, TheSampleCitiesShowAsCardsWithTheirLines) {
     EXPECT_EQ(s->title()->text(), TextFormat::fill(t("Onde %s vai morar e renascer?"), "Lia"));
     auto list = cards(s);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_TRUE(has_text(list[0], "PORTO VELHO"));
-    EXPECT_TRUE(has_text(list[1], "VILA DA SERRA"));
+    // The server words the cards in Portuguese; a city the tables know keeps the one name they
+    // give it in this language, the one the world screen shows.
+    EXPECT_TRUE(has_text(list[0], "OLD HARBOUR"));
+    EXPECT_TRUE(has_text(list[1], "HILL VILLAGE"));
+    EXPECT_TRUE(has_text(list[0], "Coast"));
     EXPECT_TRUE(has_text(list[0], TextFormat::fill(t("Moradores: %d"), 0)));
     EXPECT_TRUE(has_text(list[0], TextFormat::fill(t("Tier de obra: %d"), 1)));
     EXPECT_TRUE(has_text(list[0], TextFormat::fill(t("Favorece: %s"), vocation("mecanico") + ", " +
@@ -78,7 +81,7 @@ TEST_F(CityChoice, TheSampleCitiesShowAsCardsWithTheirLines) {
     EXPECT_EQ(needs->theme_color("font_color"), UiKit::TEXT);
     // The stand-in offers the bonus where nobody lives yet.
     EXPECT_TRUE(has_text(list[0], TextFormat::fill(t("Bônus de chegada: +%d cash"), 500)));
-    EXPECT_TRUE(has_text(list[0], "Cidade portuária, cheia de oficinas e comércio."));
+    EXPECT_TRUE(has_text(list[0], "A harbour city full of workshops and trade."));
     // The draft of the creation screen has no vocation: no city is recommended.
     for (const std::string& x : UiTester::texts(s))
         EXPECT_EQ(x.find(TextFormat::fill(t("Boa cidade para %s"), "")), std::string::npos) << x;
@@ -276,20 +279,32 @@ TEST_F(EntryRoad, FromAGuestSignInThroughCreationAndTheCityToTheWorld) {
     EXPECT_EQ(jint((*made)["appearance"], "skin"), 2);
 }
 
-TEST_F(EntryRoad, BackFromCreationRoutesAgainToSelectionOrCreation) {
+TEST_F(EntryRoad, BackFromCreationLeadsToTheSignInOrBackToTheSelection) {
     show(Account::LOGIN_SCENE);
     ASSERT_TRUE(click("Convidado"));
     ASSERT_TRUE(until([&] { return account->current_path() == Account::CREATE_SCENE; }));
-    const int creations = server->rpc_count("get_character");
+    const std::string guest = user();
     ASSERT_TRUE(
         UiTester::click(dynamic_cast<CreateCharacter*>(account->current_screen())->back_button()));
-    // No character yet: the sign-in screen sends the player straight back.
-    ASSERT_TRUE(until([&] {
-        return server->rpc_count("get_character") > creations &&
-               account->current_path() == Account::CREATE_SCENE;
-    }));
+    // No character yet: being routed straight back here would be a dead end, so "Voltar"
+    // signs out and the sign-in screen stays.
+    ASSERT_TRUE(until([&] { return !net->session.has_value(); }));
+    frames();
+    EXPECT_EQ(account->current_path(), Account::LOGIN_SCENE);
+    settle();
+    frames();
+    EXPECT_EQ(account->current_path(), Account::LOGIN_SCENE);
 
-    local.characters().add_character(user(), record("a1", "Lia", "", "porto_velho"));
+    // With a character the road goes through the selection, and "Voltar" from "Criar
+    // personagem" opens the selection again.
+    local.characters().add_character(guest, record("a1", "Lia", "", "porto_velho"));
+    ASSERT_TRUE(click("Convidado"));
+    ASSERT_TRUE(until([&] { return UiTester::find_by_name("CharacterSelect") != nullptr; }));
+    // The selection's list is in (the character's card shows); then what its "Criar
+    // personagem" does.
+    ASSERT_TRUE(until([&] { return UiTester::find_by_text("Lia") != nullptr; }));
+    account->start_new_character();
+    ASSERT_TRUE(until([&] { return account->current_path() == Account::CREATE_SCENE; }));
     ASSERT_TRUE(
         UiTester::click(dynamic_cast<CreateCharacter*>(account->current_screen())->back_button()));
     ASSERT_TRUE(until([&] { return UiTester::find_by_name("CharacterSelect") != nullptr; }));

@@ -254,6 +254,8 @@ TEST_F(CreateNames, ASuccessWithoutTheNameIsAFailure) {
 
 TEST_F(CreateNames, BackReopensTheSelectionAndALateReplyIsDropped) {
     sign_in();
+    // Come from "Criar personagem" of the selection: the account has characters.
+    account->holds_characters = true;
     show(Account::CREATE_SCENE);
     server->on_rpc("check_name", [](const StandinServer::RpcCall&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -271,4 +273,23 @@ TEST_F(CreateNames, BackReopensTheSelectionAndALateReplyIsDropped) {
     frames();
     EXPECT_EQ(account->current_path(), Account::LOGIN_SCENE);
     EXPECT_EQ(account->draft, before);
+}
+
+TEST_F(CreateNames, BackWithoutAnyCharacterSignsOutToTheSignIn) {
+    // The sign-in routes an account without characters to this screen, and would route it back
+    // here again: "Voltar" signs out instead of going round.
+    sign_in();
+    account->go(std::string(Account::LOGIN_SCENE));
+    frames();
+    ASSERT_EQ(await(account->route_after_login()), "");
+    frames();
+    ASSERT_EQ(account->current_path(), Account::CREATE_SCENE);
+    EXPECT_FALSE(account->holds_characters);
+    CreateCharacter* s = creation();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(UiTester::click(s->back_button()));
+    EXPECT_TRUE(until([&] { return !net->session; }));
+    frames();
+    EXPECT_EQ(account->current_path(), Account::LOGIN_SCENE);
+    EXPECT_FALSE(account->reopen_select);
 }

@@ -110,8 +110,10 @@ TEST_F(LoginTest, FailedSignInsShowTheRewrittenErrorAgainstTheStandIn) {
         const char* shown;
     };
     for (auto c : std::initializer_list<Case>{
-             // A name nobody reserved is refused as an address by the server.
-             {"Ninguem", PASSWORD, "Nome do personagem ou senha incorretos."},
+             // A name nobody reserved names no account, as the game's server answers it.
+             {"Ninguem", PASSWORD,
+              "Conta não encontrada. Toque em \"Criar conta\" e crie de novo (o servidor voltou ao "
+              "backup de 3/10)."},
              // A wrong password.
              {"Caio", "errada123", "Nome do personagem ou senha incorretos."},
              // An address that names no account.

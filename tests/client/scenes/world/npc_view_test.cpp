@@ -204,12 +204,17 @@ TEST_F(NpcViewTest, AStoryPictureLightsOnlyOnceTheStoryIsPastItsStep) {
 TEST_F(NpcViewTest, TheStoryOfNetChoosesTheFirstPictureAndAMissingPictureKeepsTheLastOne) {
     picture("story/mercador_apagado.png", 20, 24);
     Net::instance().story = Json::parse(R"({"step": 2})");
-    // Only the unlit picture exists: the lit one is wanted and nothing is shown.
+    // Only the unlit picture exists: the lit one is wanted and no picture is shown; the NPC
+    // stands as its figure meanwhile, not as a name over nothing.
     auto v = NpcView::create(npc("m", "mercador"));
     EXPECT_EQ(v->art_file(), "");
     EXPECT_EQ(v->art()->texture(), nullptr);
+    ASSERT_NE(v->figure(), nullptr);
+    EXPECT_EQ(v->figure()->position(), Vec2(0, -10));
     v->update_story(Json::parse(R"({"step": 0})"));
     EXPECT_EQ(v->art_file(), "mercador_apagado.png");
+    // Once a picture is there the figure goes.
+    EXPECT_EQ(v->figure(), nullptr);
     auto unlit = v->art()->texture();
     v->update_story(Json::parse(R"({"done": 1})"));
     EXPECT_EQ(v->art_file(), "mercador_apagado.png");

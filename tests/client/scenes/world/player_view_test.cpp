@@ -14,6 +14,7 @@
 #include "client/ui/ui_kit.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/texture_rect.h"
 #include "tests/client/scripts/char_art_fixture.h"
 
@@ -451,4 +452,17 @@ TEST_F(PlayerViewTest, AtTheEffectLevelOffThePlayerHasNoShadowAndRunsOn) {
     v->walk_to({4, 4}, 0.2);
     loop->run_for(300);
     EXPECT_EQ(v->position(), Vec2(144, 144));
+}
+
+TEST_F(PlayerViewTest, ALongNameIsLaidOutCentredAndWholeOnArrival) {
+    // The longest name there is, laid out in its centred box from the first frame on, before
+    // any step moves the view.
+    PlayerView* v = make({{"x", 2}, {"y", 2}, {"name", "Maximiliano Auré"}});
+    UiRoot::instance().update_layout();
+    Label* name = v->name_label();
+    const float w = name->combined_minimum_size().x;
+    EXPECT_GE(name->size().x, w);
+    EXPECT_GE(name->size().y, name->combined_minimum_size().y);
+    EXPECT_GT(name->size().y, 0.0f);
+    EXPECT_FLOAT_EQ(name->position().x + name->size().x / 2.0f, 0.0f);
 }

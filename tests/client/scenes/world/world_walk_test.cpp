@@ -34,11 +34,18 @@
 #include "engine/ui/ui_root.h"
 #include "tests/client/core/net_server_fixture.h"
 #include "tests/client/core/screen_stubs.h"
+#include "tests/standin/standin_zone.h"
 #include "tools/standin_server/local_world.h"
 
 namespace {
 
-const Vec2i START{static_cast<int>(LocalWorld::START_X), static_cast<int>(LocalWorld::START_Y)};
+// Where the stand-in places a new character: the open cell it finds on the zone's map.
+Vec2i start_cell() {
+    const auto zone = StandinZone::load(LocalWorld::ZONE_ID);
+    if (!zone) return {int(LocalWorld::START_X), int(LocalWorld::START_Y)};
+    return {int(zone->start_x()), int(zone->start_y())};
+}
+const Vec2i START = start_cell();
 // The tile that far from the start.
 Vec2i rel(int dx, int dy) {
     return START + Vec2i{dx, dy};

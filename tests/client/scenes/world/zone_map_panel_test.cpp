@@ -83,6 +83,25 @@ TEST_F(ZoneMapPanelTest, TheTitleGivesTheSeenShareAsAWholePercentRoundedHalfUp) 
     EXPECT_EQ(plain->title_text(), TextFormat::fill(t("%s · explorado %d%%"), t("Mapa"), 0));
 }
 
+TEST_F(ZoneMapPanelTest, TheTitleIsWholeOnTheSmallestScreenFromTheFirstFrame) {
+    // 640 x 360 logical: the header's controls would leave the title nothing but an ellipsis.
+    auto map = zone("vale", 8, 1, "Vale das Pedras Altas");
+    ZoneMapPanel* p = open(map, explored(*map, [](int x, int) { return x < 3; }));
+    UiRoot::instance().update_layout();
+    Label* title = dynamic_cast<Label*>(p->find_child("Title", true));
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->size().x, title->combined_minimum_size().x);
+    EXPECT_GE(title->size().x, title->theme_font()->string_width(p->title_text(), 11) - 0.5f)
+        << "\"" << p->title_text() << "\" does not fit";
+    // The controls are all on screen.
+    for (const char* name :
+         {"Zones", "ZoomOut", "ZoomIn", "Fit", "Marcar", "Marcadores", "WorldMap"}) {
+        auto* c = dynamic_cast<Control*>(p->find_child(name, true));
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_LE(c->global_rect().end().x, 640.0f) << name;
+    }
+}
+
 TEST_F(ZoneMapPanelTest, FittingFramesThePlayerAndWhatWasSeen) {
     auto map = zone("campo", 100, 100);
     ZoneMapPanel* p = open(map, explored(*map, [](int, int) { return false; }), {50, 40});
