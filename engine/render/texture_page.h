@@ -50,6 +50,8 @@ class TexturePage {
     // Bumped when the page is emptied so that the renderer starts its upload over.
     uint64_t content_epoch() const { return _epoch; }
     uint64_t gpu_epoch = 0;
+    // Number of the last frame that drew from the GPU texture (the renderer's count).
+    uint64_t gpu_used_frame = 0;
 
     // Handles of pages destroyed since the last call (the renderer deletes them on its thread).
     static std::vector<std::pair<uint32_t, uint64_t>> take_released();

@@ -23,6 +23,7 @@ struct LocalWorld::State {
         int64_t y = 0;
     };
     std::map<std::string, Walker> walkers;
+    std::shared_ptr<StandinCrowd> crowd;
 };
 
 namespace {
@@ -66,8 +67,14 @@ LocalWorld::LocalWorld() : _state(std::make_shared<State>()) {
     }
 }
 
+void LocalWorld::set_crowd(std::shared_ptr<StandinCrowd> crowd) {
+    std::lock_guard<std::mutex> lock(_state->m);
+    _state->crowd = std::move(crowd);
+}
+
 void LocalWorld::install(StandinServer& server) {
     _zone_match_id = server.create_match(ZONE_ID, true);
+    if (auto crowd = _state->crowd) crowd->walk(server, _zone_match_id, _state->moved_op);
     // The zone match takes everyone.
     auto state = _state;
     server.on_join([state, &server](const StandinServer::JoinRequest& join) {
@@ -99,6 +106,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
                                                 const StandinServer::JoinRequest& join) {
     Json me = Json::object();
     int64_t op = 0;
+    std::shared_ptr<StandinCrowd> crowd;
     const auto character = state.characters.character(join.who.user_id);
     {
         std::lock_guard<std::mutex> lock(state.m);
@@ -110,6 +118,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
         me["y"] = START_Y;
         me["d"] = "s";
         op = state.welcome_op;
+        crowd = state.crowd;
         state.walkers[join.who.session_id] = {jint(me, "i"), START_X, START_Y};
     }
     Json body = Json::object();
@@ -117,6 +126,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     body["creatures"] = Json::array();
     body["depleted"] = Json::array();
     body["step_ticks"] = 3;
+    if (crowd) crowd->add_to_welcome(body);
     server.push_match_data(join.match_id, op, JsonIo::dump(body), std::nullopt, join.who.user_id);
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/standin/standin_characters.h"
+#include "tools/standin_server/standin_crowd.h"
 #include "tests/standin/standin_server.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
@@ -24,6 +25,8 @@ class LocalWorld {
 
     LocalWorld();
 
+    // A crowd that every "WELCOME" shows and that walks in the zone match once installed.
+    void set_crowd(std::shared_ptr<StandinCrowd> crowd);
     // Registers the handlers and the zone match on server.
     void install(StandinServer& server);
     const std::string& zone_match_id() const { return _zone_match_id; }
