@@ -3,12 +3,15 @@
 // 0.3 s, each frame processed, drawn and presented at 1280 x 720 (640 x 360 logical, scale 2).
 // The CPU column is the main thread's alone (the driver's rasteriser threads are not in it);
 // nothing waits for the GPU beyond what the renderer itself waits for. The resident memory of
-// the process is reported after the run. Fails when the frame drew nothing.
+// the process is reported after the run, and the allocations each frame makes (this file
+// counts every allocation of the benchmark program). Fails when the frame drew nothing.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,22 @@
 #include "engine/scene/node_2d.h"
 #include "engine/scene/tile_layer.h"
 #include "engine/ui/ui_root.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 constexpr int PLAYERS = 300, CREATURES = 1000;
@@ -103,6 +122,7 @@ void BM_WorldFrame_Crowd(benchmark::State& state) {
     CanvasFrame canvas;
     int64_t n = 0;
     size_t drawn = 0;
+    const uint64_t allocations_before = g_allocations.load();
     for (auto _ : state) {
         if (n % 19 == 0) {
             const bool back = (n / 19) % 2 == 1;
@@ -129,6 +149,9 @@ void BM_WorldFrame_Crowd(benchmark::State& state) {
     state.counters["items"] = renderer->stats().items;
     state.counters["vertices"] = static_cast<double>(drawn);
     state.counters["rss_mb"] = resident_mb();
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - allocations_before),
+                           benchmark::Counter::kAvgIterations);
     state.counters["actors"] = PLAYERS + CREATURES;
     SceneTree::instance().reset();
     UiRoot::instance().reset();

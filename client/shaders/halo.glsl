@@ -4,7 +4,7 @@
 uniform vec4 tint;
 
 vec4 shade() {
-    vec4 t = picture();
+    vec4 t = texture(u_tex, v_uv);
     float shape = t.a * max(t.r, max(t.g, t.b));
     // A smoother falloff than the raw picture.
     shape = shape * shape * (3.0 - 2.0 * shape);

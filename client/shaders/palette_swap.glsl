@@ -7,7 +7,7 @@ uniform vec4 from_colors[MAX_PAIRS];
 uniform vec4 to_colors[MAX_PAIRS];
 
 vec4 shade() {
-    vec4 c = picture();
+    vec4 c = texture(u_tex, v_uv);
     int n = min(color_count, MAX_PAIRS);
     for (int i = 0; i < n; ++i) {
         // Equal after 8-bit rounding: half a step of tolerance on each channel.

@@ -29,5 +29,5 @@ vec2 vertex_pos(vec2 p) {
 #endif
 
 #ifdef FRAGMENT
-vec4 shade() { return lit(picture() * v_color); }
+vec4 shade() { return lit(texture(u_tex, v_uv) * v_color); }
 #endif

@@ -18,8 +18,9 @@
 namespace {
 std::atomic<uint64_t> g_generation{1};
 
-const char* VERTEX_PRELUDE = R"(#version 330 core
-#define VERTEX 1
+const char* VERSION = "#version 330 core\n";
+
+const char* VERTEX_PRELUDE = R"(#define VERTEX 1
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -27,11 +28,9 @@ layout(location = 3) in vec4 a_region;
 uniform vec2 u_logical_size;
 uniform float u_time;
 uniform mat3 u_screen_to_layer;
-uniform sampler2D u_tex;
 out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_region;
-out vec4 v_inner;
 out vec2 v_screen;
 out vec2 v_layer;
 // Position of the vertex inside its quad's texture region, 0 to 1.
@@ -48,24 +47,16 @@ void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_region = a_region;
-    // The region shrunk by half a texel: samples kept inside it never blend in the pixels of a
-    // neighbouring picture on the page, whatever the filter, scale or sub-pixel position.
-    vec2 half_texel = 0.5 / vec2(textureSize(u_tex, 0));
-    vec2 lo = min(a_region.xy, a_region.zw) + half_texel;
-    vec2 hi = max(a_region.xy, a_region.zw) - half_texel;
-    v_inner = vec4(min(lo, (lo + hi) * 0.5), max(hi, (lo + hi) * 0.5));
     v_screen = pos;
     v_layer = to_layer(pos);
     gl_Position = vec4(pos.x / u_logical_size.x * 2.0 - 1.0, 1.0 - pos.y / u_logical_size.y * 2.0, 0.0, 1.0);
 }
 )";
 
-const char* FRAGMENT_PRELUDE = R"(#version 330 core
-#define FRAGMENT 1
+const char* FRAGMENT_PRELUDE = R"(#define FRAGMENT 1
 in vec2 v_uv;
 in vec4 v_color;
 in vec4 v_region;
-in vec4 v_inner;
 in vec2 v_screen;
 in vec2 v_layer;
 uniform sampler2D u_tex;
@@ -77,22 +68,22 @@ uniform float u_time;
 uniform int u_unshaded;
 out vec4 frag_color;
 // Light reaching this pixel (canvas tint plus lights); white for unshaded items.
+#ifdef ALWAYS_UNSHADED
+vec3 light() { return vec3(1.0); }
+#else
 vec3 light() { return u_unshaded != 0 ? vec3(1.0) : texture(u_lightmap, gl_FragCoord.xy / u_viewport).rgb; }
+#endif
 vec4 lit(vec4 c) { return vec4(c.rgb * light(), c.a); }
 // The picture drawn so far under this pixel.
 vec4 screen_color() { return texture(u_screen_tex, gl_FragCoord.xy / u_viewport); }
 // Position inside the texture region, 0 to 1, and back to page coordinates.
 vec2 local_uv() { return (v_uv - v_region.xy) / (v_region.zw - v_region.xy); }
-// A page coordinate kept inside the drawn region (half a texel in from its edges).
-vec2 inner_uv(vec2 uv) { return clamp(uv, v_inner.xy, v_inner.zw); }
-vec2 region_uv(vec2 t) { return inner_uv(mix(v_region.xy, v_region.zw, t)); }
-// The item's picture under this fragment.
-vec4 picture() { return texture(u_tex, inner_uv(v_uv)); }
+vec2 region_uv(vec2 t) { return mix(v_region.xy, v_region.zw, t); }
 )";
 
 const char* DEFAULT_BODY = R"(
 #ifdef FRAGMENT
-vec4 shade() { return lit(picture() * v_color); }
+vec4 shade() { return lit(texture(u_tex, v_uv) * v_color); }
 #endif
 )";
 
@@ -194,7 +185,10 @@ GlRenderer::GlRenderer() {
     const uint32_t white = 0xffffffffu;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
 
-    if (!_build(_default, "", DEFAULT_BODY)) {
+    // Most of a frame is unlit plain pictures: a program that never looks at the light map
+    // lets the driver drop the unused inputs and take its quickest path for them.
+    if (!_build(_default, "", DEFAULT_BODY) ||
+        !_build(_default_unlit, "", DEFAULT_BODY, "#define ALWAYS_UNSHADED 1\n")) {
         Log::error("GlRenderer: the built-in program does not compile");
         return;
     }
@@ -206,6 +200,7 @@ GlRenderer::~GlRenderer() {
         if (p->id) glDeleteProgram(p->id);
     }
     if (_default.id) glDeleteProgram(_default.id);
+    if (_default_unlit.id) glDeleteProgram(_default_unlit.id);
     unsigned textures[] = {_color, _light_tex, _screen_tex, _white_tex};
     glDeleteTextures(4, textures);
     unsigned fbos[] = {_fbo, _light_fbo};
@@ -223,12 +218,13 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &_vao);
 }
 
-bool GlRenderer::_build(Program& p, const std::string& name, const std::string& body) {
+bool GlRenderer::_build(Program& p, const std::string& name, const std::string& body,
+                        const std::string& defines) {
     std::string log;
-    unsigned vs = compile(GL_VERTEX_SHADER, std::string(VERTEX_PRELUDE) + body + VERTEX_MAIN, log);
+    const std::string head = std::string(VERSION) + defines;
+    unsigned vs = compile(GL_VERTEX_SHADER, head + VERTEX_PRELUDE + body + VERTEX_MAIN, log);
     unsigned fs =
-        vs ? compile(GL_FRAGMENT_SHADER, std::string(FRAGMENT_PRELUDE) + body + FRAGMENT_MAIN, log)
-           : 0;
+        vs ? compile(GL_FRAGMENT_SHADER, head + FRAGMENT_PRELUDE + body + FRAGMENT_MAIN, log) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (!name.empty()) ShaderLibrary::shared().report_once(name, "does not compile: " + log);
@@ -568,8 +564,7 @@ void GlRenderer::_draw_lights() {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             _layer_lit = false;  // the light pass itself is drawn unlit
-            _use(_default, true);
-            _default.applied = nullptr;
+            _use(_default_unlit, true);
             glBindSampler(0, _sampler_linear);
             for (const Batch& b : lights.batches) {
                 _bind_page(b.state.page);
@@ -618,13 +613,15 @@ void GlRenderer::_flush() {
     for (const Batch& b : _builder.batches) {
         bool unshaded = false;
         Program* p = _program_for(b.state.material, unshaded);
+        if (p == &_default && (unshaded || !_layer_lit)) p = &_default_unlit;
         if (p != current || unshaded != current_unshaded) {
             _use(*p, unshaded);
             current = p;
             current_unshaded = unshaded;
             current_material = nullptr;
         }
-        if (b.state.material && p != &_default && b.state.material != current_material) {
+        if (b.state.material && p != &_default && p != &_default_unlit &&
+            b.state.material != current_material) {
             _apply_params(*p, *b.state.material);
             current_material = b.state.material;
         }

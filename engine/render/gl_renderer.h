@@ -57,7 +57,8 @@ class GlRenderer : public Renderer {
     };
 
     Program* _program_for(const Material* material, bool& unshaded);
-    bool _build(Program& p, const std::string& name, const std::string& body);
+    bool _build(Program& p, const std::string& name, const std::string& body,
+                const std::string& defines = "");
     void _apply_params(Program& p, const Material& m);
     void _bind_page(const TexturePage* page);
     void _upload(TexturePage& page);
@@ -107,5 +108,6 @@ class GlRenderer : public Renderer {
     unsigned _white_tex = 0;
     Vec2i _target_size{0, 0};
     Program _default;
+    Program _default_unlit;
     std::map<std::string, std::unique_ptr<Program>> _programs;
 };

@@ -34,6 +34,8 @@ class TexturePage {
     std::optional<Rect2i> pack(const Image& image);
     // Writes a picture that covers the page from (0, 0) (a page of its own).
     void set_whole(Image image);
+    // The pixels of a rectangle of the page as written so far (transparent where nothing is).
+    Image read(Rect2i rect) const;
     // Centre of the white spot in normalised coordinates (shared pages).
     Vec2 white_uv() const { return _white_uv; }
 
