@@ -24,6 +24,7 @@
 #include "engine/scene/animated_sprite.h"
 #include "engine/scene/canvas_frame.h"
 #include "engine/scene/particles.h"
+#include "engine/scene/sprite.h"
 #include "engine/scene/tile_layer.h"
 
 namespace {
@@ -199,6 +200,52 @@ void BM_ZoneFrame_BuildOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ZoneFrame_BuildOnly)->Unit(benchmark::kMicrosecond);
+
+// The zone frame while new art keeps arriving, as during a zone change: each frame packs eight
+// new pictures into the shared atlas page that the frames still queued in the driver read, draws
+// them with the rest and presents. The main thread's time includes whatever the driver makes it
+// wait for; "fresh_pages" counts the frames whose new art went into a fresh GPU texture.
+void BM_ZoneFrame_NewArt(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    s.window->make_current();
+    CanvasFrame frame;
+    auto* arrivals = s.root.add<Node2D>("arrivals");
+    uint64_t fresh_before = s.renderer->fresh_texture_uploads();
+    int64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (arrivals->child_count() > 0)
+            arrivals->remove_child(arrivals->child(0));
+        std::vector<Image> art;
+        for (int k = 0; k < 8; ++k) {
+            Image img(48, 48);
+            img.fill(Color((n * 8 + k) % 255 / 255.0f, 0.4f, 0.6f, 1));
+            art.push_back(std::move(img));
+        }
+        state.ResumeTiming();
+        for (int k = 0; k < 8; ++k) {
+            auto* sp = arrivals->add<Sprite>(Texture::create(art[static_cast<size_t>(k)]));
+            sp->set_position({40.0f + 60 * k, 300});
+        }
+        for (auto* sp : s.sprites)
+            sp->advance(0.016);
+        frame.render(&s.root, *s.renderer, s.frame());
+        s.renderer->present();
+        s.window->swap();
+        ++n;
+    }
+    if (s.renderer->stats().draw_calls == 0) state.SkipWithError("the frame drew nothing");
+    state.counters["fresh_pages"] =
+        benchmark::Counter(static_cast<double>(s.renderer->fresh_texture_uploads() - fresh_before),
+                           benchmark::Counter::kAvgIterations);
+    s.root.remove_child(arrivals);
+    glFinish();
+}
+BENCHMARK(BM_ZoneFrame_NewArt)->Unit(benchmark::kMicrosecond);
 
 void BM_Sprites_Ours(benchmark::State& state) {
     Scene& s = scene();

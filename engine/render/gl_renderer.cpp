@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/render/font.h"
@@ -17,8 +18,9 @@
 namespace {
 std::atomic<uint64_t> g_generation{1};
 
-const char* VERTEX_PRELUDE = R"(#version 330 core
-#define VERTEX 1
+const char* VERSION = "#version 330 core\n";
+
+const char* VERTEX_PRELUDE = R"(#define VERTEX 1
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -51,8 +53,7 @@ void main() {
 }
 )";
 
-const char* FRAGMENT_PRELUDE = R"(#version 330 core
-#define FRAGMENT 1
+const char* FRAGMENT_PRELUDE = R"(#define FRAGMENT 1
 in vec2 v_uv;
 in vec4 v_color;
 in vec4 v_region;
@@ -67,7 +68,11 @@ uniform float u_time;
 uniform int u_unshaded;
 out vec4 frag_color;
 // Light reaching this pixel (canvas tint plus lights); white for unshaded items.
+#ifdef ALWAYS_UNSHADED
+vec3 light() { return vec3(1.0); }
+#else
 vec3 light() { return u_unshaded != 0 ? vec3(1.0) : texture(u_lightmap, gl_FragCoord.xy / u_viewport).rgb; }
+#endif
 vec4 lit(vec4 c) { return vec4(c.rgb * light(), c.a); }
 // The picture drawn so far under this pixel.
 vec4 screen_color() { return texture(u_screen_tex, gl_FragCoord.xy / u_viewport); }
@@ -107,6 +112,45 @@ unsigned compile(GLenum kind, const std::string& text, std::string& log) {
 bool is_float_kind(unsigned t) {
     return t == GL_FLOAT;
 }
+
+// Points the bound vertex array's attributes at a vertex buffer.
+void point_attributes(unsigned vbo) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    GLsizei stride = sizeof(Vertex);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, region)));
+}
+
+// Appends bytes to a streaming buffer bound at `target`, growing it when full; returns where
+// they went. The range written is one no queued frame reads, so the driver need not wait.
+size_t append(GLenum target, unsigned buffer, size_t& capacity, size_t& used, const void* data,
+              size_t bytes) {
+    glBindBuffer(target, buffer);
+    if (used + bytes > capacity) {
+        // Draws already issued this frame keep the storage they were given.
+        capacity = std::max({capacity * 2, bytes, size_t{256} << 10});
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        used = 0;
+    }
+    size_t at = used;
+    void* dst = glMapBufferRange(
+        target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
+        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (dst) {
+        std::memcpy(dst, data, bytes);
+        glUnmapBuffer(target);
+    } else {
+        glBufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
+    }
+    used = at + bytes;
+    return at;
+}
 }  // namespace
 
 GlRenderer::GlRenderer() {
@@ -118,24 +162,14 @@ GlRenderer::GlRenderer() {
         return;
     }
     glGenVertexArrays(1, &_vao);
-    glGenBuffers(1, &_vbo);
-    glGenBuffers(1, &_ibo);
     glBindVertexArray(_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, region)));
+    for (StreamBuffer& b : _streams) {
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ibo);
+    }
+    for (GLuint i = 0; i < 4; ++i)
+        glEnableVertexAttribArray(i);
+    point_attributes(_streams[0].vbo);
 
     glGenSamplers(1, &_sampler_nearest);
     glGenSamplers(1, &_sampler_linear);
@@ -151,7 +185,10 @@ GlRenderer::GlRenderer() {
     const uint32_t white = 0xffffffffu;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
 
-    if (!_build(_default, "", DEFAULT_BODY)) {
+    // Most of a frame is unlit plain pictures: a program that never looks at the light map
+    // lets the driver drop the unused inputs and take its quickest path for them.
+    if (!_build(_default, "", DEFAULT_BODY) ||
+        !_build(_default_unlit, "", DEFAULT_BODY, "#define ALWAYS_UNSHADED 1\n")) {
         Log::error("GlRenderer: the built-in program does not compile");
         return;
     }
@@ -163,23 +200,31 @@ GlRenderer::~GlRenderer() {
         if (p->id) glDeleteProgram(p->id);
     }
     if (_default.id) glDeleteProgram(_default.id);
+    if (_default_unlit.id) glDeleteProgram(_default_unlit.id);
     unsigned textures[] = {_color, _light_tex, _screen_tex, _white_tex};
     glDeleteTextures(4, textures);
     unsigned fbos[] = {_fbo, _light_fbo};
     glDeleteFramebuffers(2, fbos);
     glDeleteSamplers(1, &_sampler_nearest);
     glDeleteSamplers(1, &_sampler_linear);
-    glDeleteBuffers(1, &_vbo);
-    glDeleteBuffers(1, &_ibo);
+    for (StreamBuffer& b : _streams) {
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ibo);
+    }
+    for (void*& f : _fences) {
+        if (f) glDeleteSync(static_cast<GLsync>(f));
+        f = nullptr;
+    }
     glDeleteVertexArrays(1, &_vao);
 }
 
-bool GlRenderer::_build(Program& p, const std::string& name, const std::string& body) {
+bool GlRenderer::_build(Program& p, const std::string& name, const std::string& body,
+                        const std::string& defines) {
     std::string log;
-    unsigned vs = compile(GL_VERTEX_SHADER, std::string(VERTEX_PRELUDE) + body + VERTEX_MAIN, log);
+    const std::string head = std::string(VERSION) + defines;
+    unsigned vs = compile(GL_VERTEX_SHADER, head + VERTEX_PRELUDE + body + VERTEX_MAIN, log);
     unsigned fs =
-        vs ? compile(GL_FRAGMENT_SHADER, std::string(FRAGMENT_PRELUDE) + body + FRAGMENT_MAIN, log)
-           : 0;
+        vs ? compile(GL_FRAGMENT_SHADER, head + FRAGMENT_PRELUDE + body + FRAGMENT_MAIN, log) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (!name.empty()) ShaderLibrary::shared().report_once(name, "does not compile: " + log);
@@ -311,6 +356,16 @@ void GlRenderer::_apply_params(Program& p, const Material& m) {
 
 void GlRenderer::_upload(TexturePage& page) {
     bool fresh = page.gpu_handle == 0 || page.gpu_generation != _generation;
+    bool pending =
+        page.gpu_epoch != page.content_epoch() || page.gpu_uploaded < page.pieces().size();
+    if (!fresh && pending && page.gpu_used_frame > _finished_frame) {
+        // Writing into a texture that a queued frame still reads makes the driver finish every
+        // queued frame first (a software driver stalls for whole frames). New art goes into a
+        // fresh texture instead; the old one is freed once the driver is done with it.
+        glDeleteTextures(1, &page.gpu_handle);
+        fresh = true;
+        ++_fresh_uploads;
+    }
     if (fresh) {
         // A page made under another context: that handle is not ours to free.
         glGenTextures(1, &page.gpu_handle);
@@ -345,7 +400,9 @@ void GlRenderer::_bind_page(const TexturePage* page) {
         glBindTexture(GL_TEXTURE_2D, _white_tex);
         return;
     }
-    _upload(const_cast<TexturePage&>(*page));
+    auto& p = const_cast<TexturePage&>(*page);
+    _upload(p);
+    p.gpu_used_frame = _frame_number;
 }
 
 void GlRenderer::_ensure_targets() {
@@ -412,6 +469,10 @@ void GlRenderer::begin_frame(const FrameInfo& frame) {
     Font::set_raster_scale(_frame.scale);
     _building = {};
     if (!_ok) return;
+    ++_frame_number;
+    _wait_for_queue();
+    StreamBuffer& stream = _streams[_frame_number % (FRAMES_IN_FLIGHT + 1)];
+    stream.vbo_used = stream.ibo_used = 0;
     for (auto [handle, generation] : TexturePage::take_released()) {
         if (generation == _generation) glDeleteTextures(1, &handle);
     }
@@ -426,6 +487,36 @@ void GlRenderer::begin_frame(const FrameInfo& frame) {
                  frame.clear_color.a);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindVertexArray(_vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream.ibo);
+}
+
+void GlRenderer::_wait_for_queue() {
+    if (_frame_number <= FRAMES_IN_FLIGHT) return;
+    uint64_t done = _frame_number - FRAMES_IN_FLIGHT;
+    void*& fence = _fences[done % (FRAMES_IN_FLIGHT + 1)];
+    if (fence) {
+        // A second is far beyond any frame; past it the frame goes on rather than hang.
+        glClientWaitSync(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(static_cast<GLsync>(fence));
+        fence = nullptr;
+    }
+    _finished_frame = done;
+}
+
+uintptr_t GlRenderer::_stream(const BatchBuilder& b) {
+    StreamBuffer& s = _streams[_frame_number % (FRAMES_IN_FLIGHT + 1)];
+    size_t vbytes = b.vertices.size() * sizeof(Vertex);
+    size_t at =
+        append(GL_ARRAY_BUFFER, s.vbo, s.vbo_capacity, s.vbo_used, b.vertices.data(), vbytes);
+    // Indices count from the builder's first vertex: the attributes start where it went.
+    GLsizei stride = sizeof(Vertex);
+    auto off = [&](size_t field) { return reinterpret_cast<void*>(at + field); };
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, r)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, region)));
+    return append(GL_ELEMENT_ARRAY_BUFFER, s.ibo, s.ibo_capacity, s.ibo_used, b.indices.data(),
+                  b.indices.size() * sizeof(uint32_t));
 }
 
 void GlRenderer::_use(Program& p, bool unshaded) {
@@ -469,25 +560,18 @@ void GlRenderer::_draw_lights() {
             Tessellator::emit(cmd, ctx, lights);
         }
         if (!lights.batches.empty()) {
-            glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-            glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(lights.vertices.size() * sizeof(Vertex)),
-                         lights.vertices.data(), GL_STREAM_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(lights.indices.size() * sizeof(uint32_t)),
-                         lights.indices.data(), GL_STREAM_DRAW);
+            uintptr_t index_at = _stream(lights);
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             _layer_lit = false;  // the light pass itself is drawn unlit
-            _use(_default, true);
-            _default.applied = nullptr;
+            _use(_default_unlit, true);
             glBindSampler(0, _sampler_linear);
             for (const Batch& b : lights.batches) {
                 _bind_page(b.state.page);
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(static_cast<uintptr_t>(b.first_index) *
-                                                       sizeof(uint32_t)));
+                glDrawElements(
+                    GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(index_at + static_cast<uintptr_t>(b.first_index) *
+                                                           sizeof(uint32_t)));
                 ++_building.draw_calls;
             }
             _layer_lit = true;
@@ -512,14 +596,7 @@ void GlRenderer::draw_item(const RenderItem& item) {
 void GlRenderer::_flush() {
     if (_builder.batches.empty()) return;
     _building.vertices += _builder.vertices.size();
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(_builder.vertices.size() * sizeof(Vertex)),
-                 _builder.vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(_builder.indices.size() * sizeof(uint32_t)),
-                 _builder.indices.data(), GL_STREAM_DRAW);
+    uintptr_t index_at = _stream(_builder);
     glEnable(GL_BLEND);
     // A full-screen texture left bound costs the driver on every draw even when the program
     // never samples it: the light map is bound only on lit layers, the screen copy only for
@@ -536,13 +613,15 @@ void GlRenderer::_flush() {
     for (const Batch& b : _builder.batches) {
         bool unshaded = false;
         Program* p = _program_for(b.state.material, unshaded);
+        if (p == &_default && (unshaded || !_layer_lit)) p = &_default_unlit;
         if (p != current || unshaded != current_unshaded) {
             _use(*p, unshaded);
             current = p;
             current_unshaded = unshaded;
             current_material = nullptr;
         }
-        if (b.state.material && p != &_default && b.state.material != current_material) {
+        if (b.state.material && p != &_default && p != &_default_unlit &&
+            b.state.material != current_material) {
             _apply_params(*p, *b.state.material);
             current_material = b.state.material;
         }
@@ -578,9 +657,9 @@ void GlRenderer::_flush() {
         _bind_page(b.state.page);
         glBindSampler(
             0, b.state.filter == TextureFilter::NEAREST ? _sampler_nearest : _sampler_linear);
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<uintptr_t>(b.first_index) * sizeof(uint32_t)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(index_at + static_cast<uintptr_t>(b.first_index) *
+                                                              sizeof(uint32_t)));
         ++_building.draw_calls;
     }
     glDisable(GL_SCISSOR_TEST);
@@ -594,7 +673,11 @@ void GlRenderer::end_layer() {
 
 void GlRenderer::end_frame() {
     _stats = _building;
-    if (_ok) glBindSampler(0, 0);
+    if (!_ok) return;
+    glBindSampler(0, 0);
+    void*& fence = _fences[_frame_number % (FRAMES_IN_FLIGHT + 1)];
+    if (fence) glDeleteSync(static_cast<GLsync>(fence));
+    fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void GlRenderer::present() {

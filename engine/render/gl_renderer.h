@@ -33,6 +33,8 @@ class GlRenderer : public Renderer {
     void end_frame() override;
     bool read_pixels(Image& out) override;
     const RenderStats& stats() const override { return _stats; }
+    // Texture pages moved to a fresh GPU texture because queued frames still read the old one.
+    uint64_t fresh_texture_uploads() const { return _fresh_uploads; }
 
     // Puts the last frame in the window's framebuffer (call before swapping).
     void present();
@@ -55,7 +57,8 @@ class GlRenderer : public Renderer {
     };
 
     Program* _program_for(const Material* material, bool& unshaded);
-    bool _build(Program& p, const std::string& name, const std::string& body);
+    bool _build(Program& p, const std::string& name, const std::string& body,
+                const std::string& defines = "");
     void _apply_params(Program& p, const Material& m);
     void _bind_page(const TexturePage* page);
     void _upload(TexturePage& page);
@@ -64,16 +67,37 @@ class GlRenderer : public Renderer {
     void _draw_lights();
     void _flush();
     void _use(Program& p, bool unshaded);
+    // Writes the builder's vertices and indices into this frame's streaming buffers and returns
+    // the byte offset of its indices.
+    uintptr_t _stream(const BatchBuilder& b);
+    void _wait_for_queue();
+
+    // Frames the driver may hold queued: frame N starts once frame N - 2 is finished, which
+    // bounds the memory a software driver keeps for queued frames.
+    static constexpr int FRAMES_IN_FLIGHT = 2;
+    struct StreamBuffer {
+        unsigned vbo = 0, ibo = 0;
+        size_t vbo_capacity = 0, ibo_capacity = 0;
+        size_t vbo_used = 0, ibo_used = 0;
+    };
 
     bool _ok = false;
     uint64_t _generation = 0;
+    uint64_t _fresh_uploads = 0;
     RenderStats _stats;
     RenderStats _building;
     BatchBuilder _builder;
     LayerInfo _layer;
     bool _layer_lit = false;
 
-    unsigned _vao = 0, _vbo = 0, _ibo = 0;
+    unsigned _vao = 0;
+    // One pair per frame that may be in flight, plus the one being built; each is written at
+    // growing offsets without the driver waiting, since nothing queued still reads it.
+    StreamBuffer _streams[FRAMES_IN_FLIGHT + 1];
+    void* _fences[FRAMES_IN_FLIGHT + 1] = {};
+    uint64_t _frame_number = 0;
+    // Frames up to this one are known to be finished by the driver.
+    uint64_t _finished_frame = 0;
     unsigned _sampler_nearest = 0, _sampler_linear = 0;
     unsigned _fbo = 0, _color = 0;
     // Framebuffer of the frame in progress: the window's own (0) or the offscreen picture.
@@ -84,5 +108,6 @@ class GlRenderer : public Renderer {
     unsigned _white_tex = 0;
     Vec2i _target_size{0, 0};
     Program _default;
+    Program _default_unlit;
     std::map<std::string, std::unique_ptr<Program>> _programs;
 };

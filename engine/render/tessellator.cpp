@@ -32,22 +32,85 @@ float thin_width(const Tessellator::Context& ctx) {
     return 1.0f / k;
 }
 
-// Triangles of untextured points already in local coordinates.
-void solid(BatchBuilder& out, const Tessellator::Context& ctx, const std::vector<Vec2>& pts,
-           const std::vector<Color>* colors, const Color& color, const std::vector<uint32_t>& idx) {
-    if (pts.empty() || idx.empty()) return;
+// Triangles of untextured points already in local coordinates. Indices count from the first
+// point; without any, the points are a convex fan.
+void solid(BatchBuilder& out, const Tessellator::Context& ctx, const Vec2* pts, size_t n,
+           const Color* colors, size_t color_count, const Color& color, const uint32_t* idx,
+           size_t idx_count) {
+    if (n < 3 && !idx) return;
+    if (n == 0) return;
+    size_t fan_count = n >= 3 ? (n - 2) * 3 : 0;
+    size_t count = idx ? idx_count : fan_count;
+    if (count == 0) return;
     const TexturePage* page = out.white_page();
-    int64_t base = out.begin(page, pts.size(), idx.size());
+    int64_t base = out.begin(page, n, count);
     if (base < 0) return;
     Vec2 uv = page->white_uv();
     size_t first = out.vertices.size();
-    out.vertices.resize(first + pts.size());
-    for (size_t i = 0; i < pts.size(); ++i) {
-        Color c = (colors && i < colors->size() ? (*colors)[i] : color) * ctx.modulate;
-        put(out.vertices[first + i], ctx.transform.xform(pts[i]), uv, c, WHOLE_REGION);
+    out.vertices.resize(first + n);
+    Vertex* v = &out.vertices[first];
+    const Color plain = color * ctx.modulate;
+    for (size_t i = 0; i < n; ++i) {
+        Color c = colors && i < color_count ? colors[i] * ctx.modulate : plain;
+        put(v[i], ctx.transform.xform(pts[i]), uv, c, WHOLE_REGION);
     }
-    for (uint32_t i : idx)
-        out.indices.push_back(static_cast<uint32_t>(base) + i);
+    uint32_t b = static_cast<uint32_t>(base);
+    size_t at = out.indices.size();
+    out.indices.resize(at + count);
+    uint32_t* o = &out.indices[at];
+    if (idx) {
+        for (size_t i = 0; i < idx_count; ++i)
+            o[i] = b + idx[i];
+    } else {
+        for (uint32_t i = 1; i + 1 < n; ++i) {
+            *o++ = b;
+            *o++ = b + i;
+            *o++ = b + i + 1;
+        }
+    }
+}
+
+void solid(BatchBuilder& out, const Tessellator::Context& ctx, const std::vector<Vec2>& pts,
+           const std::vector<Color>* colors, const Color& color, const std::vector<uint32_t>& idx) {
+    if (idx.empty()) return;
+    solid(out, ctx, pts.data(), pts.size(), colors ? colors->data() : nullptr,
+          colors ? colors->size() : 0, color, idx.data(), idx.size());
+}
+
+// Reused between calls: shapes are tessellated every frame and must not allocate each time.
+struct Scratch {
+    std::vector<Vec2> points, pts, normals, verts;
+    std::vector<float> widths;
+    std::vector<Color> colors, vcol;
+    std::vector<uint32_t> idx;
+};
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
+// Unit circle points per segment count, worked out once.
+const std::vector<Vec2>& unit_circle(int segments) {
+    thread_local std::vector<std::vector<Vec2>> tables;
+    size_t n = static_cast<size_t>(segments);
+    if (tables.size() <= n) tables.resize(n + 1);
+    std::vector<Vec2>& t = tables[n];
+    if (t.empty()) {
+        t.resize(n);
+        for (int i = 0; i < segments; ++i) {
+            float a = 2.0f * PI * i / segments;
+            t[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+        }
+    }
+    return t;
+}
+
+void ellipse_into(std::vector<Vec2>& pts, Vec2 centre, Vec2 radii, int segments) {
+    segments = std::clamp(segments, 3, 1024);
+    const std::vector<Vec2>& unit = unit_circle(segments);
+    pts.resize(unit.size());
+    for (size_t i = 0; i < unit.size(); ++i)
+        pts[i] = centre + Vec2{unit[i].x * radii.x, unit[i].y * radii.y};
 }
 
 void quad(BatchBuilder& out, const TexturePage* page, const Vec2 corners[4], const Vec2 uv0,
@@ -78,27 +141,29 @@ void textured_rect(BatchBuilder& out, const Tessellator::Context& ctx, const Tex
     quad(out, tex.page(), corners, uv0, uv1, color * ctx.modulate, region);
 }
 
-std::vector<Vec2> dedup(const std::vector<Vec2>& pts, std::vector<float>* widths,
-                        std::vector<Color>* colors, const std::vector<float>& in_w,
-                        const std::vector<Color>& in_c) {
-    std::vector<Vec2> out;
-    out.reserve(pts.size());
+void dedup(const std::vector<Vec2>& pts, std::vector<Vec2>& out, std::vector<float>* widths,
+           std::vector<Color>* colors, const std::vector<float>& in_w,
+           const std::vector<Color>& in_c) {
+    out.clear();
+    if (widths) widths->clear();
+    if (colors) colors->clear();
     for (size_t i = 0; i < pts.size(); ++i) {
         if (!out.empty() && (pts[i] - out.back()).length_squared() < 1e-12f) continue;
         out.push_back(pts[i]);
         if (widths && i < in_w.size()) widths->push_back(in_w[i]);
         if (colors && i < in_c.size()) colors->push_back(in_c[i]);
     }
-    return out;
 }
 
 // A polyline of the given widths (one per point, or one for all) in local coordinates.
 void stroke(BatchBuilder& out, const Tessellator::Context& ctx, const std::vector<Vec2>& raw,
             const std::vector<float>& raw_widths, float width, const std::vector<Color>& raw_colors,
             const Color& color, bool closed) {
-    std::vector<float> widths;
-    std::vector<Color> colors;
-    std::vector<Vec2> pts = dedup(raw, &widths, &colors, raw_widths, raw_colors);
+    Scratch& sc = scratch();
+    std::vector<float>& widths = sc.widths;
+    std::vector<Color>& colors = sc.colors;
+    std::vector<Vec2>& pts = sc.pts;
+    dedup(raw, pts, &widths, &colors, raw_widths, raw_colors);
     if (closed && pts.size() > 2 && (pts.front() - pts.back()).length_squared() < 1e-12f)
         pts.pop_back();
     size_t n = pts.size();
@@ -110,13 +175,16 @@ void stroke(BatchBuilder& out, const Tessellator::Context& ctx, const std::vecto
         return w > 0 ? w : thin;
     };
     size_t segs = closed ? n : n - 1;
-    std::vector<Vec2> normals(segs);
+    std::vector<Vec2>& normals = sc.normals;
+    normals.resize(segs);
     for (size_t s = 0; s < segs; ++s) {
         Vec2 d = (pts[(s + 1) % n] - pts[s]).normalized();
         normals[s] = d.orthogonal();
     }
-    std::vector<Vec2> verts(n * 2);
-    std::vector<Color> vcol(n * 2);
+    std::vector<Vec2>& verts = sc.verts;
+    std::vector<Color>& vcol = sc.vcol;
+    verts.resize(n * 2);
+    vcol.resize(n * 2);
     for (size_t i = 0; i < n; ++i) {
         Vec2 m;
         float k = 1.0f;
@@ -136,22 +204,13 @@ void stroke(BatchBuilder& out, const Tessellator::Context& ctx, const std::vecto
         Color c = raw_colors.size() == raw.size() && i < colors.size() ? colors[i] : color;
         vcol[2 * i] = vcol[2 * i + 1] = c;
     }
-    std::vector<uint32_t> idx;
-    idx.reserve(segs * 6);
+    std::vector<uint32_t>& idx = sc.idx;
+    idx.clear();
     for (size_t s = 0; s < segs; ++s) {
         uint32_t a = static_cast<uint32_t>(2 * s), b = static_cast<uint32_t>(2 * ((s + 1) % n));
         idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
     }
     solid(out, ctx, verts, &vcol, color, idx);
-}
-
-std::vector<uint32_t> fan(size_t n, uint32_t first = 0) {
-    std::vector<uint32_t> idx;
-    for (size_t i = 1; i + 1 < n; ++i) {
-        idx.insert(idx.end(),
-                   {first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1)});
-    }
-    return idx;
 }
 
 float signed_area(const std::vector<Vec2>& p) {
@@ -239,8 +298,19 @@ void mesh(BatchBuilder& out, const Tessellator::Context& ctx, const DrawCommand&
     out.vertices.resize(first + m.vertices.size());
     Vertex* v = &out.vertices[first];
     const Transform2D& t = ctx.transform;
-    for (const Mesh::Vertex& mv : m.vertices) {
-        put(*v++, t.xform(mv.position), mv.uv, c, mv.region);
+    if (t.x.y == 0.0f && t.y.x == 0.0f && ctx.pixel_scale > 0.0f) {
+        // Tile edges on whole physical pixels: neighbouring tiles then meet without a
+        // half-covered pixel between them at any scale or camera position.
+        const float k = ctx.pixel_scale, inv = 1.0f / ctx.pixel_scale;
+        for (const Mesh::Vertex& mv : m.vertices) {
+            Vec2 p = t.xform(mv.position);
+            p = {std::round(p.x * k) * inv, std::round(p.y * k) * inv};
+            put(*v++, p, mv.uv, c, mv.region);
+        }
+    } else {
+        for (const Mesh::Vertex& mv : m.vertices) {
+            put(*v++, t.xform(mv.position), mv.uv, c, mv.region);
+        }
     }
     uint32_t b = static_cast<uint32_t>(base);
     size_t at = out.indices.size();
@@ -252,12 +322,8 @@ void mesh(BatchBuilder& out, const Tessellator::Context& ctx, const DrawCommand&
 }  // namespace
 
 std::vector<Vec2> Tessellator::ellipse_points(Vec2 centre, Vec2 radii, int segments) {
-    segments = std::clamp(segments, 3, 1024);
-    std::vector<Vec2> pts(static_cast<size_t>(segments));
-    for (int i = 0; i < segments; ++i) {
-        float a = 2.0f * PI * i / segments;
-        pts[static_cast<size_t>(i)] = centre + Vec2{std::cos(a) * radii.x, std::sin(a) * radii.y};
-    }
+    std::vector<Vec2> pts;
+    ellipse_into(pts, centre, radii, segments);
     return pts;
 }
 
@@ -293,7 +359,13 @@ std::vector<uint32_t> Tessellator::triangulate(const std::vector<Vec2>& poly) {
     if (n < 3 || n > 65536) return {};
     float area = signed_area(poly);
     if (std::fabs(area) < 1e-9f) return {};
-    if (is_convex(poly)) return fan(n);
+    if (is_convex(poly)) {
+        std::vector<uint32_t> idx;
+        idx.reserve((n - 2) * 3);
+        for (uint32_t i = 1; i + 1 < n; ++i)
+            idx.insert(idx.end(), {0, i, i + 1});
+        return idx;
+    }
     std::vector<uint32_t> idx;
     std::vector<uint32_t> left(n);
     for (size_t i = 0; i < n; ++i)
@@ -336,38 +408,47 @@ void Tessellator::emit(const DrawCommand& cmd, Context& ctx, BatchBuilder& out) 
         case DrawKind::TRANSFORM:
             ctx.transform = ctx.base * cmd.transform;
             return;
-        case DrawKind::LINE:
-            stroke(out, ctx, {cmd.a, cmd.b}, {}, cmd.width, {}, cmd.color, false);
+        case DrawKind::LINE: {
+            std::vector<Vec2>& pts = scratch().points;
+            pts.assign({cmd.a, cmd.b});
+            stroke(out, ctx, pts, {}, cmd.width, {}, cmd.color, false);
             return;
+        }
         case DrawKind::POLYLINE:
             stroke(out, ctx, cmd.points, cmd.widths, cmd.width, cmd.colors, cmd.color, cmd.closed);
             return;
         case DrawKind::RECT: {
             const Rect2& r = cmd.rect;
-            std::vector<Vec2> pts = {
-                r.position, {r.end().x, r.position.y}, r.end(), {r.position.x, r.end().y}};
+            std::vector<Vec2>& pts = scratch().points;
+            pts.assign({r.position, {r.end().x, r.position.y}, r.end(), {r.position.x, r.end().y}});
             if (cmd.filled) {
-                solid(out, ctx, pts, nullptr, cmd.color, {0, 1, 2, 0, 2, 3});
+                solid(out, ctx, pts.data(), 4, nullptr, 0, cmd.color, nullptr, 0);
             } else {
                 stroke(out, ctx, pts, {}, cmd.width, {}, cmd.color, true);
             }
             return;
         }
         case DrawKind::ELLIPSE: {
-            std::vector<Vec2> pts = ellipse_points(cmd.a, cmd.b, cmd.segments);
+            std::vector<Vec2>& pts = scratch().points;
+            ellipse_into(pts, cmd.a, cmd.b, cmd.segments);
             if (cmd.filled) {
-                solid(out, ctx, pts, nullptr, cmd.color, fan(pts.size()));
+                solid(out, ctx, pts.data(), pts.size(), nullptr, 0, cmd.color, nullptr, 0);
             } else {
                 stroke(out, ctx, pts, {}, cmd.width, {}, cmd.color, true);
             }
             return;
         }
         case DrawKind::ARC: {
-            std::vector<Vec2> pts =
-                arc_points(cmd.a, cmd.b.x, cmd.start_angle, cmd.end_angle, cmd.segments);
+            std::vector<Vec2>& pts = scratch().points;
+            int segments = std::clamp(cmd.segments, 1, 1024);
+            pts.clear();
+            if (cmd.filled) pts.push_back(cmd.a);
+            for (int i = 0; i <= segments; ++i) {
+                float a = cmd.start_angle + (cmd.end_angle - cmd.start_angle) * i / segments;
+                pts.push_back(cmd.a + Vec2::from_angle(a) * cmd.b.x);
+            }
             if (cmd.filled) {
-                pts.insert(pts.begin(), cmd.a);
-                solid(out, ctx, pts, nullptr, cmd.color, fan(pts.size()));
+                solid(out, ctx, pts.data(), pts.size(), nullptr, 0, cmd.color, nullptr, 0);
             } else {
                 stroke(out, ctx, pts, {}, cmd.width, {}, cmd.color, false);
             }

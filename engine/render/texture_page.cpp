@@ -1,5 +1,6 @@
 #include "engine/render/texture_page.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -68,4 +69,18 @@ void TexturePage::set_whole(Image image) {
     _pieces.clear();
     ++_epoch;
     _pieces.push_back({{0, 0}, std::move(image)});
+}
+
+Image TexturePage::read(Rect2i rect) const {
+    Image out(rect.w, rect.h);
+    if (out.empty()) return out;
+    for (const Piece& piece : _pieces) {
+        const int x0 = std::max(rect.x, piece.at.x), y0 = std::max(rect.y, piece.at.y);
+        const int x1 = std::min(rect.x + rect.w, piece.at.x + piece.image.width());
+        const int y1 = std::min(rect.y + rect.h, piece.at.y + piece.image.height());
+        if (x1 <= x0 || y1 <= y0) continue;
+        out.blit(piece.image, {x0 - piece.at.x, y0 - piece.at.y, x1 - x0, y1 - y0},
+                 {x0 - rect.x, y0 - rect.y});
+    }
+    return out;
 }

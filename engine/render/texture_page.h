@@ -34,6 +34,8 @@ class TexturePage {
     std::optional<Rect2i> pack(const Image& image);
     // Writes a picture that covers the page from (0, 0) (a page of its own).
     void set_whole(Image image);
+    // The pixels of a rectangle of the page as written so far (transparent where nothing is).
+    Image read(Rect2i rect) const;
     // Centre of the white spot in normalised coordinates (shared pages).
     Vec2 white_uv() const { return _white_uv; }
 
@@ -50,6 +52,8 @@ class TexturePage {
     // Bumped when the page is emptied so that the renderer starts its upload over.
     uint64_t content_epoch() const { return _epoch; }
     uint64_t gpu_epoch = 0;
+    // Number of the last frame that drew from the GPU texture (the renderer's count).
+    uint64_t gpu_used_frame = 0;
 
     // Handles of pages destroyed since the last call (the renderer deletes them on its thread).
     static std::vector<std::pair<uint32_t, uint64_t>> take_released();

@@ -127,7 +127,7 @@ void TileLayer::_rebuild(Vec2i key, Chunk& chunk) {
     for (int i = 0; i < CHUNK * CHUNK; ++i) {
         const Cell& c = chunk.cells[static_cast<size_t>(i)];
         if (c.source < 0 || !_tile_set->has_alternative(c.source, c.atlas, c.alternative)) continue;
-        const auto& tex = _tile_set->source_texture(c.source);
+        const auto& tex = _tile_set->draw_texture(c.source);
         if (!tex) continue;
         const auto& material = _tile_set->tile_material(c.source, c.atlas);
         Group* g = nullptr;
@@ -143,7 +143,7 @@ void TileLayer::_rebuild(Vec2i key, Chunk& chunk) {
         Vec2 p0{static_cast<float>((key.x * CHUNK + i % CHUNK) * ts.x),
                 static_cast<float>((key.y * CHUNK + i / CHUNK) * ts.y)};
         Vec2 p1 = p0 + Vec2{static_cast<float>(ts.x), static_cast<float>(ts.y)};
-        Vec2 t0{static_cast<float>(c.atlas.x * ts.x), static_cast<float>(c.atlas.y * ts.y)};
+        Vec2 t0 = _tile_set->draw_origin(c.source, c.atlas);
         Vec2 uv0 = tex->uv(t0),
              uv1 = tex->uv(t0 + Vec2{static_cast<float>(ts.x), static_cast<float>(ts.y)});
         float region[4] = {uv0.x, uv0.y, uv1.x, uv1.y};

@@ -12,6 +12,7 @@ TileSet::TileSet(Vec2i tile_size)
 
 int TileSet::add_source(std::shared_ptr<Texture> atlas) {
     int id = _next_id++;
+    if (atlas) _sources[id].padded = _pad(*atlas);
     _sources[id].texture = std::move(atlas);
     ++_version;
     return id;
@@ -24,6 +25,44 @@ void TileSet::remove_source(int source) {
 const std::shared_ptr<Texture>& TileSet::source_texture(int source) const {
     auto it = _sources.find(source);
     return it == _sources.end() ? NO_TEXTURE : it->second.texture;
+}
+
+std::shared_ptr<Texture> TileSet::_pad(const Texture& atlas) const {
+    const int tw = _tile_size.x, th = _tile_size.y;
+    const int gx = atlas.width() / tw, gy = atlas.height() / th;
+    if (gx <= 0 || gy <= 0) return nullptr;
+    const int64_t w = int64_t{gx} * (tw + 2), h = int64_t{gy} * (th + 2);
+    if (w > Image::MAX_SIDE || h > Image::MAX_SIDE) return nullptr;
+    const Image src = atlas.page()->read(atlas.page_rect());
+    if (src.empty()) return nullptr;
+    Image out(static_cast<int>(w), static_cast<int>(h));
+    for (int cy = 0; cy < gy; ++cy) {
+        for (int cx = 0; cx < gx; ++cx) {
+            const int sx = cx * tw, sy = cy * th;
+            const int dx = cx * (tw + 2), dy = cy * (th + 2);
+            out.blit(src, {sx, sy, tw, th}, {dx + 1, dy + 1});
+            out.blit(src, {sx, sy, tw, 1}, {dx + 1, dy});
+            out.blit(src, {sx, sy + th - 1, tw, 1}, {dx + 1, dy + th + 1});
+            out.blit(out, {dx + 1, dy, 1, th + 2}, {dx, dy});
+            out.blit(out, {dx + tw, dy, 1, th + 2}, {dx + tw + 1, dy});
+        }
+    }
+    return Texture::create(out);
+}
+
+const std::shared_ptr<Texture>& TileSet::draw_texture(int source) const {
+    auto it = _sources.find(source);
+    if (it == _sources.end()) return NO_TEXTURE;
+    return it->second.padded ? it->second.padded : it->second.texture;
+}
+
+Vec2 TileSet::draw_origin(int source, Vec2i atlas) const {
+    auto it = _sources.find(source);
+    if (it != _sources.end() && it->second.padded) {
+        return {static_cast<float>(atlas.x * (_tile_size.x + 2) + 1),
+                static_cast<float>(atlas.y * (_tile_size.y + 2) + 1)};
+    }
+    return {static_cast<float>(atlas.x * _tile_size.x), static_cast<float>(atlas.y * _tile_size.y)};
 }
 
 Vec2i TileSet::grid_size(int source) const {

@@ -24,6 +24,12 @@ class TileSet {
     void remove_source(int source);
     int source_count() const { return static_cast<int>(_sources.size()); }
     const std::shared_ptr<Texture>& source_texture(int source) const;
+    // The picture tiles are drawn from: the source's tiles each with a border of its own
+    // repeated edge pixels, so that filtering at a tile's edge, at any scale or sub-pixel
+    // position, never reaches the neighbouring tile. The source itself when it cannot be made.
+    const std::shared_ptr<Texture>& draw_texture(int source) const;
+    // Top-left texel of a tile in draw_texture.
+    Vec2 draw_origin(int source, Vec2i atlas) const;
     // Whole tiles that fit in the source's picture in each direction.
     Vec2i grid_size(int source) const;
 
@@ -52,8 +58,12 @@ class TileSet {
     };
     struct Source {
         std::shared_ptr<Texture> texture;
+        // The padded copy; nullptr = draw from texture.
+        std::shared_ptr<Texture> padded;
         std::map<Vec2i, Tile> tiles;
     };
+
+    std::shared_ptr<Texture> _pad(const Texture& atlas) const;
 
     Vec2i _tile_size;
     int _next_id = 0;

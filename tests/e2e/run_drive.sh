@@ -9,7 +9,8 @@
 # device (a fresh per-user folder); "-" runs without a server. A script's lines
 # "# requires PATH" name files of the source tree that its road needs: while one is missing
 # the run is skipped (exit 77), as it is when the server is not built or no GL context can be
-# made. Lines "# server-option ARG" add ARG to the server's command line (--gm, for one). A failing step's screenshot is left in the working directory as
+# made. Lines "# server-option ARG" add ARG to the server's command line (--gm, for one), and
+# lines "# server-args ARGS" add each of their words (a crowd, say). A failing step's screenshot is left in the working directory as
 # SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
 # and reports what it awaited and what was on screen. With --same-user every script after the
 # first plays as a later start on the same device (one per-user folder for all); --lang plays
@@ -80,7 +81,15 @@ if [ "$SERVER" != "-" ]; then
     echo "skipped: the stand-in server is not built"
     exit $SKIP
   fi
+  server_args=()
+  for script in "$@"; do
+    while read -r line; do
+      read -r -a words <<<"$line"
+      server_args+=("${words[@]}")
+    done < <(sed -n 's/^# server-args \(.*\)$/\1/p' "$script")
+  done
   "$SERVER" --port 0 --replies "$ROOT/tools/standin_server/replies" ${server_options[@]+"${server_options[@]}"} \
+    ${server_args[@]+"${server_args[@]}"} \
     >"$TMP/server.log" 2>&1 &
   SERVER_PID=$!
   port=""

@@ -41,6 +41,8 @@ struct LocalWorld::State {
     LocalZoneObjects objects;
     LocalCity city;
     std::shared_ptr<LocalFights> fights = LocalFights::make(PROTOCOL_PATH);
+    // A crowd around the city's start, to watch and measure the client in a busy zone.
+    std::shared_ptr<StandinCrowd> crowd;
 };
 
 namespace {
@@ -86,6 +88,11 @@ LocalWorld::LocalWorld() : _state(std::make_shared<State>()) {
     }
 }
 
+void LocalWorld::set_crowd(std::shared_ptr<StandinCrowd> crowd) {
+    std::lock_guard<std::mutex> lock(_state->m);
+    _state->crowd = std::move(crowd);
+}
+
 void LocalWorld::install(StandinServer& server) {
     // One match per zone of the world table (the first zone always), each with the ground of
     // its map when the data root has one.
@@ -111,6 +118,7 @@ void LocalWorld::install(StandinServer& server) {
         }
         _zone_match_id = _state->rooms.at(ZONE_ID).match_id();
     }
+    if (auto crowd = _state->crowd) crowd->walk(server, _zone_match_id, _state->moved_op);
     // The zone match takes everyone.
     auto state = _state;
     server.on_join([state, &server](const StandinServer::JoinRequest& join) {
@@ -156,6 +164,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     bool city = false;
     Json players;
     std::vector<std::string> others;
+    std::shared_ptr<StandinCrowd> crowd;
     const auto character = state.characters.character(join.who.user_id);
     {
         std::lock_guard<std::mutex> lock(state.m);
@@ -183,6 +192,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
         others = room->others(join.who.session_id);
         welcome_op = state.welcome_op;
         joined_op = state.joined_op;
+        if (city) crowd = state.crowd;
     }
     Json body = Json::object();
     body["players"] = std::move(players);
@@ -195,6 +205,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     body["creatures"] = std::move(creatures);
     body["depleted"] = city ? LocalCity::depleted() : Json::array();
     body["step_ticks"] = 3;
+    if (crowd) crowd->add_to_welcome(body);
     if (city) state.objects.welcome(server, join.match_id, join.who.user_id);
     server.push_match_data(join.match_id, welcome_op, JsonIo::dump(body), std::nullopt,
                            join.who.user_id);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/standin/standin_characters.h"
+#include "tools/standin_server/standin_crowd.h"
 #include "tests/standin/standin_server.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/local_city.h"
@@ -28,6 +29,8 @@ class LocalWorld {
 
     LocalWorld();
 
+    // A crowd that every "WELCOME" shows and that walks in the zone match once installed.
+    void set_crowd(std::shared_ptr<StandinCrowd> crowd);
     // Registers the handlers and the zone match on server.
     void install(StandinServer& server);
     // The match of the first zone (ZONE_ID); match_of("zone") that of any zone, "" for none.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "tests/standin/standin_server.h"
@@ -19,6 +20,8 @@ void usage(const char* argv0) {
         "                        (default tools/standin_server/replies)\n"
         "  --access-lifetime S   access token lifetime in seconds (default 3600)\n"
         "  --refresh-lifetime S  refresh token lifetime in seconds (default 86400)\n"
+        "  --crowd P,C           P players and C creatures walking around the start cell\n"
+        "                        (a busy zone, to watch and measure the client)\n"
         "  --log                 print one line per HTTP request\n"
         "  --gm                  every account is a game master\n"
         "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
@@ -33,6 +36,20 @@ bool number(const char* text, long min, long max, long& out) {
     out = v;
     return true;
 }
+// "P,C": players and creatures, each within the crowd's bounds.
+bool crowd_of(const char* text, StandinCrowd::Options& out) {
+    const char* comma = std::strchr(text, ',');
+    if (!comma) return false;
+    long players = 0, creatures = 0;
+    const std::string first(text, comma);
+    if (!number(first.c_str(), 0, StandinCrowd::MAX_PLAYERS, players) ||
+        !number(comma + 1, 0, StandinCrowd::MAX_CREATURES, creatures)) {
+        return false;
+    }
+    out.players = static_cast<int>(players);
+    out.creatures = static_cast<int>(creatures);
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +59,7 @@ int main(int argc, char** argv) {
     options.refresh_lifetime_s = 86400;
     std::filesystem::path replies = "tools/standin_server/replies";
     bool game_master = false;
+    StandinCrowd::Options crowd;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -62,6 +80,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--refresh-lifetime" && has_value &&
                    number(argv[i + 1], 1, 1L << 30, v)) {
             options.refresh_lifetime_s = v;
+            ++i;
+        } else if (arg == "--crowd" && has_value && crowd_of(argv[i + 1], crowd)) {
             ++i;
         } else if (arg == "--log") {
             options.log_requests = true;
@@ -85,6 +105,14 @@ int main(int argc, char** argv) {
     try {
         StandinServer server(options);
         LocalWorld world;
+        std::shared_ptr<StandinCrowd> walkers;
+        if (crowd.players + crowd.creatures > 0) {
+            crowd.centre_x = LocalWorld::START_X;
+            crowd.centre_y = LocalWorld::START_Y;
+            walkers = std::make_shared<StandinCrowd>(crowd);
+            world.set_crowd(walkers);
+            std::printf("crowd: %d players, %d creatures\n", crowd.players, crowd.creatures);
+        }
         world.install(server);
         world.city().start_door_walker();
         world.maps().set_game_master(game_master);
@@ -102,6 +130,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         std::printf("stopping (signal %d)\n", sig);
+        if (walkers) walkers->stop();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "standin-server: %s\n", e.what());
         return 1;

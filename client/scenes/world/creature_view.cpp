@@ -84,6 +84,10 @@ Vec2 facing_vector(const std::string& d) {
     return {0.0f, 1.0f};
 }
 
+// Sides of the drawn bodies and of their eyes.
+constexpr int BODY_SIDES = 16;
+constexpr int EYE_SIDES = 6;
+
 float radius_for(const std::string& tier) {
     if (tier == "2") return 8.5f;
     if (tier == "3") return 9.5f;
@@ -498,17 +502,20 @@ void CreatureView::draw() {
     const float lift = flying ? -7.0f : 0.0f;
     const Color body = Color::from_hex(jstr(_def, "color", "#888888"), Color::from_hex("888888"));
     const float sr = flying ? 0.7f * r : r;
-    draw_ellipse(Vec2(0.0f, r * 0.6f), Vec2(sr, sr * 0.45f), Color(0, 0, 0, 0.35f));
+    // A body is a few pixels across: 16 sides look round at any zoom the world uses, and a
+    // crowd of a thousand costs the driver a third of the vertices that 32 would.
+    draw_ellipse(Vec2(0.0f, r * 0.6f), Vec2(sr, sr * 0.45f), Color(0, 0, 0, 0.35f), true, 0.0f,
+                 BODY_SIDES);
     const Vec2 c(0.0f, lift);
-    draw_ellipse(c, Vec2(r + 1.0f, (r + 1.0f) * 0.8f), OUTLINE);
-    draw_ellipse(c, Vec2(r, r * 0.8f), body);
+    draw_ellipse(c, Vec2(r + 1.0f, (r + 1.0f) * 0.8f), OUTLINE, true, 0.0f, BODY_SIDES);
+    draw_ellipse(c, Vec2(r, r * 0.8f), body, true, 0.0f, BODY_SIDES);
     const Vec2 a = facing_vector(_facing());
     const Vec2 side = Vec2(-a.y, a.x) * (r * 0.35f);
     const Color eye =
         jstr(_def, "behavior") == "agressivo" ? Color::from_rgba8(0xd0, 0x40, 0x40) : OUTLINE;
     const Vec2 e = c + a * (r * 0.45f);
-    draw_circle(e + side, 1.3f, eye);
-    draw_circle(e - side, 1.3f, eye);
+    draw_circle(e + side, 1.3f, eye, true, 0.0f, EYE_SIDES);
+    draw_circle(e - side, 1.3f, eye, true, 0.0f, EYE_SIDES);
 }
 
 // ---- Corpse ---------------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 // pixels. Skipped when no GL 3.3 context can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/gl_renderer.h"
@@ -223,4 +225,98 @@ TEST_F(Screenshot, EveryGameProgramCompiles) {
     Log::set_sink(old);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     EXPECT_GE(_renderer->stats().draw_calls, 9);
+}
+
+TEST_F(Screenshot, FlatTileAreaShowsNoSeamsAtAnyScale) {
+    // A 3 x 3 atlas whose middle tile is flat green and whose neighbours are loud colours: a
+    // sample that strays over a tile's edge shows as a coloured hairline in the green area.
+    const Color green(0.2f, 0.6f, 0.3f, 1);
+    const Color loud[] = {Color(1, 0, 1, 1), Color(0, 0, 1, 1),   Color(1, 1, 0, 1),
+                          Color(1, 0, 0, 1), Color(0, 1, 1, 1),   Color(1, 1, 1, 1),
+                          Color(0, 0, 0, 1), Color(1, 0.5f, 0, 1)};
+    Image img(96, 96);
+    int k = 0;
+    for (int ty = 0; ty < 3; ++ty) {
+        for (int tx = 0; tx < 3; ++tx) {
+            Image tile(32, 32);
+            tile.fill(tx == 1 && ty == 1 ? green : loud[k++]);
+            img.blit(tile, {0, 0, 32, 32}, {tx * 32, ty * 32});
+        }
+    }
+    auto ts = std::make_shared<TileSet>();
+    int src = ts->add_source(Texture::create(img));
+    ts->ensure_tile(src, {1, 1}, TileSet::ALT_FLIP_H);
+
+    struct Case {
+        float scale;
+        TextureFilter filter;
+        Vec2 offset;
+    };
+    const Case cases[] = {
+        {2.0f, TextureFilter::NEAREST, {0, 0}},
+        {2.0f, TextureFilter::NEAREST, {0.37f, 0.61f}},
+        {2.0f, TextureFilter::LINEAR, {0.25f, 0.75f}},
+        {1.73f, TextureFilter::NEAREST, {0.13f, 0.41f}},
+        {1.73f, TextureFilter::LINEAR, {0, 0}},
+        {1.73f, TextureFilter::LINEAR, {0.5f, 0.29f}},
+        {3.0f, TextureFilter::LINEAR, {-0.4f, 0.2f}},
+    };
+    for (const Case& c : cases) {
+        Node root;
+        auto* layer = root.add<TileLayer>(ts);
+        layer->set_texture_filter(c.filter);
+        layer->set_position(c.offset);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                layer->set_cell({x, y}, src, {1, 1}, (x + y) % 2 ? TileSet::ALT_FLIP_H : 0);
+        FrameInfo f;
+        f.physical_size = {320, 180};
+        f.scale = c.scale;
+        f.clear_color = Color(0, 0, 0, 1);
+        Image shot = _gl.shoot(&root, f);
+        // Every physical pixel well inside the area (its outer rim aside) must be the flat tile.
+        int x1 = std::min(320, static_cast<int>((c.offset.x + 6 * 32) * c.scale)) - 2;
+        int y1 = std::min(180, static_cast<int>((c.offset.y + 4 * 32) * c.scale)) - 2;
+        int stray = 0;
+        Vec2i first{-1, -1};
+        for (int y = 2; y < y1; ++y) {
+            for (int x = 2; x < x1; ++x) {
+                if (!near(shot.get_pixel(x, y), green, 0.02f)) {
+                    if (stray++ == 0) first = {x, y};
+                }
+            }
+        }
+        EXPECT_EQ(stray, 0) << "scale " << c.scale << " filter "
+                            << (c.filter == TextureFilter::NEAREST ? "nearest" : "linear")
+                            << " offset " << c.offset.x << "," << c.offset.y << ": first at "
+                            << first.x << "," << first.y;
+        if (stray) GlTestContext::keep(shot, "tile_seams.png");
+    }
+}
+
+TEST_F(Screenshot, ArtArrivingWhileFramesAreQueuedIsDrawnFromAFreshTexture) {
+    // Frames go on while new pictures land on the atlas page the queued frames still read:
+    // each new picture shows, and so does every older one after its page moved.
+    auto square = [](Color c) {
+        Image img(10, 10);
+        img.fill(c);
+        return Texture::create(img);
+    };
+    const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1),
+                             Color(1, 1, 0, 1), Color(0, 1, 1, 1)};
+    Node root;
+    std::vector<std::shared_ptr<Texture>> kept;
+    const uint64_t fresh_before = _renderer->fresh_texture_uploads();
+    for (int f = 0; f < 5; ++f) {
+        kept.push_back(square(colours[f]));
+        auto* s = root.add<Sprite>(kept.back());
+        s->set_centered(false);
+        s->set_position({20.0f * f, 0});
+        Image shot = shoot(&root);
+        for (int k = 0; k <= f; ++k) {
+            EXPECT_TRUE(near(shot.get_pixel(20 * k + 5, 5), colours[k]))
+                << "frame " << f << ", picture " << k;
+        }
+    }
+    EXPECT_GE(_renderer->fresh_texture_uploads() - fresh_before, 1u);
 }
