@@ -6,6 +6,7 @@
 
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
+#include "tools/standin_server/standin_combat.h"
 
 struct LocalWorld::State {
     mutable std::mutex m;
@@ -23,6 +24,9 @@ struct LocalWorld::State {
         int64_t y = 0;
     };
     std::map<std::string, Walker> walkers;
+    // The scripted fight of local runs; tests leave it off and see an empty zone.
+    bool fight = false;
+    StandinCombat combat;
 };
 
 namespace {
@@ -88,6 +92,15 @@ void LocalWorld::install(StandinServer& server) {
     // Each account's characters, the names they reserve and take, and the cities of the entry
     // screens.
     _state->characters.install(server);
+    if (_state->fight) _state->combat.install(server, _zone_match_id);
+}
+
+void LocalWorld::stage_fight() {
+    _state->fight = true;
+}
+
+LocalWorld::~LocalWorld() {
+    _state->combat.stop();
 }
 
 std::optional<std::string> LocalWorld::welcome(StandinServer& server,
@@ -114,7 +127,8 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     }
     Json body = Json::object();
     body["players"] = Json::array({me});
-    body["creatures"] = Json::array();
+    body["creatures"] = state.fight ? StandinCombat::creatures_at(START_X, START_Y) : Json::array();
+    if (state.fight) state.combat.target(jint(me, "i"));
     body["depleted"] = Json::array();
     body["step_ticks"] = 3;
     server.push_match_data(join.match_id, op, JsonIo::dump(body), std::nullopt, join.who.user_id);

@@ -23,7 +23,14 @@ class LocalWorld {
     static constexpr int LONGEST_NAME = StandinCharacters::LONGEST_NAME;
 
     LocalWorld();
+    // Stops the scripted fight before the server goes.
+    ~LocalWorld();
+    LocalWorld(const LocalWorld&) = delete;
+    LocalWorld& operator=(const LocalWorld&) = delete;
 
+    // Stages a fight on the next install: scripted creatures strike welcomed players, and the
+    // bag holds weapons and grenades (local runs; tests keep the zone empty).
+    void stage_fight();
     // Registers the handlers and the zone match on server.
     void install(StandinServer& server);
     const std::string& zone_match_id() const { return _zone_match_id; }

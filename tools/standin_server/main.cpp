@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     try {
         StandinServer server(options);
         LocalWorld world;
+        world.stage_fight();
         world.install(server);
         const size_t canned = server.load_replies(replies);
         std::printf("canned replies: %zu from %s\n", canned, replies.string().c_str());
