@@ -10,6 +10,8 @@
 #include "client/core/ui_scroll_host.h"
 #include "client/scenes/screens.h"
 #include "client/scripts/combat_fx.h"
+#include "client/scripts/creature_fx.h"
+#include "client/scripts/projectile_fx.h"
 #include "client/ui/ui_kit.h"
 #include "engine/app/application.h"
 #include "engine/host/host.h"
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
     Screens::install();
     // The actor views strike, shoot and flinch through these effects.
     CombatFx::install_hooks();
+    ProjectileFx::install_hooks();
+    CreatureFx::install_hooks();
 
     Application app;
     app.set_fit_rule([](Vec2i physical) { return ScreenFit::instance().scale_for(physical); });

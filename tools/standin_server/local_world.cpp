@@ -8,8 +8,7 @@
 
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
-#include "tools/standin_server/local_zone_objects.h"
-#include "tools/standin_server/zone_room.h"
+#include "tools/standin_server/standin_combat.h"
 
 struct LocalWorld::State {
     mutable std::mutex m;
@@ -43,6 +42,9 @@ struct LocalWorld::State {
     std::shared_ptr<LocalFights> fights = LocalFights::make(PROTOCOL_PATH);
     // A crowd around the city's start, to watch and measure the client in a busy zone.
     std::shared_ptr<StandinCrowd> crowd;
+    // Staged attackers of local runs (`--fight`); tests leave them off.
+    bool fight = false;
+    StandinCombat combat;
 };
 
 namespace {
@@ -150,6 +152,15 @@ void LocalWorld::install(StandinServer& server) {
     _state->city.install(server, _zone_match_id);
     _maps.install(server,
                   [state](const std::string& user) { return state->characters.character(user); });
+    if (_state->fight) _state->combat.install(server, _zone_match_id);
+}
+
+void LocalWorld::stage_fight() {
+    _state->fight = true;
+}
+
+LocalWorld::~LocalWorld() {
+    _state->combat.stop();
 }
 
 std::optional<std::string> LocalWorld::welcome(StandinServer& server,
@@ -198,9 +209,15 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     body["players"] = std::move(players);
     Json creatures = Json::array();
     if (city) {
-        // The city's walker and the creatures that fight share the zone's one list.
+        // The city's walker, the creatures that fight back and the staged attackers share the
+        // zone's one list.
         creatures = state.city.creatures();
         for (const Json& creature : state.fights->creatures()) creatures.push_back(creature);
+        if (state.fight) {
+            for (const Json& creature : StandinCombat::creatures_at(START_X, START_Y))
+                creatures.push_back(creature);
+            state.combat.target(jint(me, "i"));
+        }
     }
     body["creatures"] = std::move(creatures);
     body["depleted"] = city ? LocalCity::depleted() : Json::array();

@@ -28,9 +28,16 @@ class LocalWorld {
     static constexpr int LONGEST_NAME = StandinCharacters::LONGEST_NAME;
 
     LocalWorld();
+    // Stops the scripted fight before the server goes.
+    ~LocalWorld();
+    LocalWorld(const LocalWorld&) = delete;
+    LocalWorld& operator=(const LocalWorld&) = delete;
 
     // A crowd that every "WELCOME" shows and that walks in the zone match once installed.
     void set_crowd(std::shared_ptr<StandinCrowd> crowd);
+    // Stages a fight on the next install: scripted creatures strike welcomed players, and the
+    // bag holds weapons and grenades (local runs; tests keep the zone empty).
+    void stage_fight();
     // Registers the handlers and the zone match on server.
     void install(StandinServer& server);
     // The match of the first zone (ZONE_ID); match_of("zone") that of any zone, "" for none.

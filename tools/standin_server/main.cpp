@@ -24,6 +24,8 @@ void usage(const char* argv0) {
         "                        (a busy zone, to watch and measure the client)\n"
         "  --log                 print one line per HTTP request\n"
         "  --gm                  every account is a game master\n"
+        "  --fight               staged creatures in the city strike the player in turn, and the\n"
+        "                        bag holds weapons and grenades\n"
         "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
         "  --help                this text\n",
         argv0);
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     options.refresh_lifetime_s = 86400;
     std::filesystem::path replies = "tools/standin_server/replies";
     bool game_master = false;
+    bool fight = false;
     StandinCrowd::Options crowd;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
             options.log_requests = true;
         } else if (arg == "--gm") {
             game_master = true;
+        } else if (arg == "--fight") {
+            fight = true;
         } else {
             std::fprintf(stderr, "standin-server: bad argument '%s'\n", arg.c_str());
             usage(argv[0]);
@@ -113,6 +118,7 @@ int main(int argc, char** argv) {
             world.set_crowd(walkers);
             std::printf("crowd: %d players, %d creatures\n", crowd.players, crowd.creatures);
         }
+        if (fight) world.stage_fight();
         world.install(server);
         world.city().start_door_walker();
         world.maps().set_game_master(game_master);
