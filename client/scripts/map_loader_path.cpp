@@ -1,16 +1,31 @@
 // Routes and movement questions on a loaded zone map.
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <cstdlib>
 #include <limits>
-#include <queue>
 
 #include "client/scripts/map_loader.h"
 #include "client/scripts/path_grid.h"
 #include "engine/io/vfs.h"
 
+namespace {
+struct OpenEntry {
+    int32_t f;
+    int32_t g;
+    int32_t index;
+    // The heap's top is the lowest estimate; among equal ones the farthest along, which keeps
+    // the search going straight on open ground (where every cell between the ends ties).
+    bool operator<(const OpenEntry& o) const {
+        if (f != o.f) return f > o.f;
+        return g < o.g;
+    }
+};
+}  // namespace
+
 // Per-cell bookkeeping of the search: a cell's entries count only when its stamp is the
 // current search's, so nothing is cleared between searches.
 struct PathGrid::Scratch {
+    std::vector<OpenEntry> open;  // the search's heap, kept for its capacity
     std::vector<uint32_t> stamp;
     std::vector<int32_t> cost;
     std::vector<int32_t> parent;
@@ -64,40 +79,38 @@ std::shared_ptr<PathGrid> build_grid(const ZoneMap& map, bool safe) {
     return grid;
 }
 
-struct OpenEntry {
-    double f;
-    int32_t g;
-    int32_t index;
-    // The heap's top is the lowest estimate; among equal ones the farthest along, which keeps
-    // the search going straight on open ground.
-    bool operator<(const OpenEntry& o) const {
-        if (f != o.f) return f > o.f;
-        return g < o.g;
-    }
-};
-
-std::vector<Vec2i> search(PathGrid& grid, Vec2i from, Vec2i to) {
+// A* over four-neighbour steps of cost one. The estimate is the Manhattan distance: on such a
+// grid it never overestimates and never drops by more than a step, so every route found has
+// the fewest steps, and it ties whole areas that a straight-line estimate would flood.
+std::vector<Vec2i> search(PathGrid& grid, Vec2i from, Vec2i to, const std::vector<Vec2i>& avoid) {
     if (!grid.inside(from) || !grid.inside(to)) return {};
+    // A target in another open region would be searched for over all of this one.
+    if (!grid.may_reach(from, to)) return {};
     const int w = grid.width();
     const size_t cells = size_t(w) * size_t(grid.height());
     if (!grid.scratch) grid.scratch = std::make_shared<PathGrid::Scratch>();
     auto& s = *grid.scratch;
     s.begin(cells);
     auto index = [w](Vec2i c) { return size_t(c.y) * size_t(w) + size_t(c.x); };
-    auto estimate = [to](Vec2i c) {
-        const double dx = c.x - to.x, dy = c.y - to.y;
-        return std::sqrt(dx * dx + dy * dy);
-    };
-    std::priority_queue<OpenEntry> open;
+    auto estimate = [to](Vec2i c) { return int32_t(std::abs(c.x - to.x) + std::abs(c.y - to.y)); };
+    // Cells to keep off count as already settled: the search never enters them.
+    for (const Vec2i c : avoid) {
+        if (c == from || c == to || !grid.inside(c)) continue;
+        s.touch(index(c));
+        s.closed[index(c)] = 1;
+    }
+    std::vector<OpenEntry>& open = s.open;
+    open.clear();
     const size_t start = index(from), goal = index(to);
     s.touch(start);
     s.cost[start] = 0;
-    open.push({estimate(from), 0, int32_t(start)});
+    open.push_back({estimate(from), 0, int32_t(start)});
     static constexpr std::array<Vec2i, 4> STEPS{{{0, -1}, {1, 0}, {0, 1}, {-1, 0}}};
     bool found = false;
     while (!open.empty()) {
-        const OpenEntry top = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end());
+        const OpenEntry top = open.back();
+        open.pop_back();
         const size_t i = size_t(top.index);
         if (s.closed[i]) continue;
         s.closed[i] = 1;
@@ -112,11 +125,12 @@ std::vector<Vec2i> search(PathGrid& grid, Vec2i from, Vec2i to) {
             const size_t ni = index(n);
             s.touch(ni);
             if (s.closed[ni]) continue;
-            const int32_t g = s.cost[i] + 1;
+            const int32_t g = top.g + 1;
             if (g >= s.cost[ni]) continue;
             s.cost[ni] = g;
             s.parent[ni] = int32_t(i);
-            open.push({g + estimate(n), g, int32_t(ni)});
+            open.push_back({g + estimate(n), g, int32_t(ni)});
+            std::push_heap(open.begin(), open.end());
         }
     }
     std::vector<Vec2i> route;
@@ -151,18 +165,7 @@ std::vector<Vec2i> MapLoader::find_path(ZoneMap& map, Vec2i from, Vec2i to, bool
     auto& slot = safe ? map.astar_safe : map.astar;
     if (!slot || slot->width() != map.width || slot->height() != map.height)
         slot = build_grid(map, safe);
-    PathGrid& grid = *slot;
-
-    std::vector<Vec2i> marked;
-    for (const Vec2i c : avoid) {
-        if (c == from || c == to || !grid.inside(c) || grid.solid(c)) continue;
-        grid.set_solid(c, true);
-        marked.push_back(c);
-    }
-    std::vector<Vec2i> route = search(grid, from, to);
-    for (const Vec2i c : marked)
-        grid.set_solid(c, false);
-    return route;
+    return search(*slot, from, to, avoid);
 }
 
 bool MapLoader::map_exists(const std::string& zone_id) {

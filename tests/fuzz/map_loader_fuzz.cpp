@@ -3,7 +3,8 @@
 // inside the grid. The tilesets come from the data root (the sample tileset of the tree).
 // fuzz-link: engine_scene engine_render engine_host engine_io engine_core
 // fuzz-source: client/scripts/map_loader.cpp client/scripts/map_loader_tiles.cpp
-// fuzz-source: client/scripts/map_loader_path.cpp client/scripts/zone_map.cpp
+// fuzz-source: client/scripts/map_loader_path.cpp client/scripts/path_grid.cpp
+// fuzz-source: client/scripts/zone_map.cpp
 // fuzz-source: client/scripts/scene_fx.cpp
 // fuzz-source: client/core/game_data.cpp client/core/lang.cpp client/core/event_bus.cpp
 // fuzz-source: client/core/server_pattern.cpp client/core/text_format.cpp
