@@ -8,51 +8,44 @@
 #include "client/scripts/path_grid.h"
 #include "engine/io/vfs.h"
 
-namespace {
-struct OpenEntry {
-    int32_t f;
-    int32_t g;
-    int32_t index;
-    // The heap's top is the lowest estimate; among equal ones the farthest along, which keeps
-    // the search going straight on open ground (where every cell between the ends ties).
-    bool operator<(const OpenEntry& o) const {
-        if (f != o.f) return f > o.f;
-        return g < o.g;
-    }
-};
-}  // namespace
-
-// Per-cell bookkeeping of the search: a cell's entries count only when its stamp is the
-// current search's, so nothing is cleared between searches.
+// Per-cell bookkeeping of the search, one record per cell so that a step touches one place: a
+// cell's entries count only when its stamp is the current search's, so nothing is cleared
+// between searches.
 struct PathGrid::Scratch {
-    std::vector<OpenEntry> open;  // the search's heap, kept for its capacity
-    std::vector<uint32_t> stamp;
-    std::vector<int32_t> cost;
-    std::vector<int32_t> parent;
-    std::vector<uint8_t> closed;
+    struct Cell {
+        uint32_t stamp = 0;
+        int32_t cost = 0;
+        int32_t parent = -1;
+        uint32_t closed = 0;
+    };
+    std::vector<Cell> cells;
+    // The open cells by estimate, less the first estimate: every estimate of a search is at
+    // least the first and grows in steps of two, and each bucket is a stack, so that among
+    // equal estimates the cell found last (the farthest along) goes first.
+    std::vector<std::vector<int32_t>> buckets;
     uint32_t current = 0;
 
-    void begin(size_t cells) {
-        if (stamp.size() != cells) {
-            stamp.assign(cells, 0);
-            cost.assign(cells, 0);
-            parent.assign(cells, -1);
-            closed.assign(cells, 0);
+    void begin(size_t count) {
+        if (cells.size() != count) {
+            cells.assign(count, Cell{});
             current = 0;
         }
         if (++current == 0) {  // the stamps wrapped: start over
-            std::fill(stamp.begin(), stamp.end(), 0);
+            for (Cell& c : cells)
+                c.stamp = 0;
             current = 1;
         }
+        for (auto& b : buckets)
+            b.clear();
     }
-    bool seen(size_t i) const { return stamp[i] == current; }
-    void touch(size_t i) {
-        if (stamp[i] != current) {
-            stamp[i] = current;
-            cost[i] = std::numeric_limits<int32_t>::max();
-            parent[i] = -1;
-            closed[i] = 0;
-        }
+    Cell& touch(size_t i) {
+        Cell& c = cells[i];
+        if (c.stamp != current) c = Cell{current, std::numeric_limits<int32_t>::max(), -1, 0};
+        return c;
+    }
+    void push(size_t bucket, int32_t index) {
+        if (buckets.size() <= bucket) buckets.resize(bucket + 1);
+        buckets[bucket].push_back(index);
     }
 };
 
@@ -96,46 +89,43 @@ std::vector<Vec2i> search(PathGrid& grid, Vec2i from, Vec2i to, const std::vecto
     // Cells to keep off count as already settled: the search never enters them.
     for (const Vec2i c : avoid) {
         if (c == from || c == to || !grid.inside(c)) continue;
-        s.touch(index(c));
-        s.closed[index(c)] = 1;
+        s.touch(index(c)).closed = 1;
     }
-    std::vector<OpenEntry>& open = s.open;
-    open.clear();
     const size_t start = index(from), goal = index(to);
-    s.touch(start);
-    s.cost[start] = 0;
-    open.push_back({estimate(from), 0, int32_t(start)});
+    const int32_t first = estimate(from);
+    s.touch(start).cost = 0;
+    s.push(0, int32_t(start));
     static constexpr std::array<Vec2i, 4> STEPS{{{0, -1}, {1, 0}, {0, 1}, {-1, 0}}};
     bool found = false;
-    while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end());
-        const OpenEntry top = open.back();
-        open.pop_back();
-        const size_t i = size_t(top.index);
-        if (s.closed[i]) continue;
-        s.closed[i] = 1;
-        if (i == goal) {
-            found = true;
-            break;
-        }
-        const Vec2i c{int(i % size_t(w)), int(i / size_t(w))};
-        for (const Vec2i d : STEPS) {
-            const Vec2i n = c + d;
-            if (grid.solid(n)) continue;
-            const size_t ni = index(n);
-            s.touch(ni);
-            if (s.closed[ni]) continue;
-            const int32_t g = top.g + 1;
-            if (g >= s.cost[ni]) continue;
-            s.cost[ni] = g;
-            s.parent[ni] = int32_t(i);
-            open.push_back({g + estimate(n), g, int32_t(ni)});
-            std::push_heap(open.begin(), open.end());
+    for (size_t bucket = 0; bucket < s.buckets.size() && !found; ++bucket) {
+        // Pushes during the loop may grow the bucket list: index it afresh each time.
+        while (!s.buckets[bucket].empty()) {
+            const size_t i = size_t(s.buckets[bucket].back());
+            s.buckets[bucket].pop_back();
+            PathGrid::Scratch::Cell& cell = s.cells[i];
+            if (cell.closed) continue;
+            cell.closed = 1;
+            if (i == goal) {
+                found = true;
+                break;
+            }
+            const int32_t g = cell.cost + 1;
+            const Vec2i c{int(i % size_t(w)), int(i / size_t(w))};
+            for (const Vec2i d : STEPS) {
+                const Vec2i n = c + d;
+                if (grid.solid(n)) continue;
+                const size_t ni = index(n);
+                PathGrid::Scratch::Cell& next = s.touch(ni);
+                if (next.closed || g >= next.cost) continue;
+                next.cost = g;
+                next.parent = int32_t(i);
+                s.push(size_t(g + estimate(n) - first), int32_t(ni));
+            }
         }
     }
     std::vector<Vec2i> route;
     if (found) {
-        for (size_t i = goal; i != start; i = size_t(s.parent[i]))
+        for (size_t i = goal; i != start; i = size_t(s.cells[i].parent))
             route.push_back({int(i % size_t(w)), int(i / size_t(w))});
         std::reverse(route.begin(), route.end());
     }
