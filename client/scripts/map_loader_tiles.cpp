@@ -150,6 +150,8 @@ std::optional<Json> MapLoader::_parse_map(std::string_view text) {
     JsonLimits limits;
     limits.max_bytes = MAX_FILE_BYTES;
     limits.max_values = MAX_FILE_BYTES / 2 + 1;
+    // The layers' cells go straight into packed words rather than a value each.
+    limits.packed_key = "data";
     return JsonIo::parse(text, limits);
 }
 

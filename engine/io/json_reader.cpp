@@ -184,7 +184,8 @@ class Reader {
             if (_p == _end || *_p != ':') return fail(Fault::SYNTAX);
             ++_p;
             skip_blanks();
-            // `l` stays valid: deeper values use deeper levels, which exist once made.
+            const bool packable = !_limits.packed_key.empty() && key == _limits.packed_key &&
+                                  _p != _end && *_p == '[';
             Level& here = level(depth);
             const size_t at = find_member(here, key);
             if (at == here.members.size()) {
@@ -193,11 +194,11 @@ class Reader {
                 if (!here.slots.empty()) index_member(here, here.members.size() - 1);
                 key = std::string();
                 Json v;
-                if (!value(v, depth)) return false;
+                if (!(packable ? packed_or_value(v, depth) : value(v, depth))) return false;
                 level(depth).members.back().second = std::move(v);
             } else {
                 Json later;
-                if (!value(later, depth)) return false;
+                if (!(packable ? packed_or_value(later, depth) : value(later, depth))) return false;
                 level(depth).members[at].second = std::move(later);
             }
             skip_blanks();
@@ -221,6 +222,60 @@ class Reader {
         for (auto& [k, v] : done.members)
             members.emplace_back(std::move(k), std::move(v));
         done.members.clear();
+        return true;
+    }
+
+    // An array of whole numbers that fit 32 bits, packed; anything else read as a value.
+    bool packed_or_value(Json& out, int depth) {
+        const char* start = _p;
+        if (depth + 1 > _limits.max_depth) return value(out, depth);
+        ++_p;
+        skip_blanks();
+        Json::binary_t::container_type bytes;
+        size_t count = 0;
+        bool ok = _p != _end && *_p != ']';
+        while (ok) {
+            if (_p == _end || !is_digit(*_p)) {
+                ok = false;
+                break;
+            }
+            uint64_t n = 0;
+            const char* digits = _p;
+            while (_p != _end && is_digit(*_p) && n <= 0xFFFFFFFFu) {
+                n = n * 10 + uint64_t(*_p - '0');
+                ++_p;
+            }
+            // A leading zero, a fraction, an exponent or too large: not for packing.
+            if (n > 0xFFFFFFFFu || (*digits == '0' && _p - digits > 1) ||
+                (_p != _end && (is_digit(*_p) || *_p == '.' || *_p == 'e' || *_p == 'E'))) {
+                ok = false;
+                break;
+            }
+            if (++_values > _limits.max_values) return fail(Fault::TOO_MANY_VALUES);
+            ++count;
+            for (int b = 0; b < 4; ++b)
+                bytes.push_back(uint8_t(n >> (8 * b)));
+            skip_blanks();
+            if (_p != _end && *_p == ',') {
+                ++_p;
+                skip_blanks();
+                continue;
+            }
+            if (_p != _end && *_p == ']') {
+                ++_p;
+                break;
+            }
+            ok = false;
+        }
+        if (!ok) {
+            // Read again as it stands; the numbers counted so far are counted once.
+            _values -= count;
+            _p = start;
+            return value(out, depth);
+        }
+        // The array itself is a value, as when read as one.
+        if (++_values > _limits.max_values) return fail(Fault::TOO_MANY_VALUES);
+        out = Json::binary(std::move(bytes), JsonLimits::PACKED_U32);
         return true;
     }
 

@@ -19,6 +19,12 @@ struct JsonLimits {
     int max_depth = 64;
     size_t max_keys = DEFAULT_MAX_KEYS;
     size_t max_values = DEFAULT_MAX_VALUES;
+    // When set, an array under a key of this name made only of whole numbers from 0 to
+    // 2^32 - 1 is kept as a binary value of subtype PACKED_U32: the numbers as little-endian
+    // 32-bit words, four bytes a number instead of a value each (a map layer's cells). Each
+    // number still counts as a value. Any other array under that key reads as usual.
+    std::string_view packed_key;
+    static constexpr uint64_t PACKED_U32 = 32;
 };
 
 // A strict JSON reader whose time is linear in the text: one pass, no backtracking, and a

@@ -157,3 +157,57 @@ TEST(JsonReader, TheDefaultCapsRefuseAHostileObjectWithOneLogLineAndKeepAFullZon
     EXPECT_EQ(lines.size(), 1u);
     Log::set_sink(old);
 }
+
+TEST(JsonReader, CellArraysUnderThePackedKeyBecomeWordsAndAnythingElseReadsAsUsual) {
+    JsonLimits packed;
+    packed.packed_key = "data";
+    struct Case {
+        const char* text;
+        std::vector<uint32_t> words;  // empty: not packed, read as the strict parser does
+    };
+    const std::vector<Case> cases = {
+        {R"({"data":[0,1, 4294967295 ,2147483649]})", {0, 1, 4294967295u, 2147483649u}},
+        {R"({"a":{"data":[ 7 ]},"b":1})", {7}},
+        {R"({"data":[]})", {}},
+        {R"({"data":[1,-2]})", {}},
+        {R"({"data":[1,2.5]})", {}},
+        {R"({"data":[1,2e3]})", {}},
+        {R"({"data":[1,4294967296]})", {}},
+        {R"({"data":[1,"2"]})", {}},
+        {R"({"data":[1,[2]]})", {}},
+        {R"({"cells":[1,2]})", {}},
+        {R"({"data":[1,01]})", {}},
+        {R"({"data":[1,2,]})", {}},
+        {R"({"data":[1,2)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto ours = JsonReader::read(c.text, packed);
+        const auto theirs = reference(c.text);
+        ASSERT_EQ(ours.has_value(), theirs.has_value());
+        if (!ours) continue;
+        const Json* cells = &(*ours)["data"];
+        if (ours->contains("a")) cells = &(*ours)["a"]["data"];
+        if (c.words.empty()) {
+            EXPECT_EQ(*ours, *theirs);
+            continue;
+        }
+        ASSERT_TRUE(cells->is_binary());
+        EXPECT_EQ(cells->get_binary().subtype(), JsonLimits::PACKED_U32);
+        const auto& bytes = cells->get_binary();
+        ASSERT_EQ(bytes.size(), c.words.size() * 4);
+        for (size_t k = 0; k < c.words.size(); ++k) {
+            const uint32_t w = uint32_t(bytes[4 * k]) | (uint32_t(bytes[4 * k + 1]) << 8) |
+                               (uint32_t(bytes[4 * k + 2]) << 16) |
+                               (uint32_t(bytes[4 * k + 3]) << 24);
+            EXPECT_EQ(w, c.words[k]);
+        }
+    }
+    // Packed numbers count against the value cap like any others.
+    JsonLimits few = packed;
+    few.max_values = 4;
+    JsonReader::Fault fault = JsonReader::Fault::NONE;
+    EXPECT_FALSE(JsonReader::read(R"({"data":[1,2,3,4]})", few, &fault));
+    EXPECT_EQ(fault, JsonReader::Fault::TOO_MANY_VALUES);
+    EXPECT_TRUE(JsonReader::read(R"({"data":[1,2]})", few));
+}
