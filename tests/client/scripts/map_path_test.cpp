@@ -156,7 +156,9 @@ TEST(MapPath, LargeRandomMapsWithAvoidedCellsKeepTheFewestSteps) {
             expect_walkable(*map, a, b, route);
             if (with_avoid) {
                 for (Vec2i c : route) {
-                    if (c != b) EXPECT_EQ(std::count(avoid.begin(), avoid.end(), c), 0);
+                    if (c != b) {
+                        EXPECT_EQ(std::count(avoid.begin(), avoid.end(), c), 0);
+                    }
                 }
             }
         }
