@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    auto doc = JsonIo::parse(input);
+    // Read as the loader reads a map file: layer cells packed where they are plain words.
+    auto doc = MapLoader::_parse_map(input);
     if (!doc) return 0;
     auto map = MapLoader::build_zone("fuzz", *doc);
     if (!doc->is_object()) {
