@@ -49,7 +49,24 @@ void append_utf8(std::string& out, uint32_t cp) {
 class Reader {
   public:
     Reader(std::string_view text, const JsonLimits& limits)
-        : _p(text.data()), _end(text.data() + text.size()), _limits(limits) {}
+        : _p(text.data()),
+          _end(text.data() + text.size()),
+          _limits(limits),
+          _levels(thread_levels()) {}
+    // What a read left in the levels goes (a failed read leaves values); the lists keep their
+    // room for the next read, unless a large object made them large.
+    ~Reader() {
+        for (Level& l : _levels) {
+            l.members.clear();
+            l.items.clear();
+            l.slots.clear();
+            if (l.members.capacity() > KEPT_ROOM) decltype(l.members)().swap(l.members);
+            if (l.items.capacity() > KEPT_ROOM) decltype(l.items)().swap(l.items);
+            if (l.slots.capacity() > 4 * KEPT_ROOM) decltype(l.slots)().swap(l.slots);
+        }
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     bool document(Json& out) {
         // A byte-order mark some editors write before a file's text.
@@ -526,9 +543,15 @@ class Reader {
     const char* _end;
     const JsonLimits& _limits;
     size_t _values = 0;
-    // One per depth reached; a deque would keep references, but the levels are re-fetched
-    // after each nested value instead.
-    std::vector<Level> _levels;
+    // One per depth reached, shared by the reads of a thread so that small documents make no
+    // lists of their own; references are re-fetched after each nested value, as the list of
+    // levels may grow meanwhile.
+    static std::vector<Level>& thread_levels() {
+        thread_local std::vector<Level> levels;
+        return levels;
+    }
+    static constexpr size_t KEPT_ROOM = 1024;
+    std::vector<Level>& _levels;
 };
 
 }  // namespace
