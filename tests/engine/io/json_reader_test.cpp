@@ -148,13 +148,20 @@ TEST(JsonReader, TheDefaultCapsRefuseAHostileObjectWithOneLogLineAndKeepAFullZon
     // Past any refusal another test logged: the lines are one a second.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const std::string hostile = object_of_keys(JsonLimits::DEFAULT_MAX_KEYS + 1);
+    const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < 20; ++k)
         EXPECT_FALSE(JsonIo::parse(hostile).has_value());
-    ASSERT_EQ(lines.size(), 1u);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_LE(lines.size(), size_t(1 + seconds));
     EXPECT_NE(lines[0].find("chaves demais"), std::string::npos);
     // A malformed document is no refusal worth a line.
+    const size_t refusals = lines.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     EXPECT_FALSE(JsonIo::parse("{\"a\":").has_value());
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.size(), refusals);
     Log::set_sink(old);
 }
 
@@ -186,8 +193,8 @@ TEST(JsonReader, CellArraysUnderThePackedKeyBecomeWordsAndAnythingElseReadsAsUsu
         const auto theirs = reference(c.text);
         ASSERT_EQ(ours.has_value(), theirs.has_value());
         if (!ours) continue;
-        const Json* cells = &(*ours)["data"];
-        if (ours->contains("a")) cells = &(*ours)["a"]["data"];
+        const Json* cells = &jget(*ours, "data");
+        if (ours->contains("a")) cells = &jget(jget(*ours, "a"), "data");
         if (c.words.empty()) {
             EXPECT_EQ(*ours, *theirs);
             continue;
