@@ -105,6 +105,8 @@ void run(benchmark::State& state, bool art) {
         benchmark::DoNotOptimize(canvas.layers().size());
     }
     state.counters["creatures"] = CREATURES;
+    if (zone.views.size() != size_t(CREATURES) || canvas.layers().empty())
+        state.SkipWithError("the crowd was not drawn");
 }
 
 void BM_CreatureFrameWithStrips(benchmark::State& state) {

@@ -55,6 +55,9 @@ void BM_AtmosphereFrame(benchmark::State& state) {
     }
     state.counters["spots"] = double(a->light_spots().size());
     state.counters["drops"] = a->rain() ? double(a->rain()->alive_count()) : 0.0;
+    if (a->light_spots().empty()) state.SkipWithError("no lamp was picked at night");
+    if (state.range(1) && (!a->rain() || a->rain()->alive_count() == 0))
+        state.SkipWithError("no rain in the storm");
     Atmosphere::force_time = -1.0;
     Atmosphere::force_weather = "-";
     SceneTree::instance().reset();
@@ -92,6 +95,7 @@ void BM_AmbientFxFrame(benchmark::State& state) {
         alive += p->alive_count();
     state.counters["particles"] = double(alive);
     state.counters["glows"] = double(fx->glows().size());
+    if (alive == 0 || fx->glows().empty()) state.SkipWithError("the dressing stayed empty");
     SceneTree::instance().reset();
     Clock::set_real();
 }

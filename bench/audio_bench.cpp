@@ -29,6 +29,7 @@ void BM_OggDecodeOneSecond(benchmark::State& state) {
         while (!d->at_end())
             frames += d->read(buf.data(), 4096);
     }
+    if (frames == 0) state.SkipWithError("nothing was decoded");
     state.counters["audio_s_per_s"] =
         benchmark::Counter(static_cast<double>(frames) / rate, benchmark::Counter::kIsRate);
 }

@@ -137,8 +137,11 @@ void run(benchmark::State& state, bool art, bool submit) {
         if (submit) canvas.submit(renderer, info);
         benchmark::DoNotOptimize(canvas.layers().size());
     }
-    state.counters["effect_nodes"] = static_cast<double>(fight.actors->child_count() - BODIES);
+    const auto effects = fight.actors->child_count() - BODIES;
+    state.counters["effect_nodes"] = static_cast<double>(effects);
     state.counters["stains"] = static_cast<double>(FxStain::live_count());
+    if (effects <= 0 || FxStain::live_count() == 0 || canvas.layers().empty())
+        state.SkipWithError("the fight drew no effects");
 }
 
 void BM_BusyFightDrawnEffects(benchmark::State& state) {

@@ -3,6 +3,8 @@
 // unpacking (at every zone entry and by the world map), on a 300 x 300 zone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "client/scripts/exploration.h"
@@ -27,6 +29,8 @@ void BM_ExplorationRevealStep(benchmark::State& state) {
         e.reveal({x, SIDE / 2});
         benchmark::DoNotOptimize(e.seen.data());
     }
+    if (std::count(e.seen.begin(), e.seen.end(), 0) == std::ptrdiff_t(e.seen.size()))
+        state.SkipWithError("nothing was revealed");
 }
 BENCHMARK(BM_ExplorationRevealStep);
 

@@ -87,6 +87,8 @@ void BM_MiniMapBuildWindow(benchmark::State& state) {
         benchmark::DoNotOptimize(scene.mini->window_image().data().data());
     }
     state.counters["cells"] = scene.mini->window_cells().x * scene.mini->window_cells().y;
+    if (scene.mini->window_cells().x <= 0 || scene.mini->window_image().data().empty())
+        state.SkipWithError("no window was built");
 }
 BENCHMARK(BM_MiniMapBuildWindow)
     ->Args({124, 84, 0})
@@ -103,6 +105,7 @@ void BM_MiniMapDrawFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(scene.mini->commands().size());
     }
     state.counters["commands"] = double(scene.mini->commands().size());
+    if (scene.mini->commands().empty()) state.SkipWithError("nothing was drawn");
 }
 BENCHMARK(BM_MiniMapDrawFrame)->Arg(0)->Arg(5)->Arg(9)->Unit(benchmark::kMicrosecond);
 

@@ -116,7 +116,11 @@ static void BM_DecodeMatchState(benchmark::State& state) {
     const std::string text = sample_envelope();
     for (auto _ : state) {
         auto env = Envelope::parse(text);
-        auto body = JsonIo::parse_object(env->match_state.data);
+        auto body = env ? JsonIo::parse_object(env->match_state.data) : std::nullopt;
+        if (!body) {
+            state.SkipWithError("the match state was not decoded");
+            break;
+        }
         benchmark::DoNotOptimize(body);
     }
     state.counters["envelope_bytes"] = static_cast<double>(text.size());

@@ -179,6 +179,7 @@ void BM_ZoneFrame(benchmark::State& state) {
     }
     state.counters["draw_calls"] = s.renderer->stats().draw_calls;
     state.counters["vertices"] = static_cast<double>(s.renderer->stats().vertices);
+    if (s.renderer->stats().draw_calls == 0) state.SkipWithError("the frame drew nothing");
 }
 BENCHMARK(BM_ZoneFrame)->Unit(benchmark::kMicrosecond);
 
@@ -198,6 +199,7 @@ void BM_ZoneFrame_BuildOnly(benchmark::State& state) {
         frame.build(&s.root, {W, H});
         benchmark::DoNotOptimize(frame.layers().data());
     }
+    if (frame.layers().empty()) state.SkipWithError("the frame built nothing");
 }
 BENCHMARK(BM_ZoneFrame_BuildOnly)->Unit(benchmark::kMicrosecond);
 
@@ -269,6 +271,7 @@ void BM_Sprites_Ours(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["draw_calls"] = s.renderer->stats().draw_calls;
+    if (s.renderer->stats().draw_calls == 0) state.SkipWithError("no sprite was drawn");
 }
 BENCHMARK(BM_Sprites_Ours)->Unit(benchmark::kMicrosecond);
 

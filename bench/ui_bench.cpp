@@ -94,7 +94,7 @@ struct BagScreen {
 void frame(BagScreen& bag, CanvasFrame& f, benchmark::State& state) {
     UiRoot::instance().update_layout();
     f.build(SceneTree::instance().root(), UiRoot::instance().screen_size());
-    benchmark::DoNotOptimize(f.layers().size());
+    if (f.layers().empty()) state.SkipWithError("the screen drew nothing");
     state.counters["controls"] = bag.controls;
 }
 

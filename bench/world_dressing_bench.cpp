@@ -48,16 +48,17 @@ void BM_FaunaFrame(benchmark::State& state) {
         a.seed = double(i % 100);
         fauna->animals().push_back(a);
     }
+    size_t drawn = 0;
     for (auto _ : state) {
         Clock::advance(16);
         fauna->process(0.016);
-        benchmark::DoNotOptimize(fauna->commands().size());
-        benchmark::DoNotOptimize(fauna->sky()->commands().size());
+        drawn += fauna->commands().size() + fauna->sky()->commands().size();
         // Keep the population steady: animals that wandered off are put back.
         for (Fauna::Animal& a : fauna->animals())
             if (a.pos.distance_to({3200, 3200}) > 400) a.pos = a.home;
     }
     state.counters["animals"] = double(fauna->animals().size());
+    if (drawn == 0) state.SkipWithError("no animal was drawn");
     SceneTree::instance().reset();
     Clock::set_real();
 }
@@ -66,6 +67,7 @@ BENCHMARK(BM_FaunaFrame)->Arg(32)->Arg(256);
 void BM_GroundItemsRefresh(benchmark::State& state) {
     load_sample_data();
     SceneTree::instance().reset();
+    Net::reset();
     Net& net = Net::instance();
     const int n = int(state.range(0));
     Json ground = Json::array();
@@ -78,10 +80,12 @@ void BM_GroundItemsRefresh(benchmark::State& state) {
     net.ground = ground;
     auto* layer = static_cast<GroundItems*>(
         SceneTree::instance().root()->add_child(std::make_unique<GroundItems>()));
+    size_t drawn = 0;
     for (auto _ : state) {
         layer->refresh();
-        benchmark::DoNotOptimize(layer->commands().size());
+        drawn += layer->commands().size();
     }
+    if (drawn == 0) state.SkipWithError("no ground item was drawn");
     state.SetItemsProcessed(int64_t(state.iterations()) * n);
     SceneTree::instance().reset();
     net.ground = Json::array();

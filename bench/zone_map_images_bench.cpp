@@ -62,7 +62,7 @@ void BM_BaseImageCold(benchmark::State& state) {
     Zone z = make_zone();
     for (auto _ : state) {
         ZoneMapPanel::_forget_caches();
-        benchmark::DoNotOptimize(ZoneMapPanel::base_image(*z.map));
+        if (!ZoneMapPanel::base_image(*z.map)) state.SkipWithError("no picture was made");
     }
     ZoneMapPanel::_forget_caches();
 }
@@ -74,7 +74,7 @@ void BM_BaseImageAfterForget(benchmark::State& state) {
     ZoneMapPanel::base_image(*z.map);
     for (auto _ : state) {
         ZoneMapPanel::forget("bench");
-        benchmark::DoNotOptimize(ZoneMapPanel::base_image(*z.map));
+        if (!ZoneMapPanel::base_image(*z.map)) state.SkipWithError("no picture was made");
     }
     ZoneMapPanel::_forget_caches();
 }
@@ -84,7 +84,7 @@ void BM_DetailTextureCold(benchmark::State& state) {
     Zone z = make_zone();
     for (auto _ : state) {
         ZoneMapPanel::_forget_caches();
-        benchmark::DoNotOptimize(ZoneMapPanel::detail_texture(*z.map));
+        if (!ZoneMapPanel::detail_texture(*z.map)) state.SkipWithError("no texture was made");
     }
     ZoneMapPanel::_forget_caches();
 }

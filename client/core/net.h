@@ -316,6 +316,7 @@ class Net {
 
     // net_incoming.cpp
     void _index_opcodes();
+    void _index_players();
     void _on_moved(Json& body);
     void _on_welcome(Json& body);
     void _on_zone_transfer(Json& body);
@@ -364,6 +365,9 @@ class Net {
 
     bool _refreshing = false;
     bool _full_warned = false;  // the zone's actor bound was reported
+    // The players' records by match number, kept with `players` so that a move finds its
+    // player in constant time however full the zone is (a number may repeat: all are moved).
+    std::unordered_multimap<int64_t, Record> _players_by_i;
     // Runs of the refresh and of the two fetches that have ended; a waiter watches its counter.
     uint64_t _refreshes_done = 0;
     bool _refresh_ok = false;

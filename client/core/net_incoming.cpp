@@ -146,11 +146,17 @@ void Net::_apply_move(Json& rec, const Json& move) {
     if (const Json& d = jget(move, "d"); d.is_string()) rec["d"] = d;
 }
 
+void Net::_index_players() {
+    _players_by_i.clear();
+    _players_by_i.reserve(players.size());
+    for (const Record& p : players) {
+        if (p) _players_by_i.emplace(jint(*p, "i", -1), p);
+    }
+}
+
 void Net::_on_moved(Json& body) {
     if (!has_list(body, "moves")) return;
     const Json& moves = body["moves"];
-    // The players' numbers, read once per message rather than once per move.
-    std::vector<int64_t> numbers;
     for (const Json& m : moves) {
         const Json& iv = jget(m, "i");
         if (!iv.is_number()) continue;
@@ -161,14 +167,9 @@ void Net::_on_moved(Json& body) {
             _apply_move(*c->second, m);
             continue;
         }
-        if (numbers.size() != players.size()) {
-            numbers.clear();
-            for (const Record& p : players)
-                numbers.push_back(jint(*p, "i", -1));
-        }
-        for (size_t k = 0; k < numbers.size(); ++k) {
-            if (numbers[k] == i) _apply_move(*players[k], m);
-        }
+        const auto [first, last] = _players_by_i.equal_range(i);
+        for (auto p = first; p != last; ++p)
+            _apply_move(*p->second, m);
     }
     moved.emit(moves);
 }
@@ -185,6 +186,7 @@ void Net::_on_welcome(Json& body) {
         }
         players.push_back(std::make_shared<Json>(std::move(p)));
     }
+    _index_players();
     creatures.clear();
     Json list = take_list(body, "creatures");
     for (Json& c : list) {
@@ -229,6 +231,7 @@ void Net::_on_player_joined(Json& body) {
         return;
     }
     players.push_back(std::make_shared<Json>(std::move(body)));
+    _players_by_i.emplace(jint(*players.back(), "i", -1), players.back());
     players_changed.emit(players);
 }
 
@@ -241,6 +244,7 @@ void Net::_on_player_left(Json& body) {
         if (jstr(*p, "session_id") != sid) kept.push_back(std::move(p));
     }
     players = std::move(kept);
+    _index_players();
     players_changed.emit(players);
 }
 

@@ -65,6 +65,7 @@ void Net::leave_match() {
     match_id.clear();
     _full_warned = false;
     players.clear();
+    _players_by_i.clear();
     creatures.clear();
     depleted.clear();
     corpses = Json::array();

@@ -31,14 +31,33 @@ int64_t bounded(double v, int64_t limit) {
 }
 
 // The raw cell numbers of a layer: what the file gives, as far as it makes sense. Entries that
-// are not numbers in the 32-bit range are taken as empty cells and counted.
+// are not numbers in the 32-bit range are taken as empty cells and counted. The map reader
+// packs the cells as 32-bit words; a document made elsewhere holds them as a list of values.
 struct LayerData {
     const Json& data;
     int width;
     size_t bad = 0;
+    const uint8_t* words = nullptr;
+    size_t count = 0;
+
+    LayerData(const Json& cells, int w) : data(cells), width(w) {
+        if (cells.is_binary() && cells.get_binary().has_subtype() &&
+            cells.get_binary().subtype() == JsonLimits::PACKED_U32) {
+            words = cells.get_binary().data();
+            count = cells.get_binary().size() / 4;
+        } else {
+            count = cells.is_array() ? cells.size() : 0;
+        }
+    }
+    size_t size() const { return count; }
 
     uint32_t raw_at(size_t i) {
-        if (i >= data.size()) return 0;
+        if (i >= count) return 0;
+        if (words) {
+            const uint8_t* w = words + 4 * i;
+            return uint32_t(w[0]) | (uint32_t(w[1]) << 8) | (uint32_t(w[2]) << 16) |
+                   (uint32_t(w[3]) << 24);
+        }
         const Json& v = data[i];
         if (v.is_number_unsigned() || v.is_number_integer()) {
             int64_t n = v.is_number_unsigned()
@@ -222,20 +241,19 @@ std::shared_ptr<ZoneMap> MapLoader::build_zone(const std::string& zone_id, const
         const bool walls = lname == "walls";
         // A width past any real layer places nothing more than this one does.
         const int64_t lw = std::min<int64_t>(jint(layer, "width", w), int64_t(1) << 30);
-        const Json& data = jarr(layer, "data");
-        if (lw != w || int64_t(data.size()) != int64_t(cells)) {
+        LayerData ld(jget(layer, "data"), 0);
+        if (lw != w || int64_t(ld.size()) != int64_t(cells)) {
             Log::warn("MapLoader: camada \"" + lname + "\" de " + zone_id +
                       " não tem o tamanho do mapa (" + std::to_string(lw) + " de largura, " +
-                      std::to_string(data.size()) +
-                      " células); o que fica fora do mapa é ignorado");
+                      std::to_string(ld.size()) + " células); o que fica fora do mapa é ignorado");
         }
         if (lw <= 0 || w == 0 || h == 0) {
             map->put_layer(lname, std::move(tl));
             continue;
         }
-        LayerData ld{data, int(lw)};
+        ld.width = int(lw);
         // Rows past the map's height can hold nothing.
-        const size_t last = std::min(data.size(), size_t(lw) * size_t(h));
+        const size_t last = std::min(ld.size(), size_t(lw) * size_t(h));
         for (size_t i = 0; i < last; ++i) {
             const uint32_t raw = ld.raw_at(i);
             int gid = int(raw & GID_MASK);

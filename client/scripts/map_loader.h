@@ -95,6 +95,9 @@ class MapLoader {
     // A JSON file of the data folder, or of its gzip copy when the plain file is absent; none
     // when neither reads or parses.
     static std::optional<Json> _read_json(std::string_view path);
+    // A map folder's JSON text as a document, within the caps that fit the largest map
+    // accepted (MAX_SIDE square, several layers); none when malformed or past them.
+    static std::optional<Json> _parse_map(std::string_view text);
     // "shared/maps/gz/<rest>.gz" for a path inside MAPS_DIR; "" for any other path.
     static std::string _gz_path(std::string_view path);
     // The first property of that name as text; "" when there is none.

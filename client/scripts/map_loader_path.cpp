@@ -1,43 +1,51 @@
 // Routes and movement questions on a loaded zone map.
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <cstdlib>
 #include <limits>
-#include <queue>
 
 #include "client/scripts/map_loader.h"
 #include "client/scripts/path_grid.h"
 #include "engine/io/vfs.h"
 
-// Per-cell bookkeeping of the search: a cell's entries count only when its stamp is the
-// current search's, so nothing is cleared between searches.
+// Per-cell bookkeeping of the search, one record per cell so that a step touches one place: a
+// cell's entries count only when its stamp is the current search's, so nothing is cleared
+// between searches.
 struct PathGrid::Scratch {
-    std::vector<uint32_t> stamp;
-    std::vector<int32_t> cost;
-    std::vector<int32_t> parent;
-    std::vector<uint8_t> closed;
+    struct Cell {
+        uint32_t stamp = 0;
+        int32_t cost = 0;
+        int32_t parent = -1;
+        uint32_t closed = 0;
+    };
+    std::vector<Cell> cells;
+    // The open cells by estimate, less the first estimate: every estimate of a search is at
+    // least the first and grows in steps of two, and each bucket is a stack, so that among
+    // equal estimates the cell found last (the farthest along) goes first.
+    std::vector<std::vector<int32_t>> buckets;
     uint32_t current = 0;
 
-    void begin(size_t cells) {
-        if (stamp.size() != cells) {
-            stamp.assign(cells, 0);
-            cost.assign(cells, 0);
-            parent.assign(cells, -1);
-            closed.assign(cells, 0);
+    void begin(size_t count) {
+        if (cells.size() != count) {
+            cells.assign(count, Cell{});
             current = 0;
         }
         if (++current == 0) {  // the stamps wrapped: start over
-            std::fill(stamp.begin(), stamp.end(), 0);
+            for (Cell& c : cells)
+                c.stamp = 0;
             current = 1;
         }
+        for (auto& b : buckets)
+            b.clear();
     }
-    bool seen(size_t i) const { return stamp[i] == current; }
-    void touch(size_t i) {
-        if (stamp[i] != current) {
-            stamp[i] = current;
-            cost[i] = std::numeric_limits<int32_t>::max();
-            parent[i] = -1;
-            closed[i] = 0;
-        }
+    Cell& touch(size_t i) {
+        Cell& c = cells[i];
+        if (c.stamp != current) c = Cell{current, std::numeric_limits<int32_t>::max(), -1, 0};
+        return c;
+    }
+    void push(size_t bucket, int32_t index) {
+        if (buckets.size() <= bucket) buckets.resize(bucket + 1);
+        buckets[bucket].push_back(index);
     }
 };
 
@@ -64,64 +72,60 @@ std::shared_ptr<PathGrid> build_grid(const ZoneMap& map, bool safe) {
     return grid;
 }
 
-struct OpenEntry {
-    double f;
-    int32_t g;
-    int32_t index;
-    // The heap's top is the lowest estimate; among equal ones the farthest along, which keeps
-    // the search going straight on open ground.
-    bool operator<(const OpenEntry& o) const {
-        if (f != o.f) return f > o.f;
-        return g < o.g;
-    }
-};
-
-std::vector<Vec2i> search(PathGrid& grid, Vec2i from, Vec2i to) {
+// A* over four-neighbour steps of cost one. The estimate is the Manhattan distance: on such a
+// grid it never overestimates and never drops by more than a step, so every route found has
+// the fewest steps, and it ties whole areas that a straight-line estimate would flood.
+std::vector<Vec2i> search(PathGrid& grid, Vec2i from, Vec2i to, const std::vector<Vec2i>& avoid) {
     if (!grid.inside(from) || !grid.inside(to)) return {};
+    // A target in another open region would be searched for over all of this one.
+    if (!grid.may_reach(from, to)) return {};
     const int w = grid.width();
     const size_t cells = size_t(w) * size_t(grid.height());
     if (!grid.scratch) grid.scratch = std::make_shared<PathGrid::Scratch>();
     auto& s = *grid.scratch;
     s.begin(cells);
     auto index = [w](Vec2i c) { return size_t(c.y) * size_t(w) + size_t(c.x); };
-    auto estimate = [to](Vec2i c) {
-        const double dx = c.x - to.x, dy = c.y - to.y;
-        return std::sqrt(dx * dx + dy * dy);
-    };
-    std::priority_queue<OpenEntry> open;
+    auto estimate = [to](Vec2i c) { return int32_t(std::abs(c.x - to.x) + std::abs(c.y - to.y)); };
+    // Cells to keep off count as already settled: the search never enters them.
+    for (const Vec2i c : avoid) {
+        if (c == from || c == to || !grid.inside(c)) continue;
+        s.touch(index(c)).closed = 1;
+    }
     const size_t start = index(from), goal = index(to);
-    s.touch(start);
-    s.cost[start] = 0;
-    open.push({estimate(from), 0, int32_t(start)});
+    const int32_t first = estimate(from);
+    s.touch(start).cost = 0;
+    s.push(0, int32_t(start));
     static constexpr std::array<Vec2i, 4> STEPS{{{0, -1}, {1, 0}, {0, 1}, {-1, 0}}};
     bool found = false;
-    while (!open.empty()) {
-        const OpenEntry top = open.top();
-        open.pop();
-        const size_t i = size_t(top.index);
-        if (s.closed[i]) continue;
-        s.closed[i] = 1;
-        if (i == goal) {
-            found = true;
-            break;
-        }
-        const Vec2i c{int(i % size_t(w)), int(i / size_t(w))};
-        for (const Vec2i d : STEPS) {
-            const Vec2i n = c + d;
-            if (grid.solid(n)) continue;
-            const size_t ni = index(n);
-            s.touch(ni);
-            if (s.closed[ni]) continue;
-            const int32_t g = s.cost[i] + 1;
-            if (g >= s.cost[ni]) continue;
-            s.cost[ni] = g;
-            s.parent[ni] = int32_t(i);
-            open.push({g + estimate(n), g, int32_t(ni)});
+    for (size_t bucket = 0; bucket < s.buckets.size() && !found; ++bucket) {
+        // Pushes during the loop may grow the bucket list: index it afresh each time.
+        while (!s.buckets[bucket].empty()) {
+            const size_t i = size_t(s.buckets[bucket].back());
+            s.buckets[bucket].pop_back();
+            PathGrid::Scratch::Cell& cell = s.cells[i];
+            if (cell.closed) continue;
+            cell.closed = 1;
+            if (i == goal) {
+                found = true;
+                break;
+            }
+            const int32_t g = cell.cost + 1;
+            const Vec2i c{int(i % size_t(w)), int(i / size_t(w))};
+            for (const Vec2i d : STEPS) {
+                const Vec2i n = c + d;
+                if (grid.solid(n)) continue;
+                const size_t ni = index(n);
+                PathGrid::Scratch::Cell& next = s.touch(ni);
+                if (next.closed || g >= next.cost) continue;
+                next.cost = g;
+                next.parent = int32_t(i);
+                s.push(size_t(g + estimate(n) - first), int32_t(ni));
+            }
         }
     }
     std::vector<Vec2i> route;
     if (found) {
-        for (size_t i = goal; i != start; i = size_t(s.parent[i]))
+        for (size_t i = goal; i != start; i = size_t(s.cells[i].parent))
             route.push_back({int(i % size_t(w)), int(i / size_t(w))});
         std::reverse(route.begin(), route.end());
     }
@@ -151,18 +155,7 @@ std::vector<Vec2i> MapLoader::find_path(ZoneMap& map, Vec2i from, Vec2i to, bool
     auto& slot = safe ? map.astar_safe : map.astar;
     if (!slot || slot->width() != map.width || slot->height() != map.height)
         slot = build_grid(map, safe);
-    PathGrid& grid = *slot;
-
-    std::vector<Vec2i> marked;
-    for (const Vec2i c : avoid) {
-        if (c == from || c == to || !grid.inside(c) || grid.solid(c)) continue;
-        grid.set_solid(c, true);
-        marked.push_back(c);
-    }
-    std::vector<Vec2i> route = search(grid, from, to);
-    for (const Vec2i c : marked)
-        grid.set_solid(c, false);
-    return route;
+    return search(*slot, from, to, avoid);
 }
 
 bool MapLoader::map_exists(const std::string& zone_id) {

@@ -129,7 +129,7 @@ std::optional<Json> MapLoader::_read_json(std::string_view path) {
     if (vfs.data_exists(path)) {
         auto text = vfs.read_data(path);
         if (!text) return std::nullopt;
-        return JsonIo::parse(*text, MAX_FILE_BYTES);
+        return _parse_map(*text);
     }
     std::string gz = _gz_path(path);
     if (gz.empty() || !vfs.data_exists(gz)) return std::nullopt;
@@ -141,7 +141,18 @@ std::optional<Json> MapLoader::_read_json(std::string_view path) {
         Log::warn("MapLoader: cópia gzip ilegível ou grande demais: " + gz);
         return std::nullopt;
     }
-    return JsonIo::parse(*text, MAX_FILE_BYTES);
+    return _parse_map(*text);
+}
+
+std::optional<Json> MapLoader::_parse_map(std::string_view text) {
+    // A layer is one array of a value per cell: the value cap follows the size cap (no value
+    // takes less than two bytes), and the key cap stays the default one.
+    JsonLimits limits;
+    limits.max_bytes = MAX_FILE_BYTES;
+    limits.max_values = MAX_FILE_BYTES / 2 + 1;
+    // The layers' cells go straight into packed words rather than a value each.
+    limits.packed_key = "data";
+    return JsonIo::parse(text, limits);
 }
 
 std::string MapLoader::_prop(const Json& props, std::string_view name) {

@@ -1,7 +1,35 @@
 #include "engine/io/json.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace {
+
+// A hostile peer may send capped documents in a flood: one line a second says enough.
+void log_refusal(JsonReader::Fault fault, size_t bytes) {
+    static std::atomic<int64_t> last_ms{std::numeric_limits<int64_t>::min() / 2};
+    static std::atomic<int64_t> quiet{0};
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    int64_t last = last_ms.load();
+    if (now - last < 1000 || !last_ms.compare_exchange_strong(last, now)) {
+        ++quiet;
+        return;
+    }
+    const int64_t skipped = quiet.exchange(0);
+    std::string line = "JsonIo: documento recusado (" + std::string(JsonReader::fault_name(fault)) +
+                       ", " + std::to_string(bytes) + " bytes)";
+    if (skipped > 0) line += "; mais " + std::to_string(skipped) + " recusados antes";
+    Log::error(line);
+}
+
+}  // namespace
 
 bool JsonIo::depth_ok(std::string_view text, int max_depth) {
     int depth = 0;
@@ -28,11 +56,16 @@ bool JsonIo::depth_ok(std::string_view text, int max_depth) {
 }
 
 std::optional<Json> JsonIo::parse(std::string_view text, size_t max_bytes) {
-    if (text.size() > max_bytes) return std::nullopt;
-    if (!depth_ok(text)) return std::nullopt;
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
+    JsonLimits limits;
+    limits.max_bytes = max_bytes;
+    return parse(text, limits);
+}
+
+std::optional<Json> JsonIo::parse(std::string_view text, const JsonLimits& limits) {
+    JsonReader::Fault fault = JsonReader::Fault::NONE;
+    auto doc = JsonReader::read(text, limits, &fault);
+    if (!doc && fault != JsonReader::Fault::SYNTAX) log_refusal(fault, text.size());
+    return doc;
 }
 
 std::optional<Json> JsonIo::parse_object(std::string_view text, size_t max_bytes) {

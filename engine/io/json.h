@@ -6,19 +6,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/json_reader.h"
+
 // Every record and table is one of these: an ordered object, so that outgoing bodies keep the
 // order their keys were set in.
 using Json = nlohmann::ordered_json;
 
-// Reading JSON that comes from outside: never throws, bounded in depth and size.
+// Reading JSON that comes from outside: never throws, linear in the text's size, bounded in
+// depth, size, keys per object and values per document.
 class JsonIo {
   public:
     static constexpr int MAX_DEPTH = 64;
     static constexpr size_t DEFAULT_MAX_BYTES = 16u * 1024u * 1024u;
 
     // The parsed document, or nothing when the text is malformed, nested deeper than
-    // MAX_DEPTH or longer than max_bytes.
+    // MAX_DEPTH, longer than max_bytes or past the default key and value caps. A document
+    // refused for a cap (not for being malformed) is logged, at most once a second.
     static std::optional<Json> parse(std::string_view text, size_t max_bytes = DEFAULT_MAX_BYTES);
+    static std::optional<Json> parse(std::string_view text, const JsonLimits& limits);
     // The parsed document when it is an object, else nothing.
     static std::optional<Json> parse_object(std::string_view text,
                                             size_t max_bytes = DEFAULT_MAX_BYTES);

@@ -3,7 +3,8 @@
 // inside the grid. The tilesets come from the data root (the sample tileset of the tree).
 // fuzz-link: engine_scene engine_render engine_host engine_io engine_core
 // fuzz-source: client/scripts/map_loader.cpp client/scripts/map_loader_tiles.cpp
-// fuzz-source: client/scripts/map_loader_path.cpp client/scripts/zone_map.cpp
+// fuzz-source: client/scripts/map_loader_path.cpp client/scripts/path_grid.cpp
+// fuzz-source: client/scripts/zone_map.cpp
 // fuzz-source: client/scripts/scene_fx.cpp
 // fuzz-source: client/core/game_data.cpp client/core/lang.cpp client/core/event_bus.cpp
 // fuzz-source: client/core/server_pattern.cpp client/core/text_format.cpp
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    auto doc = JsonIo::parse(input);
+    // Read as the loader reads a map file: layer cells packed where they are plain words.
+    auto doc = MapLoader::_parse_map(input);
     if (!doc) return 0;
     auto map = MapLoader::build_zone("fuzz", *doc);
     if (!doc->is_object()) {

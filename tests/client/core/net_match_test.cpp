@@ -1,5 +1,6 @@
 // The zone match over loopback against the stand-in server: entering and leaving, the status
 // words, the ping, socket loss, notifications, and pushed messages reaching the cache.
+#include "engine/net/base64.h"
 #include "tests/client/core/net_server_fixture.h"
 
 namespace {
@@ -310,4 +311,32 @@ TEST_F(NetMatch, SocialNotificationsArePrivateOrFriendsAndNothingElse) {
     EXPECT_TRUE(loop.run_until_real([&] { return got.size() == 2; }, 3000));
     settle(200);
     EXPECT_EQ(got, (std::vector<std::string>{"privado|Ana|oi", "amigos||todos"}));
+}
+
+TEST_F(NetMatch, ObjectsOfManyKeysAreRefusedWholeAndTheZoneGoesOn) {
+    sign_in();
+    enter();
+    push("WELCOME", R"({"players":[{"i":1,"session_id":"s1","user_id":"u1","x":1,"y":1}]})");
+    const Net::Record player = net->players.at(0);
+    int moves = 0;
+    net->moved.connect([&](const Json&) { ++moves; });
+    auto many_keys = [](int n, std::string_view first) {
+        std::string s = "{" + std::string(first);
+        for (int k = 0; k < n; ++k)
+            s += ",\"" + std::to_string(k) + "\":0";
+        return s + "}";
+    };
+    // A match body of 100,000 keys, read on the main thread: refused by the key cap.
+    push("MOVED", many_keys(100000, R"("moves":[{"i":1,"x":9,"y":9}])"));
+    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(jint(*player, "x"), 1);
+    // An envelope of 300,000 extra keys, read on the I/O thread: refused the same way.
+    const std::string data = Base64::encode(R"({"moves":[{"i":1,"x":8,"y":8}]})");
+    server->send_raw(many_keys(300000, R"("match_data":{"match_id":")" + match +
+                                           R"(","op_code":")" + std::to_string(op("MOVED")) +
+                                           R"(","data":")" + data + "\"}"));
+    // The socket still carries what follows.
+    push("MOVED", R"({"moves":[{"i":1,"x":2,"y":3}]})");
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(jint(*player, "x"), 2);
 }

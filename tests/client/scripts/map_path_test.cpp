@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <initializer_list>
 #include <random>
@@ -35,9 +36,13 @@ std::shared_ptr<ZoneMap> open_map(int w, int h) {
     return map;
 }
 
-// The fewest steps from a to b by breadth-first search, -1 when unreachable.
-int steps_between(const ZoneMap& map, Vec2i a, Vec2i b) {
+// The fewest steps from a to b by breadth-first search, -1 when unreachable; cells of avoid
+// other than a and b are not entered.
+int steps_between(const ZoneMap& map, Vec2i a, Vec2i b, const std::vector<Vec2i>& avoid = {}) {
     std::vector<int> dist(map.blocked.size(), -1);
+    for (Vec2i c : avoid) {
+        if (c != a && c != b && map.in_bounds(c)) dist[size_t(c.y * map.width + c.x)] = 1 << 30;
+    }
     std::deque<Vec2i> queue{a};
     dist[size_t(a.y * map.width + a.x)] = 0;
     while (!queue.empty()) {
@@ -115,6 +120,47 @@ TEST(MapPath, RoutesHaveTheFewestSteps) {
             }
             EXPECT_EQ(int(route.size()), best);
             expect_walkable(*map, a, b, route);
+        }
+    }
+}
+
+TEST(MapPath, LargeRandomMapsWithAvoidedCellsKeepTheFewestSteps) {
+    // Bigger maps, long detours, pockets walled off, starts on blocked cells and cells to keep
+    // off (where creatures stand): the length is always the breadth-first one.
+    std::mt19937 rng(77);
+    constexpr int SIDE = 96;
+    for (int density : {10, 25, 38}) {
+        auto map = open_map(SIDE, SIDE);
+        for (auto& b : map->blocked)
+            b = int(rng() % 100) < density ? 1 : 0;
+        map->invalidate_paths();
+        for (int trial = 0; trial < 30; ++trial) {
+            const Vec2i a{int(rng() % SIDE), int(rng() % SIDE)};
+            const Vec2i b{int(rng() % SIDE), int(rng() % SIDE)};
+            std::vector<Vec2i> avoid;
+            for (int k = 0; k < 40; ++k)
+                avoid.push_back({int(rng() % SIDE), int(rng() % SIDE)});
+            SCOPED_TRACE(testing::Message() << "density " << density << " trial " << trial);
+            const bool with_avoid = trial % 2 == 1;
+            const auto route =
+                MapLoader::find_path(*map, a, b, false, with_avoid ? avoid : std::vector<Vec2i>{});
+            const int best =
+                a == b || MapLoader::is_blocked(*map, b)
+                    ? -1
+                    : steps_between(*map, a, b, with_avoid ? avoid : std::vector<Vec2i>{});
+            if (best <= 0) {
+                EXPECT_TRUE(route.empty());
+                continue;
+            }
+            ASSERT_EQ(int(route.size()), best);
+            expect_walkable(*map, a, b, route);
+            if (with_avoid) {
+                for (Vec2i c : route) {
+                    if (c != b) {
+                        EXPECT_EQ(std::count(avoid.begin(), avoid.end(), c), 0);
+                    }
+                }
+            }
         }
     }
 }

@@ -101,3 +101,50 @@ TEST_F(SampleMapsTest, ExitsLeadBothWaysExceptFromTheIsland) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cell of every layer and the grids of one record, as text to compare records by.
+std::string cells_of(const ZoneMap& map) {
+    std::string out = std::to_string(map.width) + "x" + std::to_string(map.height) + ";";
+    out.append(map.blocked.begin(), map.blocked.end());
+    out.append(map.floor.begin(), map.floor.end());
+    for (const std::string& name : map.layer_names()) {
+        const TileLayer* layer = map.layer(name);
+        out += name + ":";
+        for (int y = 0; y < map.height; ++y)
+            for (int x = 0; x < map.width; ++x) {
+                const Vec2i atlas = layer->cell_atlas_coords({x, y});
+                out += std::to_string(layer->cell_source({x, y})) + "," + std::to_string(atlas.x) +
+                       "," + std::to_string(atlas.y) + "," +
+                       std::to_string(layer->cell_alternative({x, y})) + ";";
+            }
+    }
+    return out + std::to_string(map.signs.size()) + "/" + std::to_string(map.trees.size()) + "/" +
+           std::to_string(map.doors.size()) + "/" + std::to_string(map.night_lights.size());
+}
+
+}  // namespace
+
+TEST_F(SampleMapsTest, PackedLayerCellsBuildTheSameRecordAsListsOfValues) {
+    for (const auto& z : jarr(GameData::instance().world, "zones")) {
+        const std::string id = jstr(z, "id");
+        SCOPED_TRACE(id);
+        const auto text = Vfs::instance().read_data("shared/maps/" + id + ".tmj");
+        if (!text) continue;
+        const auto packed = MapLoader::_parse_map(*text);
+        const auto listed = JsonIo::parse(*text);
+        ASSERT_TRUE(packed && listed);
+        for (const auto& layer : jarr(*packed, "layers")) {
+            if (jstr(layer, "type") == "tilelayer") {
+                EXPECT_TRUE(jget(layer, "data").is_binary());
+            }
+        }
+        MapLoader::_clear_cache();
+        const auto a = MapLoader::build_zone(id, *packed);
+        MapLoader::_clear_cache();
+        const auto b = MapLoader::build_zone(id, *listed);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(cells_of(*a), cells_of(*b));
+    }
+}
