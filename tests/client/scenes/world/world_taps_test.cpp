@@ -38,6 +38,8 @@ class WorldTapsTest : public NetServerTest {
         NetServerTest::SetUp();
         UiRoot::instance().set_screen_size({640, 360});
         server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
+        // The zone's fighting creatures would stand on the tiles these tests tap.
+        local.fights().set_enabled(false);
         local.install(*server);
         ScreenRegistry::instance().clear();
         stubs.install();
