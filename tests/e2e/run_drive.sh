@@ -8,7 +8,8 @@
 # device (a fresh per-user folder); "-" runs without a server. A script's lines
 # "# requires PATH" name files of the source tree that its road needs: while one is missing
 # the run is skipped (exit 77), as it is when the server is not built or no GL context can be
-# made. A failing step's screenshot is left in the working directory as
+# made. Its lines "# user-link NAME TARGET" plant a per-user file as a link before it starts.
+# A failing step's screenshot is left in the working directory as
 # SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
 # and reports what it awaited and what was on screen.
 set -uo pipefail
@@ -81,6 +82,11 @@ for script in "$@"; do
   n=$((n + 1))
   export VELDRUN_USER_DIR="$TMP/user-$n"
   mkdir -p "$VELDRUN_USER_DIR"
+  # A script's lines "# user-link NAME TARGET" start it with that per-user file a link to
+  # TARGET, as someone with access to the device could leave it.
+  while read -r name target; do
+    ln -s "$target" "$VELDRUN_USER_DIR/$name"
+  done < <(sed -n 's/^# user-link \([^ ]*\) \(.*\)$/\1 \2/p' "$script")
   # The scripts read the screens in the system's own language, whatever the machine's.
   env LC_ALL=pt_BR.UTF-8 LC_MESSAGES=pt_BR.UTF-8 LANG=pt_BR.UTF-8 \
     "$VELDRUN" --drive "$script" 2>&1 | tee "$TMP/run.log"
