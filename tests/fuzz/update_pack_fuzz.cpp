@@ -4,7 +4,8 @@
 // (its meta taken from the input's first bytes), which must refuse it without mounting it
 // (it is never signed) and leave no update file behind.
 // fuzz-max-len: 1048576
-// fuzz-link: veldrun_game
+// fuzz-link: engine_io engine_core
+// fuzz-source: client/core/patcher.cpp
 #include <fcntl.h>
 #include <unistd.h>
 
