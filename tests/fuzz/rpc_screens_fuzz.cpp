@@ -7,6 +7,7 @@
 // fuzz-source: tests/fuzz/canned_game_client.cpp
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -64,6 +65,11 @@ Login* start() {
     settle();
     UiTester::type_text(UiTester::find_by_name("SignInName", login), "Caio");
     UiTester::type_text(UiTester::find_by_name("SignInPassword", login), "senha-longa");
+    // The screen leaves the tree before the tree's own statics are destroyed at exit.
+    std::atexit([] {
+        UiRoot::instance().reset();
+        SceneTree::instance().reset();
+    });
     return login;
 }
 

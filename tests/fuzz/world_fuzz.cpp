@@ -8,6 +8,7 @@
 // fuzz-max-len: 1048576
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,11 @@ World* start_world() {
         frames(1);
     }
     Net::instance().session = Session::from_tokens(TOKEN, TOKEN);
+    // The screen leaves the tree before the tree's own statics are destroyed at exit.
+    std::atexit([] {
+        UiRoot::instance().reset();
+        SceneTree::instance().reset();
+    });
     return world;
 }
 
