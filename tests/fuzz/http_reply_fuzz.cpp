@@ -3,6 +3,7 @@
 // them as a plain request, as a download to a file, and as the game-server client's sign-in and
 // remote-call replies. Nothing may crash, hang past its time-outs or write past its bounds.
 // fuzz-max-len: 1048576
+// fuzz-replay-only: it links the HTTP client, which clang 14 cannot build with the fuzzer
 // fuzz-link: engine_net engine_io engine_core
 #include <netinet/in.h>
 #include <sys/socket.h>

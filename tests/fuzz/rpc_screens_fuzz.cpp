@@ -3,6 +3,7 @@
 // (the city list). The whole input is the answer's text, as large as it comes; each screen is
 // built, fed, laid out and drawn on the null renderer, then freed.
 // fuzz-max-len: 1048576
+// fuzz-replay-only: it links the HTTP client, which clang 14 cannot build with the fuzzer
 // fuzz-link: veldrun_game
 // fuzz-source: tests/fuzz/canned_game_client.cpp
 #include <cstddef>

@@ -6,6 +6,7 @@
 // whose size is the fault) and the body; message number 0 runs frames instead, and 255 taps
 // the world at the two bytes that follow.
 // fuzz-max-len: 1048576
+// fuzz-replay-only: it links the HTTP client, which clang 14 cannot build with the fuzzer
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
