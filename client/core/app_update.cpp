@@ -167,10 +167,19 @@ Task<void> AppUpdate::_download(UpdateWindow* w, std::string url, int64_t build,
         vfs.remove_user(pack_part);
         vfs.remove_user(sig_part);
     };
-    // Either way the window offers to go on without the update, and the start goes on beneath.
-    auto offer_to_go_on = [w] {
-        Button* on = w->add_button("Continuar sem atualizar");
-        on->pressed.connect(w, [w] { w->queue_free(); });
+    auto progress = std::make_shared<DownloadProgress>();
+    // From the start the window offers to go on without the update (a download that crawls
+    // must not hold the start), and on failure too; the start goes on beneath it. Going on
+    // ends a download still running.
+    Button* go_on = nullptr;
+    auto offer_to_go_on = [w, &go_on, progress, released] {
+        if (go_on) return;
+        go_on = w->add_button("Continuar sem atualizar");
+        go_on->pressed.connect(w, [w, progress, released] {
+            progress->cancelled.store(true);
+            released.set({});
+            w->queue_free();
+        });
     };
     auto failed = [&](int code, int status) {
         w->set_info(TextFormat::fill(
@@ -186,10 +195,12 @@ Task<void> AppUpdate::_download(UpdateWindow* w, std::string url, int64_t build,
         released.set({});
     };
 
+    offer_to_go_on();
+
     std::error_code ec;
     const auto dir = vfs.user_file(Patcher::DIR);
     const auto pack_part_file = vfs.user_file(pack_part);
-    if (!dir || !pack_part_file || (std::filesystem::create_directories(*dir, ec), ec)) {
+    if (!dir || !pack_part_file || !vfs.make_user_dir(Patcher::DIR)) {
         Log::error("AppUpdate: a pasta de atualização não pôde ser criada");
         cannot_start();
         co_return;
@@ -218,7 +229,6 @@ Task<void> AppUpdate::_download(UpdateWindow* w, std::string url, int64_t build,
         co_return;
     }
 
-    auto progress = std::make_shared<DownloadProgress>();
     auto* poll = w->add<Timer>(POLL_SECONDS, false);
     poll->timeout.connect(w, [w, progress, size_hint] {
         const int64_t announced = progress->expected.load();
@@ -230,8 +240,16 @@ Task<void> AppUpdate::_download(UpdateWindow* w, std::string url, int64_t build,
                     UiKit::MUTED);
     });
     poll->start();
-    const HttpResponse r =
-        co_await http->download(url, *pack_part_file, progress, limits().idle_timeout_ms, 0);
+    DownloadLimits bounds;
+    bounds.idle_timeout_ms = limits().idle_timeout_ms;
+    bounds.timeout_ms = limits().download_timeout_ms;
+    bounds.min_bytes_per_s = limits().min_bytes_per_s;
+    bounds.rate_window_ms = limits().rate_window_ms;
+    // An announced length is held by the transfer itself; the hint bounds the rest.
+    bounds.max_bytes = size_hint > 0
+                           ? std::min(limits().max_pack_bytes, size_hint + SIZE_MARGIN_BYTES)
+                           : limits().max_pack_bytes;
+    const HttpResponse r = co_await http->download(url, *pack_part_file, progress, bounds);
     poll->stop();
     poll->queue_free();
 
@@ -282,6 +300,7 @@ Task<void> AppUpdate::_download(UpdateWindow* w, std::string url, int64_t build,
 
     w->set_progress(100);
     w->set_info(translated("Pronto! Reiniciando o jogo com a versão nova..."), UiKit::GREEN);
+    if (go_on) go_on->queue_free();
     Button* close = w->add_button("Fechar o jogo", true);
     close->pressed.connect(w, [] {
         Host::instance().restart_after_quit(false);

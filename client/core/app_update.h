@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/core/patcher.h"
 #include "engine/core/pending.h"
 #include "engine/core/task.h"
 
@@ -30,8 +31,16 @@ class AppUpdate {
     static constexpr std::string_view SIG_SUFFIX = ".sig";
 
     static constexpr int64_t FEED_TIMEOUT_MS = 10000;
-    // A download fails when no byte came for this long; the whole download has no limit.
+    // A download fails when no byte came for this long, when it is slower than the minimum
+    // rate over a window, or when the whole of it takes longer than the deadline.
     static constexpr int64_t IDLE_TIMEOUT_MS = 30000;
+    static constexpr int64_t DOWNLOAD_TIMEOUT_MS = 30 * 60 * 1000;
+    static constexpr int64_t MIN_BYTES_PER_S = 2048;
+    static constexpr int64_t RATE_WINDOW_MS = 20000;
+    // No pack is larger than this, whatever the feed or the server announce; one with a known
+    // size may come this much past it (a feed written before the pack's last rebuild).
+    static constexpr int64_t MAX_PACK_BYTES = Patcher::MAX_PACK_BYTES;
+    static constexpr int64_t SIZE_MARGIN_BYTES = 4ll * 1024 * 1024;
     static constexpr double POLL_SECONDS = 0.25;
     static constexpr double RESTART_SECONDS = 1.5;
     // Largest feed and signature answers read.
@@ -47,6 +56,10 @@ class AppUpdate {
         int64_t idle_timeout_ms = IDLE_TIMEOUT_MS;
         // Hex Ed25519 public key; "" means the build's own.
         std::string public_key_hex;
+        int64_t download_timeout_ms = DOWNLOAD_TIMEOUT_MS;
+        int64_t min_bytes_per_s = MIN_BYTES_PER_S;
+        int64_t rate_window_ms = RATE_WINDOW_MS;
+        int64_t max_pack_bytes = MAX_PACK_BYTES;
     };
     static void set_limits(Limits limits);
     static const Limits& limits();
@@ -69,5 +82,4 @@ class AppUpdate {
                                 int64_t apk_min, int64_t size_hint, PendingDone released);
     static void _show_new_app(Node* holder, std::string page);
     static std::shared_ptr<HttpClient> _http();
-
 };

@@ -202,9 +202,16 @@ void Net::_set_session(Session s) {
 }
 
 std::string Net::_device_id() const {
-    if (const auto text = Vfs::instance().read_user(DEVICE_ID_FILE)) {
+    // Read without following a link, and taken only as an id could be: anything else in the
+    // file (another file's text, a huge or binary blob) would go to the server as our identity.
+    if (const auto text = Vfs::instance().read_user(DEVICE_ID_FILE, 4096)) {
         const std::string_view id = trim(*text);
-        if (id.size() >= 10) return std::string(id);
+        const bool id_like =
+            id.size() >= 10 && id.size() <= MAX_DEVICE_ID_CHARS &&
+            std::all_of(id.begin(), id.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+            });
+        if (id_like) return std::string(id);
     }
     const std::string id = hex_of(Random::crypto_bytes(16));
     // The guest's only credential: owner-only. A failed write still signs in with this id.

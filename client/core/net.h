@@ -51,6 +51,8 @@ class Net {
     static constexpr int REQUEST_TIMEOUT_MS = 5000;
     static constexpr std::string_view SESSION_FILE = "session.cfg";
     static constexpr std::string_view DEVICE_ID_FILE = "device_id";
+    // The longest guest id taken from that file; the client writes 32 hexadecimal digits.
+    static constexpr size_t MAX_DEVICE_ID_CHARS = 128;
 
     // The game-server client, made once at start from the server address; never replaced.
     std::unique_ptr<GameClient> client;
@@ -103,6 +105,8 @@ class Net {
     std::shared_ptr<RealtimeSocket> socket;
     // The joined match; "" means none, and every outgoing message is then dropped.
     std::string match_id;
+    // Messages of a match that is neither joined nor being joined, dropped unread.
+    int64_t foreign_match_messages = 0;
     // The zone most recently joined; kept when the match is left.
     std::string zone_id;
     // The connection status word shown to the player.
@@ -364,7 +368,8 @@ class Net {
     void _warn_full(std::string_view line);
 
     bool _refreshing = false;
-    bool _full_warned = false;  // the zone's actor bound was reported
+    bool _full_warned = false;   // the zone's actor bound was reported
+    std::string _joining_match;  // asked for and not yet answered; its first pushes count
     // The players' records by match number, kept with `players` so that a move finds its
     // player in constant time however full the zone is (a number may repeat: all are moved).
     std::unordered_multimap<int64_t, Record> _players_by_i;

@@ -44,7 +44,9 @@ Task<std::string> Net::enter_world() {
     }
     zone_id = jstr(reply, "zone_id");
     const std::string joining = jstr(reply, "match_id");
+    _joining_match = joining;
     auto joined = co_await sock->join_match(joining);
+    _joining_match.clear();
     if (!joined.ok()) {
         _set_status("fora da zona");
         co_return _friendly_error(joined.error);
@@ -63,6 +65,7 @@ Task<std::string> Net::enter_world() {
 void Net::leave_match() {
     _stop_ping();
     match_id.clear();
+    _joining_match.clear();
     _full_warned = false;
     players.clear();
     _players_by_i.clear();
@@ -86,7 +89,15 @@ void Net::_watch_socket(const std::shared_ptr<RealtimeSocket>& sock) {
     // a late close must not end the match of the socket after it.
     const RealtimeSocket* raw = sock.get();
     sock->received_match_state.connect(_life, [this, raw](const MatchState& m) {
-        if (socket.get() == raw) handle_message(m.op_code, m.data);
+        if (socket.get() != raw) return;
+        // A server (or a stale match on the same socket) may push another match's state: a
+        // welcome of it would replace this zone's players.
+        if (m.match_id.empty() ||
+            (m.match_id != match_id && (_joining_match.empty() || m.match_id != _joining_match))) {
+            ++foreign_match_messages;
+            return;
+        }
+        handle_message(m.op_code, m.data);
     });
     sock->received_notification.connect(_life, [this, raw](const Notification& n) {
         if (socket.get() == raw) _on_notification(n);

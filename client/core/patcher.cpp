@@ -1,5 +1,9 @@
 #include "client/core/patcher.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include "engine/core/log.h"
@@ -61,14 +65,19 @@ void Patcher::run(const std::string& public_key_hex) {
     }
 
     const auto pack_path = *vfs.user_file(PACK);
-    const auto sig = vfs.read_user(SIG);
-    if (!sig ||
-        !FileSignature::verify(pack_path, signed_suffix(build, apk_min), *sig, public_key_hex)) {
-        Log::error(INVALID_LINE);
-        delete_pack();
-        return;
-    }
-    auto pack = ZipPack::open(pack_path);
+    const auto sig = vfs.read_user(SIG, 4096);
+    // One descriptor, refused unless it is a plain file of a pack's size, is both verified and
+    // mounted: a link, a device or a FIFO in the pack's place would hang the start, and a file
+    // swapped between the check and the open would go unchecked.
+    const int fd = ::open(pack_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    const bool plain = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+                       st.st_size <= MAX_PACK_BYTES;
+    std::shared_ptr<ZipPack> pack;
+    if (plain && sig &&
+        FileSignature::verify_fd(fd, signed_suffix(build, apk_min), *sig, public_key_hex))
+        pack = ZipPack::open_fd(fd, pack_path.string());
+    if (fd >= 0) ::close(fd);
     if (!pack) {
         Log::error(INVALID_LINE);
         delete_pack();

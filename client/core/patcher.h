@@ -12,6 +12,8 @@ class Patcher {
     static constexpr const char* SIG = "update/game.zip.sig";
     static constexpr const char* META = "update/meta.json";
     static constexpr const char* BUILD_FILE = "client/config/build.json";
+    // No pack at rest larger than this is looked at (a sparse file would take the start).
+    static constexpr int64_t MAX_PACK_BYTES = 512ll * 1024 * 1024;
 
     // Does all the work at once: reads the app build, then mounts or deletes the pack.
     // `public_key_hex` is the Ed25519 key packs are verified with (the build setting by default).

@@ -60,10 +60,7 @@ Exploration::Exploration(std::string zone_id_, int width_, int height_, std::str
         return;
     }
     Vfs& vfs = Vfs::instance();
-    if (auto dir = vfs.user_file("explored")) {
-        std::error_code ec;
-        std::filesystem::create_directories(*dir, ec);
-    }
+    (void)vfs.make_user_dir("explored");
     if (auto bytes = vfs.read_user(_path); bytes && bytes->size() == seen.size()) {
         for (size_t i = 0; i < seen.size(); ++i)
             seen[i] = static_cast<uint8_t>((*bytes)[i]);

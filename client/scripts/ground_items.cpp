@@ -5,6 +5,7 @@
 #include "client/core/game_data.h"
 #include "client/core/net.h"
 #include "client/core/records/ground_item_entry.h"
+#include "client/core/server_tile.h"
 #include "engine/render/font.h"
 #include "engine/render/texture.h"
 
@@ -37,7 +38,7 @@ void GroundItems::refresh() {
         for (const Json& e : ground) {
             if (!e.is_object()) continue;
             const GroundItemEntry entry(e);
-            const Vec2i t{int(entry.x()), int(entry.y())};
+            const Vec2i t{ServerTile::coord(entry.x()), ServerTile::coord(entry.y())};
             auto [it, fresh] = kept.try_emplace(t);
             if (fresh) _order.push_back(t);
             std::vector<const Json*>& list = it->second;

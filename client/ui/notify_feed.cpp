@@ -40,6 +40,24 @@ void NotifyFeed::add(std::string_view text, Color color) {
     if (text == _last_text && now - _last_ms < REPEAT_MS) return;
     _last_text = std::string(text);
     _last_ms = now;
+    _add_line(text, color);
+    _apply_visibility();
+    _scroll_to_end_next_frame();
+}
+
+void NotifyFeed::add_lines(const std::vector<std::string>& texts, Color color) {
+    if (texts.size() <= size_t(MAX_LINES)) {
+        for (const std::string& text : texts)
+            add(text, color);
+        return;
+    }
+    const size_t shown = size_t(MAX_LINES) - 1;
+    for (size_t i = 0; i < shown; ++i)
+        add(texts[i], color);
+    add("+" + std::to_string(texts.size() - shown), color);
+}
+
+void NotifyFeed::_add_line(std::string_view text, Color color) {
     auto label = UiKit::label(UiKit::printable(text, MAX_LINE_BYTES, true), 8, color);
     label->set_autowrap(true);
     label->set_outline(_docked ? 0 : 3, OUTLINE);
@@ -50,8 +68,6 @@ void NotifyFeed::add(std::string_view text, Color color) {
         _list->remove_child(_lines.front());
         _lines.pop_front();
     }
-    _apply_visibility();
-    _scroll_to_end_next_frame();
 }
 
 void NotifyFeed::set_docked(bool on) {
@@ -74,9 +90,12 @@ void NotifyFeed::_apply_visibility() {
 
 void NotifyFeed::_scroll_to_end_next_frame() {
     // The new line has its size once this frame's layout has run.
+    if (_scroll_pending) return;
+    _scroll_pending = true;
     auto once = std::make_shared<Connection>();
     *once = SceneTree::instance().frame_ended.connect(this, [this, once] {
         once->disconnect();
+        _scroll_pending = false;
         UiRoot::instance().update_layout();
         _scroll->set_scroll_vertical(_scroll->max_scroll().y);
     });

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/ui/panel_container.h"
@@ -36,6 +37,9 @@ class NotifyFeed : public PanelContainer {
     // (a dropped repeat does not renew that time). Control characters other than line feeds
     // are shown as spaces and an overlong text is cut. Never fails.
     void add(std::string_view text, Color color = DEFAULT_COLOR);
+    // Posts the lines of one message. More than MAX_LINES would only push each other out, so
+    // past MAX_LINES - 1 of them a last line "+N" counts the ones not shown.
+    void add_lines(const std::vector<std::string>& texts, Color color = DEFAULT_COLOR);
     // Framed list with title (on) or floating lines (off).
     void set_docked(bool on);
     bool docked() const { return _docked; }
@@ -57,6 +61,7 @@ class NotifyFeed : public PanelContainer {
   private:
     void _apply_visibility();
     void _scroll_to_end_next_frame();
+    void _add_line(std::string_view text, Color color);
 
     Label* _title = nullptr;
     ScrollArea* _scroll = nullptr;
@@ -64,6 +69,8 @@ class NotifyFeed : public PanelContainer {
     std::deque<Label*> _lines;
     bool _docked = true;
     std::string _last_text;
+    // One scroll waits for the end of the frame however many lines came in it.
+    bool _scroll_pending = false;
     // So that the very first notice is never taken for a repeat.
     int64_t _last_ms = -REPEAT_MS;
 };

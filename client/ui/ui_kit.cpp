@@ -550,8 +550,7 @@ void UiKit::tell_color(std::string_view text, Color color) {
     if (!root || !shows_text(text)) return;
     if (auto* feed =
             dynamic_cast<NotifyFeed*>(SceneTree::instance().first_in_group(NotifyFeed::GROUP))) {
-        for (const std::string& entry : notice_entries(text))
-            feed->add(entry, color);
+        feed->add_lines(notice_entries(text), color);
         return;
     }
     toast(root, text, color);

@@ -1,6 +1,7 @@
 #include "engine/io/file_signature.h"
 
 #include <sodium.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <vector>
@@ -30,7 +31,42 @@ bool absorb(crypto_sign_state* st, const std::filesystem::path& file, std::strin
     return true;
 }
 
+bool absorb_fd(crypto_sign_state* st, int fd, std::string_view suffix) {
+    std::vector<unsigned char> buf(64 * 1024);
+    off_t at = 0;
+    while (true) {
+        const ssize_t n = ::pread(fd, buf.data(), buf.size(), at);
+        if (n < 0) return false;
+        if (n == 0) break;
+        crypto_sign_update(st, buf.data(), static_cast<unsigned long long>(n));
+        at += n;
+    }
+    crypto_sign_update(st, reinterpret_cast<const unsigned char*>(suffix.data()), suffix.size());
+    return true;
+}
+
+// The public key from hex; false when it is not 32 bytes of hex.
+bool key_of(std::string_view hex, unsigned char (&pk)[FileSignature::PUBLIC_KEY_BYTES]) {
+    if (hex.size() != FileSignature::PUBLIC_KEY_BYTES * 2) return false;
+    size_t pk_len = 0;
+    return sodium_hex2bin(pk, sizeof pk, hex.data(), hex.size(), nullptr, &pk_len, nullptr) == 0 &&
+           pk_len == sizeof pk;
+}
+
 }  // namespace
+
+bool FileSignature::verify_fd(int fd, std::string_view suffix, std::string_view signature,
+                              std::string_view public_key_hex) {
+    if (!init_sodium() || fd < 0 || signature.size() != SIGNATURE_BYTES) return false;
+    unsigned char pk[PUBLIC_KEY_BYTES];
+    if (!key_of(public_key_hex, pk)) return false;
+    crypto_sign_state st;
+    crypto_sign_init(&st);
+    if (!absorb_fd(&st, fd, suffix)) return false;
+    unsigned char sig[SIGNATURE_BYTES];
+    std::copy(signature.begin(), signature.end(), sig);
+    return crypto_sign_final_verify(&st, sig, pk) == 0;
+}
 
 bool FileSignature::verify(const std::filesystem::path& file, std::string_view suffix,
                            std::string_view signature, std::string_view public_key_hex) {

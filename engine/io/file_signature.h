@@ -16,6 +16,9 @@ class FileSignature {
     // public key given as 64 hexadecimal digits. Any malformed input is simply "not valid".
     static bool verify(const std::filesystem::path& file, std::string_view suffix,
                        std::string_view signature, std::string_view public_key_hex);
+    // The same over an open file, read from its start; its offset is left alone.
+    static bool verify_fd(int fd, std::string_view suffix, std::string_view signature,
+                          std::string_view public_key_hex);
     // Signs the file's bytes followed by `suffix` with a raw 64-byte secret key.
     static std::optional<std::string> sign(const std::filesystem::path& file,
                                            std::string_view suffix, std::string_view secret_key);

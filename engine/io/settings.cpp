@@ -409,9 +409,7 @@ bool Settings::_load_text(std::string_view user_path, std::string_view text) {
 
 bool Settings::load(std::string_view user_path) {
     clear();
-    auto file = Vfs::instance().user_file(user_path);
-    if (!file) return false;
-    auto text = Vfs::read_file(*file, MAX_FILE_BYTES);
+    auto text = Vfs::instance().read_user(user_path, MAX_FILE_BYTES);
     if (!text) return false;
     return _load_text(user_path, *text);
 }
@@ -422,9 +420,7 @@ bool Settings::save(std::string_view user_path, bool owner_only) const {
 
 bool Settings::load_encrypted(std::string_view user_path, std::string_view phrase) {
     clear();
-    auto file = Vfs::instance().user_file(user_path);
-    if (!file) return false;
-    auto sealed = Vfs::read_file(*file, MAX_FILE_BYTES + SettingsCipher::OVERHEAD);
+    auto sealed = Vfs::instance().read_user(user_path, MAX_FILE_BYTES + SettingsCipher::OVERHEAD);
     if (!sealed) return false;
     auto text = SettingsCipher::open(*sealed, phrase);
     if (!text) {

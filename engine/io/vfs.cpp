@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -148,10 +149,50 @@ std::optional<fs::path> Vfs::user_file(std::string_view path) const {
     return _user_root / *norm;
 }
 
-std::optional<std::string> Vfs::read_user(std::string_view path) const {
+std::optional<std::string> Vfs::read_user(std::string_view path, size_t max_bytes) const {
     auto p = user_file(path);
     if (!p) return std::nullopt;
-    return read_file(*p);
+    return read_file_no_follow(*p, max_bytes);
+}
+
+std::optional<std::string> Vfs::read_file_no_follow(const fs::path& file, size_t max_bytes) {
+    // Non-blocking, so that a FIFO put in the file's place cannot hold the open.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> out;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+        static_cast<uint64_t>(st.st_size) <= max_bytes) {
+        std::string data(static_cast<size_t>(st.st_size), '\0');
+        size_t off = 0;
+        while (off < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + off, data.size() - off);
+            if (n <= 0) break;
+            off += static_cast<size_t>(n);
+        }
+        data.resize(off);
+        out = std::move(data);
+    }
+    ::close(fd);
+    return out;
+}
+
+bool Vfs::make_user_dir(std::string_view path) const {
+    fs::path dir = _user_root;
+    std::vector<fs::path> chain{dir};
+    if (!path.empty()) {
+        auto norm = normalize(path);
+        if (!norm) return false;
+        for (const auto& part : fs::path(*norm))
+            chain.push_back(chain.back() / part);
+    }
+    std::error_code ec;
+    if (!fs::exists(_user_root.parent_path(), ec))
+        fs::create_directories(_user_root.parent_path(), ec);
+    for (const fs::path& d : chain) {
+        if (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return fs::is_directory(chain.back(), ec);
 }
 
 bool Vfs::user_exists(std::string_view path) const {
@@ -166,6 +207,8 @@ bool Vfs::write_user(std::string_view path, std::string_view bytes, bool owner_o
         Log::error("Vfs: refused user path");
         return false;
     }
+    const std::string parent = fs::path(*normalize(path)).parent_path().string();
+    (void)make_user_dir(parent);
     return write_file_atomic(*p, bytes, owner_only);
 }
 

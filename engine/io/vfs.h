@@ -44,7 +44,13 @@ class Vfs {
 
     // The absolute location of a per-user path; nothing when the path is refused.
     std::optional<std::filesystem::path> user_file(std::string_view path) const;
-    std::optional<std::string> read_user(std::string_view path) const;
+    // A per-user file, never through a link and only when it is a plain file of at most
+    // max_bytes: those files are ours, and a link or device put in their place is not.
+    std::optional<std::string> read_user(std::string_view path,
+                                         size_t max_bytes = 64u * 1024u * 1024u) const;
+    // Creates the per-user folder and the folder of that path under it, owner-only (the files
+    // name the character and the zone). True when the folder is there.
+    bool make_user_dir(std::string_view path) const;
     bool user_exists(std::string_view path) const;
     // Writes through a temporary file that is renamed into place; owner_only makes the file
     // readable by its owner alone (secrets). Parent folders are created.
@@ -56,6 +62,9 @@ class Vfs {
                                   bool owner_only);
     static std::optional<std::string> read_file(const std::filesystem::path& file,
                                                 size_t max_bytes = 256u * 1024u * 1024u);
+    // The same, refusing a link in the file's own place and anything but a plain file.
+    static std::optional<std::string> read_file_no_follow(const std::filesystem::path& file,
+                                                          size_t max_bytes);
 
   private:
     Vfs();

@@ -22,10 +22,20 @@ class ZipPack : public ResourcePack {
   public:
     static constexpr size_t MAX_ENTRY_BYTES = 256u * 1024u * 1024u;
     static constexpr size_t MAX_ENTRIES = 200000;
+    // The central directory read whole to check its names: entries of long names fit.
+    static constexpr uint64_t MAX_DIRECTORY_BYTES = 64u * 1024u * 1024u;
 
     // The opened pack, or nullptr (logged) when the file is not a readable zip archive or any
     // entry is refused.
     static std::shared_ptr<ZipPack> open(const std::filesystem::path& file);
+    // The same over an open plain file (read from its start; the descriptor stays the
+    // caller's), so that what was checked and what is mounted are one file. `name` is for the
+    // log.
+    static std::shared_ptr<ZipPack> open_fd(int fd, const std::string& name);
+    // Whether every name stored in the archive's central directory is free of NUL bytes:
+    // libzip hands names out as C strings, cut at the first NUL, so only the stored lengths
+    // show one. False too when the directory cannot be found or is malformed.
+    static bool stored_names_ok(int fd, uint64_t size);
     ~ZipPack() override;
     ZipPack(const ZipPack&) = delete;
     ZipPack& operator=(const ZipPack&) = delete;

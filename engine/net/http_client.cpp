@@ -252,11 +252,17 @@ template <class Stream>
 asio::awaitable<beast::error_code> write_read(Stream& s, beast::flat_buffer& buffer,
                                               http::request<http::string_body>& msg,
                                               http::response_parser<http::string_body>& parser,
-                                              bool& wrote) {
+                                              bool& wrote, size_t max_body_bytes) {
     beast::error_code ec;
     co_await http::async_write(s, msg, redirect(ec));
     if (ec) co_return ec;
     wrote = true;
+    co_await http::async_read_header(s, buffer, parser, redirect(ec));
+    if (ec) co_return ec;
+    // This Beast reserves the announced length before it looks at the body limit: a hostile
+    // length would take the memory (or throw on the I/O thread) first.
+    if (auto len = parser.content_length(); len && *len > max_body_bytes)
+        co_return http::error::body_limit;
     co_await http::async_read(s, buffer, parser, redirect(ec));
     co_return ec;
 }
@@ -295,9 +301,9 @@ asio::awaitable<HttpResponse> exchange(IoCore* impl, HttpRequest req) {
     bool wrote = false;
     beast::error_code ec;
     if (conn->tls) {
-        ec = co_await write_read(*conn->tls, conn->buffer, msg, parser, wrote);
+        ec = co_await write_read(*conn->tls, conn->buffer, msg, parser, wrote, req.max_body_bytes);
     } else {
-        ec = co_await write_read(conn->tcp, conn->buffer, msg, parser, wrote);
+        ec = co_await write_read(conn->tcp, conn->buffer, msg, parser, wrote, req.max_body_bytes);
     }
     if (ec) co_return failure(classify(ec, false), ec.message());
 
@@ -313,8 +319,10 @@ asio::awaitable<HttpResponse> exchange(IoCore* impl, HttpRequest req) {
 template <class Stream>
 asio::awaitable<HttpResponse> stream_to_file(Stream& s, Conn& c, const UrlParts& url,
                                              const std::filesystem::path& file,
-                                             DownloadProgress& progress, int64_t idle_ms,
+                                             DownloadProgress& progress,
+                                             const DownloadLimits& limits,
                                              std::optional<SteadyClock::time_point> deadline) {
+    const int64_t idle_ms = limits.idle_timeout_ms;
     beast::error_code ec;
     // Each wait is bounded by the idle time-out and by what is left of the overall one.
     auto arm = [&]() -> bool {
@@ -358,6 +366,15 @@ asio::awaitable<HttpResponse> stream_to_file(Stream& s, Conn& c, const UrlParts&
     out.content_type = std::string(parser.get()[http::field::content_type]);
     if (auto len = parser.content_length()) progress.expected.store(static_cast<int64_t>(*len));
     if (out.status != 200) co_return out;
+    const auto too_large = [&] {
+        auto f = failure(HttpResult::TOO_LARGE,
+                         "more than " + std::to_string(limits.max_bytes) + " bytes");
+        f.status = out.status;
+        return f;
+    };
+    if (auto len = parser.content_length();
+        len && limits.max_bytes > 0 && *len > static_cast<uint64_t>(limits.max_bytes))
+        co_return too_large();
 
     // Failures past the header keep the status that came.
     auto with_status = [&](HttpResponse f) {
@@ -367,7 +384,13 @@ asio::awaitable<HttpResponse> stream_to_file(Stream& s, Conn& c, const UrlParts&
     std::ofstream f(file, std::ios::binary | std::ios::trunc);
     if (!f) co_return with_status(failure(HttpResult::FILE_ERROR, file.string()));
     std::vector<char> chunk(64 * 1024);
+    int64_t total = 0;
+    // A trickle that keeps the idle time-out at bay is still held to the minimum rate.
+    auto window_start = SteadyClock::now();
+    int64_t window_bytes = 0;
     while (!parser.is_done()) {
+        if (progress.cancelled.load())
+            co_return with_status(failure(HttpResult::CANCELLED, "download cancelled"));
         parser.get().body().data = chunk.data();
         parser.get().body().size = chunk.size();
         if (!arm()) co_return with_status(timed_out());
@@ -375,9 +398,25 @@ asio::awaitable<HttpResponse> stream_to_file(Stream& s, Conn& c, const UrlParts&
         if (ec == http::error::need_buffer) ec = {};
         const size_t got = chunk.size() - parser.get().body().size;
         if (got > 0) {
+            total += static_cast<int64_t>(got);
+            if (limits.max_bytes > 0 && total > limits.max_bytes) co_return too_large();
             f.write(chunk.data(), static_cast<std::streamsize>(got));
             if (!f) co_return with_status(failure(HttpResult::FILE_ERROR, file.string()));
             progress.received.fetch_add(static_cast<int64_t>(got));
+            window_bytes += static_cast<int64_t>(got);
+        }
+        if (limits.min_bytes_per_s > 0 && limits.rate_window_ms > 0 && !parser.is_done()) {
+            const auto now = SteadyClock::now();
+            const int64_t spent =
+                std::chrono::duration_cast<milliseconds>(now - window_start).count();
+            if (spent >= limits.rate_window_ms) {
+                if (window_bytes * 1000 < limits.min_bytes_per_s * spent)
+                    co_return with_status(failure(
+                        HttpResult::TIMED_OUT,
+                        "slower than " + std::to_string(limits.min_bytes_per_s) + " bytes/s"));
+                window_start = now;
+                window_bytes = 0;
+            }
         }
         if (ec == http::error::end_of_stream && parser.is_done()) break;
         if (ec)
@@ -392,17 +431,18 @@ asio::awaitable<HttpResponse> stream_to_file(Stream& s, Conn& c, const UrlParts&
 
 asio::awaitable<HttpResponse> download_op(IoCore* impl, UrlParts url, std::filesystem::path file,
                                           std::shared_ptr<DownloadProgress> progress,
-                                          int64_t idle_ms, int64_t timeout_ms) {
+                                          DownloadLimits limits) {
+    const int64_t idle_ms = limits.idle_timeout_ms;
     std::optional<SteadyClock::time_point> deadline;
-    if (timeout_ms > 0) deadline = SteadyClock::now() + milliseconds(timeout_ms);
+    if (limits.timeout_ms > 0) deadline = SteadyClock::now() + milliseconds(limits.timeout_ms);
     auto connect_by = SteadyClock::now() + milliseconds(std::max<int64_t>(1, idle_ms));
     if (deadline) connect_by = std::min(connect_by, *deadline);
     Conn conn(impl->ioc, url.scheme == "https" ? &impl->tls_ctx : nullptr);
     HttpResponse opened = co_await open_conn(impl->ioc, conn, url.host, url.port, connect_by);
     if (opened.result != HttpResult::OK) co_return opened;
     if (conn.tls)
-        co_return co_await stream_to_file(*conn.tls, conn, url, file, *progress, idle_ms, deadline);
-    co_return co_await stream_to_file(conn.tcp, conn, url, file, *progress, idle_ms, deadline);
+        co_return co_await stream_to_file(*conn.tls, conn, url, file, *progress, limits, deadline);
+    co_return co_await stream_to_file(conn.tcp, conn, url, file, *progress, limits, deadline);
 }
 
 // One open WebSocket over a plain or a TLS stream. Lives as long as its read loop or its owner.
@@ -649,6 +689,15 @@ Task<HttpResponse> HttpClient::request(HttpRequest request) {
 Task<HttpResponse> HttpClient::download(std::string url, std::filesystem::path file,
                                         std::shared_ptr<DownloadProgress> progress,
                                         int64_t idle_timeout_ms, int64_t timeout_ms) {
+    DownloadLimits limits;
+    limits.idle_timeout_ms = idle_timeout_ms;
+    limits.timeout_ms = timeout_ms;
+    co_return co_await download(std::move(url), std::move(file), std::move(progress), limits);
+}
+
+Task<HttpResponse> HttpClient::download(std::string url, std::filesystem::path file,
+                                        std::shared_ptr<DownloadProgress> progress,
+                                        DownloadLimits limits) {
     auto parts = parse_url(url);
     if (!parts) co_return failure(HttpResult::BAD_URL, "");
     if (!progress) progress = std::make_shared<DownloadProgress>();
@@ -660,10 +709,10 @@ Task<HttpResponse> HttpClient::download(std::string url, std::filesystem::path f
             impl->ioc,
             [](IoCore* impl, uint64_t id, Pending<HttpResponse> done, UrlParts p,
                std::filesystem::path file, std::shared_ptr<DownloadProgress> progress,
-               int64_t idle_ms, int64_t total_ms) -> asio::awaitable<void> {
-                HttpResponse res = co_await download_op(impl, p, file, progress, idle_ms, total_ms);
+               DownloadLimits limits) -> asio::awaitable<void> {
+                HttpResponse res = co_await download_op(impl, p, file, progress, limits);
                 impl->finish(id, done, std::move(res));
-            }(impl, id, done, p, file, progress, idle_timeout_ms, timeout_ms),
+            }(impl, id, done, p, file, progress, limits),
             asio::detached);
     });
     co_return co_await done;

@@ -51,6 +51,17 @@ struct HttpResponse {
 struct DownloadProgress {
     std::atomic<int64_t> received{0};
     std::atomic<int64_t> expected{-1};  // the size the server announced, -1 until known
+    // Set by anyone to end the download (it then fails with CANCELLED).
+    std::atomic<bool> cancelled{false};
+};
+
+// What a download may take before it fails. Zero leaves a bound out.
+struct DownloadLimits {
+    int64_t idle_timeout_ms = 30000;  // no byte for this long
+    int64_t timeout_ms = 0;           // the whole transfer
+    int64_t max_bytes = 0;            // a larger announced size fails before the body
+    int64_t min_bytes_per_s = 0;      // measured over each rate window of the body
+    int64_t rate_window_ms = 10000;
 };
 
 struct UrlParts {
@@ -103,6 +114,10 @@ class HttpClient {
     Task<HttpResponse> download(std::string url, std::filesystem::path file,
                                 std::shared_ptr<DownloadProgress> progress, int64_t idle_timeout_ms,
                                 int64_t timeout_ms = 0);
+    // The same with every bound: past max_bytes it fails TOO_LARGE, slower than the minimum
+    // rate it fails TIMED_OUT.
+    Task<HttpResponse> download(std::string url, std::filesystem::path file,
+                                std::shared_ptr<DownloadProgress> progress, DownloadLimits limits);
     // Opens a WebSocket; the result holds the link once the upgrade succeeded.
     Task<WebSocketOpenResult> open_websocket(WebSocketOptions options);
     // Runs fn on the main loop once ms of real time have passed (time-outs that must run

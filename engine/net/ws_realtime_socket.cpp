@@ -1,5 +1,7 @@
 #include "engine/net/ws_realtime_socket.h"
 
+#include <chrono>
+
 #include "engine/core/scheduler.h"
 #include "engine/net/http_client.h"
 
@@ -57,8 +59,26 @@ Task<NetResult<bool>> WsRealtimeSocket::connect(Session session, bool appear_onl
         std::string why;
         auto env = Envelope::parse(text, &why);
         if (!env) {
-            log_at(wire->log_level, Log::Level::ERROR,
-                   "Realtime: dropped a malformed envelope from the server (" + why + ")");
+            const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
+            if (now - wire->malformed_window_start_ms >= MALFORMED_WINDOW_MS) {
+                if (wire->malformed_unlogged > 0) {
+                    log_at(wire->log_level, Log::Level::ERROR,
+                           "Realtime: dropped " + std::to_string(wire->malformed_unlogged) +
+                               " more malformed envelopes from the server");
+                }
+                wire->malformed_window_start_ms = now;
+                wire->malformed_logged = 0;
+                wire->malformed_unlogged = 0;
+            }
+            if (wire->malformed_logged < MALFORMED_LINES_PER_WINDOW) {
+                ++wire->malformed_logged;
+                log_at(wire->log_level, Log::Level::ERROR,
+                       "Realtime: dropped a malformed envelope from the server (" + why + ")");
+            } else {
+                ++wire->malformed_unlogged;
+            }
             return;
         }
         if (env->kind == IncomingEnvelope::Kind::IGNORED) return;

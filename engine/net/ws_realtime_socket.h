@@ -30,6 +30,10 @@ class WsRealtimeSocket final : public RealtimeSocket {
     // More envelopes than this waiting for the main loop means it cannot keep up: the socket
     // is closed rather than memory growing without bound.
     static constexpr int64_t MAX_BACKLOG = 8192;
+    // A server flooding malformed envelopes must not flood the log: this many lines a window,
+    // then one count of the rest when the next window opens.
+    static constexpr int64_t MALFORMED_LINES_PER_WINDOW = 8;
+    static constexpr int64_t MALFORMED_WINDOW_MS = 10000;
     // The largest envelope read from the server.
     static constexpr size_t MAX_INCOMING_BYTES = 4u * 1024u * 1024u;
     // The status of a request the server answered with an error envelope (the socket has no
@@ -63,6 +67,11 @@ class WsRealtimeSocket final : public RealtimeSocket {
         Log::Level log_level = Log::Level::ERROR;
         std::mutex link_mutex;
         std::weak_ptr<WebSocketLink> link;  // set once the upgrade succeeded
+        // Malformed envelopes logged in the current window, and those left unlogged since the
+        // last line; read and written on the I/O thread alone.
+        int64_t malformed_window_start_ms = -MALFORMED_WINDOW_MS;
+        int64_t malformed_logged = 0;
+        int64_t malformed_unlogged = 0;
     };
 
     void _log(Log::Level level, const std::string& line) const;

@@ -10,7 +10,9 @@
 # "# requires PATH" name files of the source tree that its road needs: while one is missing
 # the run is skipped (exit 77), as it is when the server is not built or no GL context can be
 # made. Lines "# server-option ARG" add ARG to the server's command line (--gm, for one), and
-# lines "# server-args ARGS" add each of their words (a crowd, say). A failing step's screenshot is left in the working directory as
+# lines "# server-args ARGS" add each of their words (a crowd, say). Lines
+# "# user-link NAME TARGET" plant a per-user file as a link before the script starts. A failing
+# step's screenshot is left in the working directory as
 # SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
 # and reports what it awaited and what was on screen. With --same-user every script after the
 # first plays as a later start on the same device (one per-user folder for all); --lang plays
@@ -149,6 +151,11 @@ for script in "$@"; do
     export VELDRUN_USER_DIR="$TMP/user-$n"
   fi
   mkdir -p "$VELDRUN_USER_DIR"
+  # A script's lines "# user-link NAME TARGET" start it with that per-user file a link to
+  # TARGET, as someone with access to the device could leave it.
+  while read -r name target; do
+    ln -s "$target" "$VELDRUN_USER_DIR/$name"
+  done < <(sed -n 's/^# user-link \([^ ]*\) \(.*\)$/\1 \2/p' "$script")
   # The scripts read the screens in the system's own language, whatever the machine's.
   env LC_ALL="$locale" LC_MESSAGES="$locale" LANG="$locale" \
     "$VELDRUN" --drive "$script" 2>&1 | tee "$TMP/run.log"

@@ -137,11 +137,27 @@ void LoopbackHttp::_serve(int fd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\n";
-    if (r.announce_size) out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    if (r.announce_size) {
+        const int64_t size = r.claimed_size >= 0 ? r.claimed_size : int64_t(r.body.size());
+        out += "Content-Length: " + std::to_string(size) + "\r\n";
+    }
     out += "Connection: close\r\n\r\n";
     const size_t first =
         r.hold_after < 0 ? r.body.size() : std::min(r.body.size(), size_t(r.hold_after));
-    bool ok = send_all(fd, out) && send_all(fd, std::string_view(r.body).substr(0, first));
+    bool ok = send_all(fd, out);
+    if (r.trickle_ms > 0) {
+        for (size_t i = 0; ok && i < first && !_stop; ++i) {
+            ok = send_all(fd, std::string_view(r.body).substr(i, 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(r.trickle_ms));
+        }
+    } else {
+        ok = ok && send_all(fd, std::string_view(r.body).substr(0, first));
+    }
+    if (ok && r.endless) {
+        const std::string zeros(64 * 1024, '\0');
+        while (!_stop && send_all(fd, zeros)) {
+        }
+    }
     if (ok && first < r.body.size()) {
         std::unique_lock<std::mutex> lock(_mutex);
         const int64_t mine = _releases;

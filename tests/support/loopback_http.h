@@ -19,8 +19,11 @@ class LoopbackHttp {
         int status = 200;
         std::string body;
         bool announce_size = true;
-        int64_t hold_after = -1;  // bytes sent before holding back; -1 sends everything
-        int delay_ms = 0;         // before the answer starts
+        int64_t hold_after = -1;    // bytes sent before holding back; -1 sends everything
+        int delay_ms = 0;           // before the answer starts
+        int trickle_ms = 0;         // the body one byte at a time, this far apart
+        bool endless = false;       // after the body, zeros until the client goes away
+        int64_t claimed_size = -1;  // the Content-Length announced instead of the body's
     };
 
     LoopbackHttp();

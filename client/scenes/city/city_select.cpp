@@ -30,10 +30,15 @@ std::string vocation_name(const std::string& id, std::string_view missing) {
     return missing.empty() ? id : std::string(missing);
 }
 
+// A line of a card, mostly the server's words: cut, and a one-line one ellipsized at the card's
+// width, so that no text pushes "Morar aqui" or its neighbours off the screen.
 Label* line(Control* parent, std::string text, Color color = UiKit::TEXT, bool wrap = false) {
+    text =
+        UiKit::printable(text, wrap ? CitySelect::MAX_WRAPPED_BYTES : CitySelect::MAX_LINE_BYTES);
     auto l =
         wrap ? UiKit::wrapped(std::move(text), 9, color) : UiKit::label(std::move(text), 9, color);
     l->set_auto_translate(false);
+    if (!wrap) l->set_ellipsis(true);
     return static_cast<Label*>(parent->add_child(std::move(l)));
 }
 
@@ -86,7 +91,7 @@ void CitySelect::_build() {
 }
 
 void CitySelect::_show_error(const std::string& text) {
-    _error->set_text(text);
+    _error->set_text(UiKit::printable(text, MAX_WRAPPED_BYTES));
 }
 
 Task<void> CitySelect::_load() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class CitySelect : public Control {
   public:
     // Opacity of the card of a city that takes no one yet.
     static constexpr float CLOSED_ALPHA = 0.55f;
+    // The server's texts on a card: a one-line text and a wrapped one are cut at these bytes.
+    static constexpr size_t MAX_LINE_BYTES = 120;
+    static constexpr size_t MAX_WRAPPED_BYTES = 160;
 
     CitySelect();
 

@@ -91,7 +91,7 @@ void CharacterSelect::close() {
 }
 
 void CharacterSelect::_show_error(const std::string& text) {
-    _error->set_text(text);
+    _error->set_text(UiKit::printable(text, MAX_TEXT_BYTES));
     _error->set_visible(!text.empty());
 }
 
@@ -139,15 +139,19 @@ void CharacterSelect::_add_card(const Json& summary) {
     auto* info = static_cast<VBoxContainer*>(row->add_child(UiKit::vbox(2)));
     info->set_h_size_flags(SIZE_EXPAND_FILL);
     info->set_v_size_flags(SIZE_SHRINK_CENTER);
-    auto* name = static_cast<Label*>(
-        info->add_child(UiKit::label(jstr(summary, "name", "?"), 12, UiKit::GOLD)));
+    auto* name = static_cast<Label*>(info->add_child(UiKit::label(
+        UiKit::printable(jstr(summary, "name", "?"), MAX_TEXT_BYTES), 12, UiKit::GOLD)));
     name->set_auto_translate(false);
+    // The card is as wide as the list: a long name is cut, never pushing the buttons out.
+    name->set_ellipsis(true);
     GameData& data = GameData::instance();
     const std::string line = TextFormat::fill(
         Lang::instance().t("Nível %d · %s · %s"), jint(summary, "level", 1),
         name_of(data.vocation(vocation), vocation), name_of(data.city(city), city));
-    auto* detail = static_cast<Label*>(info->add_child(UiKit::label(line, 9, UiKit::MUTED)));
+    auto* detail = static_cast<Label*>(
+        info->add_child(UiKit::label(UiKit::printable(line, MAX_TEXT_BYTES), 9, UiKit::MUTED)));
     detail->set_auto_translate(false);
+    detail->set_ellipsis(true);
 
     auto* buttons = static_cast<VBoxContainer*>(row->add_child(UiKit::vbox(4)));
     buttons->set_v_size_flags(SIZE_SHRINK_CENTER);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "engine/core/signal.h"
@@ -18,6 +19,9 @@ class VBoxContainer;
 // the world screen replaces everything).
 class CharacterSelect : public Control {
   public:
+    // Server texts (names, refusals) shown are cut to this many bytes.
+    static constexpr size_t MAX_TEXT_BYTES = 240;
+
     // Makes the overlay, adds it to parent, starts loading the list and returns it.
     static CharacterSelect* open(Node* parent);
 

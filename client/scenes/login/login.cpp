@@ -307,7 +307,9 @@ void Login::_show_sign_up(bool on) {
 }
 
 void Login::_set_error(std::string text) {
-    _error->set_text(std::move(text));
+    // Often the server's own words: a long one would push the buttons off the screen, and
+    // the player could not try again.
+    _error->set_text(UiKit::printable(text, MAX_ERROR_BYTES));
 }
 
 void Login::_set_busy(bool on) {

@@ -26,6 +26,8 @@ class Login : public Control {
     static constexpr std::string_view COVER = "cover_login.jpg";
     static constexpr std::string_view LOGO = "logo_veldrun.png";
     static constexpr int MIN_PASSWORD = 8;
+    // The longest error line shown (a few lines of the column).
+    static constexpr size_t MAX_ERROR_BYTES = 240;
     // Name lengths when the character rules give none.
     static constexpr int NAME_MIN_DEFAULT = 3;
     static constexpr int NAME_MAX_DEFAULT = 16;

@@ -256,8 +256,7 @@ bool World::is_game_master() const {
 
 void World::_on_system(bool ok, const std::string& text) {
     if (!_notify_feed) return;
-    for (const std::string& entry : UiKit::notice_entries(text))
-        _notify_feed->add(entry, ok ? UiKit::GREEN : UiKit::RED);
+    _notify_feed->add_lines(UiKit::notice_entries(text), ok ? UiKit::GREEN : UiKit::RED);
 }
 
 void World::_take_system_line(bool ok, const std::string& text) {
@@ -336,31 +335,34 @@ std::string item_name(const std::string& id) {
     return jstr(GameData::instance().item(id), "name", id);
 }
 
+// One line per [item id, quantity] row; a quantity that is no whole number reads clamped.
+void item_lines(std::vector<std::string>& out, const std::string& pattern, const Json& rows) {
+    for (const Json& row : rows) {
+        if (!row.is_array() || row.size() < 2 || !row[0].is_string()) continue;
+        out.push_back(
+            TextFormat::fill(pattern, item_name(row[0].get<std::string>()), as_int(row[1], 0)));
+    }
+}
+
 }  // namespace
 
 void World::_on_gathered_lines(const Json& event) {
     if (!_notify_feed) return;
-    const std::string pattern = Lang::instance().t("Coletou %s × %d");
-    for (const Json& row : jarr(event, "items")) {
-        if (!row.is_array() || row.size() < 2 || !row[0].is_string()) continue;
-        const int64_t qty = row[1].is_number() ? row[1].get<int64_t>() : 0;
-        _notify_feed->add(TextFormat::fill(pattern, item_name(row[0].get<std::string>()), qty));
-    }
+    std::vector<std::string> lines;
+    item_lines(lines, Lang::instance().t("Coletou %s × %d"), jarr(event, "items"));
+    _notify_feed->add_lines(lines);
 }
 
 void World::_on_loot_lines(const Json& event) {
     if (!_notify_feed) return;
     const Lang& lang = Lang::instance();
+    std::vector<std::string> lines;
     if (const int64_t xp = jint(event, "xp", 0); xp > 0)
-        _notify_feed->add(TextFormat::fill(lang.t("+%d de XP"), xp));
+        lines.push_back(TextFormat::fill(lang.t("+%d de XP"), xp));
     if (const int64_t coins = jint(event, "coins", 0); coins > 0)
-        _notify_feed->add(TextFormat::fill(lang.t("+%s de cash"), _format_cash(coins)));
-    const std::string pattern = lang.t("Loot: %s × %d");
-    for (const Json& row : jarr(event, "items")) {
-        if (!row.is_array() || row.size() < 2 || !row[0].is_string()) continue;
-        const int64_t qty = row[1].is_number() ? row[1].get<int64_t>() : 0;
-        _notify_feed->add(TextFormat::fill(pattern, item_name(row[0].get<std::string>()), qty));
-    }
+        lines.push_back(TextFormat::fill(lang.t("+%s de cash"), _format_cash(coins)));
+    item_lines(lines, lang.t("Loot: %s × %d"), jarr(event, "items"));
+    _notify_feed->add_lines(lines);
 }
 
 std::string World::_format_cash(int64_t amount) {

@@ -9,6 +9,7 @@
 #include "client/core/account.h"
 #include "client/core/lang.h"
 #include "client/core/net.h"
+#include "client/core/server_tile.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/engagement.h"
 #include "client/scenes/world/player_view.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr std::string_view PLAYER_PREFIX = "Player_";
 
 Vec2i tile_of(const Json& rec) {
-    return {static_cast<int>(jint(rec, "x", 0)), static_cast<int>(jint(rec, "y", 0))};
+    return ServerTile::of(rec);
 }
 
 }  // namespace
@@ -296,7 +297,7 @@ void World::_clear_target() {
 void World::_engage(Node2D* view, bool follow) {
     CreatureView* creature = _creature_view(view);
     if (follow && creature && _me && _map) {
-        const int reach = static_cast<int>(jint(Net::instance().my_stats, "range", 1));
+        const int reach = ServerTile::reach(jint(Net::instance().my_stats, "range", 1));
         const Vec2i d = creature->tile - _me->tile;
         const bool far = std::max(std::abs(d.x), std::abs(d.y)) > reach;
         if (far && MapLoader::find_path(*_map, _me->tile, creature->tile, _auto_safe()).empty()) {

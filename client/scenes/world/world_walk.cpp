@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/core/net.h"
+#include "client/core/server_tile.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
@@ -111,7 +112,7 @@ std::string World::_auto_direction() {
         } else {
             target_tile = _creature_view(tgt)->tile;
         }
-        const int reach = static_cast<int>(jint(net.my_stats, "range", 1));
+        const int reach = ServerTile::reach(jint(net.my_stats, "range", 1));
         if (reach_of(target_tile, _me->tile) <= reach) {
             _path.clear();
             return "";

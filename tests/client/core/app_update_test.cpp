@@ -407,6 +407,66 @@ TEST_F(AppUpdateTest, AStalledDownloadFailsAfterTheIdleTimeOut) {
     EXPECT_TRUE(no_update_files());
 }
 
+TEST_F(AppUpdateTest, EndlessOversizedAndTricklingDownloadsEndAndLetTheStartGoOn) {
+    struct Case {
+        const char* what;
+        LoopbackHttp::Route route;
+        size_t filler;
+        int64_t hint;  // the feed's size hint
+        HttpResult result;
+    };
+    const std::vector<Case> cases = {
+        {"endless, no size anywhere",
+         {200, "", false, -1, 0, 0, true},
+         1000,
+         0,
+         HttpResult::TOO_LARGE},
+        {"endless past the feed's size",
+         {200, "", false, -1, 0, 0, true},
+         1000,
+         2000,
+         HttpResult::TOO_LARGE},
+        {"announced past the ceiling", {200, "", true}, 200000, 0, HttpResult::TOO_LARGE},
+        {"one byte at a time", {200, "", true, -1, 0, 40}, 1000, 0, HttpResult::TIMED_OUT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppUpdate::Limits bounds{2000, 400, public_key};
+        bounds.max_pack_bytes = 150 * 1024;
+        bounds.min_bytes_per_s = 1000;
+        bounds.rate_window_ms = 300;
+        bounds.download_timeout_ms = 3000;
+        AppUpdate::set_limits(bounds);
+        serve_pack(make_pack(7, 3, c.filler), c.route, c.hint);
+        auto handle = run_check();
+        ASSERT_TRUE(handle.has_value());
+        // Offered from the start: a download that crawls never holds the start.
+        EXPECT_NE(button("Continuar sem atualizar"), nullptr);
+        ASSERT_TRUE(pump([&] { return handle->ready(); }, 8000));
+        EXPECT_EQ(info(), TextFormat::fill(FAILED, int(c.result), 200));
+        EXPECT_TRUE(no_update_files());
+        window()->queue_free();
+        loop.frame(16);
+    }
+}
+
+TEST_F(AppUpdateTest, GoingOnWhileTheDownloadRunsEndsItAndClosesTheWindow) {
+    serve_update({200, "", true, 100, 0});
+    auto handle = run_check();
+    ASSERT_TRUE(handle.has_value());
+    pump([] { return false; }, 100);
+    ASSERT_FALSE(handle->ready());
+    ui.update_layout();
+    EXPECT_TRUE(UiTester::click(button("Continuar sem atualizar")));
+    EXPECT_TRUE(handle->ready());
+    loop.frame(16);
+    EXPECT_EQ(window(), nullptr);
+    http.release();
+    pump([] { return false; }, 200);
+    EXPECT_FALSE(has_user("update/game.zip"));
+    EXPECT_FALSE(Host::instance().quit_requested());
+}
+
 TEST_F(AppUpdateTest, ADownloadThatCannotStartStillLetsTheStartGoOn) {
     serve_feed(R"({"build": 7, "pck": "packs/v 7.zip"})");
     auto handle = run_check();

@@ -223,6 +223,29 @@ INSTANTIATE_TEST_SUITE_P(
                     StandinServer::JoinOrder{Step::REPLY, Step::PRESENCE, Step::PUSH},
                     StandinServer::JoinOrder{Step::PRESENCE, Step::PUSH, Step::REPLY},
                     StandinServer::JoinOrder{Step::PRESENCE, Step::REPLY, Step::PUSH}));
+TEST_F(NetMatch, MessagesOfAMatchNeverJoinedAreDroppedAndCounted) {
+    sign_in();
+    enter();
+    push("WELCOME", R"({"players":[{"i":4,"session_id":"s-me","x":5,"y":5}]})");
+    ASSERT_EQ(net->players.size(), 1u);
+    int changed = 0;
+    net->players_changed.connect([&](const std::vector<Net::Record>&) { ++changed; });
+    for (const char* other : {"outra.node1", ""}) {
+        MatchState m;
+        m.match_id = other;
+        m.op_code = op("WELCOME");
+        m.data = R"({"players":[{"i":9,"session_id":"s-x"},{"i":10,"session_id":"s-y"}]})";
+        net->socket->received_match_state.emit(m);
+    }
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(net->foreign_match_messages, 2);
+    ASSERT_EQ(net->players.size(), 1u);
+    EXPECT_EQ(jint(*net->players[0], "i"), 4);
+    // The joined match's own messages still arrive.
+    push("WELCOME", R"({"players":[{"i":5,"session_id":"s-me","x":5,"y":5}]})");
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(net->foreign_match_messages, 2);
+}
 
 TEST_F(NetMatch, AnInventoryPushWinsOverAFetchInFlight) {
     sign_in();

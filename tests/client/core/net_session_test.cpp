@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "engine/io/settings.h"
 #include "engine/io/vfs.h"
 #include "tests/client/core/net_server_fixture.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -98,6 +101,58 @@ TEST_F(NetSession, DeviceIdFileTooShortIsReplacedAPaddedOneIsReused) {
     ASSERT_FALSE(reqs.empty());
     EXPECT_EQ(Json::parse(reqs.back().body)["id"], "abcdefghij");
     EXPECT_NE(reqs.back().target.find("create=true"), std::string::npos);
+}
+
+TEST_F(NetSession, ADeviceIdThatIsALinkOrNoIdAtAllIsReplacedNeverSent) {
+    const fs::path file = *Vfs::instance().user_file(Net::DEVICE_ID_FILE);
+    const fs::path other = Vfs::instance().user_root() / "elsewhere.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+    };
+    const std::vector<Case> cases = {
+        {"a link to another file",
+         [&] {
+             Vfs::write_file_atomic(other, "abcdefghijklmnop", false);
+             fs::create_symlink(other, file);
+         }},
+        {"20 MB",
+         [&] { Vfs::instance().write_user(Net::DEVICE_ID_FILE, std::string(20 << 20, 'a')); }},
+        {"control characters",
+         [&] { Vfs::instance().write_user(Net::DEVICE_ID_FILE, "abcdef\x01ghijkl\x7f"); }},
+        {"blanks inside", [&] { Vfs::instance().write_user(Net::DEVICE_ID_FILE, "abcde fghij"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove(file, ec);
+        c.place();
+        net->session.reset();
+        ASSERT_EQ(await(net->login_guest()), "");
+        const std::string sent = Json::parse(server->requests().back().body)["id"];
+        EXPECT_EQ(sent.size(), 32u);
+        EXPECT_EQ(sent.find_first_not_of("0123456789abcdef"), std::string::npos);
+        // The link itself is replaced; what it pointed at is left as it was.
+        EXPECT_FALSE(fs::is_symlink(file));
+        EXPECT_EQ(*Vfs::instance().read_user(Net::DEVICE_ID_FILE), sent);
+    }
+    EXPECT_EQ(Vfs::read_file(other), "abcdefghijklmnop");
+}
+
+TEST_F(NetSession, ThePerUserFolderIsMadeOwnerOnly) {
+    const fs::path root = Vfs::instance().user_root();
+    const fs::path fresh = root / "fresh-user";
+    std::error_code ec;
+    fs::remove_all(fresh, ec);
+    Vfs::instance().set_user_root(fresh);
+    EXPECT_TRUE(Vfs::instance().write_user("explored/porto.bin", "x"));
+    Vfs::instance().set_user_root(root);
+    for (const fs::path& d : {fresh, fresh / "explored"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(d.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+    }
+    fs::remove_all(fresh, ec);
 }
 
 TEST_F(NetSession, TheSessionFileIsWrittenEncryptedOwnerOnlyAndDeletedAtSignOut) {

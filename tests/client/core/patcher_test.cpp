@@ -1,6 +1,7 @@
 #include "client/core/patcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -158,6 +159,47 @@ TEST_F(PatcherTest, UnverifiablePacksAreDeletedWithTheLogLine) {
         EXPECT_TRUE(pack_files_gone());
         EXPECT_TRUE(logged(INVALID));
         EXPECT_EQ(note(), "app");
+    }
+}
+
+TEST_F(PatcherTest, APackAtRestThatIsNoPlainFileIsRefusedWithoutReadingIt) {
+    struct Case {
+        const char* what;
+        std::function<void(PatcherTest&)> place;
+    };
+    // Each stands in the pack's place beside a valid meta and the signature of a good pack.
+    const std::vector<Case> cases = {
+        {"a FIFO",
+         [](PatcherTest& t) { ASSERT_EQ(::mkfifo(t.user(Patcher::PACK).c_str(), 0600), 0); }},
+        {"a link to an endless device",
+         [](PatcherTest& t) { fs::create_symlink("/dev/zero", t.user(Patcher::PACK)); }},
+        {"a link to a good pack",
+         [](PatcherTest& t) {
+             const fs::path real = t.user("update/real.zip");
+             fs::rename(t.user("update/good.zip"), real);
+             fs::create_symlink(real, t.user(Patcher::PACK));
+         }},
+        {"a sparse file of 8 GiB",
+         [](PatcherTest& t) {
+             const fs::path p = t.user(Patcher::PACK);
+             Vfs::write_file_atomic(p, "", false);
+             fs::resize_file(p, 8ull << 30);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        _lines.clear();
+        make_pack(7, 0);
+        fs::rename(user(Patcher::PACK), user("update/good.zip"));
+        c.place(*this);
+        Patcher::run(_public);
+        EXPECT_FALSE(Vfs::instance().has_mount());
+        EXPECT_TRUE(logged(INVALID));
+        EXPECT_EQ(note(), "app");
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(user(Patcher::PACK), ec)));
+        fs::remove(user("update/good.zip"), ec);
+        fs::remove(user("update/real.zip"), ec);
     }
 }
 

@@ -101,6 +101,28 @@ TEST_F(NotifyFeedTest, ScrollsToTheNewestLineAtTheNextFrame) {
     EXPECT_FLOAT_EQ(feed->scroll_area()->scroll().y, feed->scroll_area()->max_scroll().y);
 }
 
+TEST_F(NotifyFeedTest, AFloodOfLinesInOneMessageShowsTheFirstOnesAndCountsTheRest) {
+    const size_t slots = SceneTree::instance().frame_ended.count();
+    std::vector<std::string> flood;
+    for (int i = 0; i < 60000; ++i)
+        flood.push_back("linha " + std::to_string(i));
+    feed->add_lines(flood);
+    ASSERT_EQ(feed->line_count(), size_t(NotifyFeed::MAX_LINES));
+    EXPECT_EQ(feed->line_text(0), "linha 0");
+    EXPECT_EQ(feed->line_text(38), "linha 38");
+    EXPECT_EQ(feed->line_text(39), "+59961");
+    // However many lines came, one scroll waits for the frame's end.
+    EXPECT_EQ(SceneTree::instance().frame_ended.count(), slots + 1);
+    loop.frame();
+    EXPECT_EQ(SceneTree::instance().frame_ended.count(), slots);
+    feed->add("depois");
+    EXPECT_EQ(SceneTree::instance().frame_ended.count(), slots + 1);
+
+    // Up to the feed's size every line is shown as it came.
+    feed->add_lines({"a", "b"});
+    EXPECT_EQ(feed->line_text(39), "b");
+}
+
 TEST_F(NotifyFeedTest, OutsideTextIsShownAsTextAndBounded) {
     feed->add("Ouro: %s %n {0}\x01\tfim\nsegunda");
     EXPECT_EQ(feed->line_text(0), "Ouro: %s %n {0}  fim\nsegunda");

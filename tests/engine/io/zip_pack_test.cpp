@@ -83,6 +83,37 @@ TEST(ZipPack, AnEntryThatLeavesThePackRefusesTheWholePack) {
     EXPECT_EQ(ZipPack::open(dup), nullptr);
 }
 
+TEST(ZipPack, ANulInAStoredNameRefusesThePackThoughLibzipCutsTheNameThere) {
+    QuietLog quiet;
+    // "shared/data/items.json\0.exe" reads as the harmless name before the NUL.
+    const auto path = make_zip("nul.zip", {{"shared/data/items.jsonX.exe", "{}"}});
+    std::string bytes = Vfs::read_file(path).value();
+    size_t at = 0;
+    int patched = 0;
+    while ((at = bytes.find("items.jsonX", at)) != std::string::npos) {
+        bytes[at + 10] = '\0';
+        ++patched;
+    }
+    ASSERT_EQ(patched, 2);  // the local header and the central directory
+    Vfs::write_file_atomic(path, bytes, false);
+    EXPECT_EQ(ZipPack::open(path), nullptr);
+    // Without the NUL the same archive opens.
+    EXPECT_NE(ZipPack::open(make_zip("plain.zip", {{"shared/data/items.json.exe", "{}"}})),
+              nullptr);
+}
+
+TEST(ZipPack, OnlyAPlainFileOpens) {
+    QuietLog quiet;
+    const fs::path dir = Vfs::instance().user_root();
+    const auto good = make_zip("good.zip", {{"a.json", "{}"}});
+    std::error_code ec;
+    fs::remove(dir / "link.zip", ec);
+    fs::create_symlink(good, dir / "link.zip");
+    EXPECT_EQ(ZipPack::open(dir / "link.zip"), nullptr);
+    EXPECT_EQ(ZipPack::open(dir), nullptr);
+    fs::remove(dir / "link.zip", ec);
+}
+
 TEST(ZipPack, FilesThatAreNotArchivesOrAreDamagedFailCleanly) {
     QuietLog quiet;
     const fs::path dir = Vfs::instance().user_root();

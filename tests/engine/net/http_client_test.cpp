@@ -6,6 +6,7 @@
 
 #include "engine/io/vfs.h"
 #include "engine/net/http_client.h"
+#include "tests/support/loopback_http.h"
 #include "tests/support/standin_fixture.h"
 
 namespace {
@@ -66,6 +67,27 @@ TEST_F(HttpClientTest, OnlyA200IsWritten) {
     server->serve("/f", "abc");
     auto unwritable = finish(http.download(url("/f"), file("no/such/dir/f"), nullptr, 2000));
     EXPECT_EQ(unwritable.result, HttpResult::FILE_ERROR);
+}
+
+TEST_F(HttpClientTest, AnAnnouncedLengthPastTheLimitFailsBeforeAnyOfItIsTaken) {
+    LoopbackHttp raw;
+    LoopbackHttp::Route huge{200, "short"};
+    huge.claimed_size = 99999999999999;
+    raw.route("/huge", huge);
+    HttpRequest req;
+    req.port = raw.port();
+    req.target = "/huge";
+    req.max_body_bytes = 1024;
+    auto r = finish(http.request(req), 3000);
+    EXPECT_EQ(r.result, HttpResult::TOO_LARGE) << r.error;
+    EXPECT_TRUE(r.body.empty());
+
+    DownloadLimits limits;
+    limits.idle_timeout_ms = 2000;
+    limits.max_bytes = 1024;
+    auto d = finish(http.download(raw.url("/huge"), file("huge.part"), nullptr, limits), 3000);
+    EXPECT_EQ(d.result, HttpResult::TOO_LARGE) << d.error;
+    EXPECT_EQ(d.status, 200);
 }
 
 TEST_F(HttpClientTest, CallLaterRunsOnTheMainLoopInRealTime) {

@@ -1,6 +1,7 @@
 // The realtime socket against the stand-in on loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -223,6 +224,26 @@ TEST_F(RealtimeSocketTest, AMalformedEnvelopeIsDroppedWithoutClosing) {
               5);
     // Still usable both ways.
     EXPECT_TRUE(finish(socket->leave_match(zone)).ok());
+}
+
+TEST_F(RealtimeSocketTest, AFloodOfMalformedEnvelopesLogsAFewLinesAndKeepsTheLink) {
+    std::atomic<int> logged{0};
+    auto old = Log::set_sink([&](Log::Level, std::string_view l) {
+        if (l.find("malformed envelope") != std::string_view::npos) ++logged;
+    });
+    connect_and_join();
+    // In batches the server's own outgoing queue holds.
+    for (int batch = 0; batch < 10; ++batch) {
+        for (int i = 0; i < 40; ++i)
+            server->send_raw("not json");
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    server->push_match_data(zone, 4, R"({"ok":1})");
+    ASSERT_TRUE(wait_for([&] { return states.size() == 1; }));
+    Log::set_sink(old);
+    EXPECT_EQ(logged.load(), WsRealtimeSocket::MALFORMED_LINES_PER_WINDOW);
+    EXPECT_TRUE(socket->is_connected());
+    EXPECT_EQ(closes, 0);
 }
 
 TEST_F(RealtimeSocketTest, ADroppedSocketRaisesClosed) {

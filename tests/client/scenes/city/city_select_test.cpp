@@ -156,6 +156,35 @@ TEST_F(CityChoice, ClosedCitiesStayClosedAndAFailedCreationCanBeTriedAgain) {
     EXPECT_EQ(s->error_line()->text(), t("Não foi possível criar o personagem."));
 }
 
+TEST_F(CityChoice, LongOrControlFilledServerTextsKeepMorarAquiOnTheScreen) {
+    const std::string long_text(5000, 'M');
+    Json city{{"id", "a"},
+              {"name", long_text + "\x01"},
+              {"specialization", long_text},
+              {"residents", 4},
+              {"tier", 2},
+              {"needed_vocation", long_text},
+              {"description", long_text + "\n\t"},
+              {"open", true}};
+    cities(JsonIo::dump(Json{{"ok", true}, {"cities", Json::array({city, city})}}));
+    CitySelect* s = open();
+    ASSERT_NE(s, nullptr);
+    UiRoot::instance().update_layout();
+    const Rect2 screen(Vec2{}, UiRoot::instance().screen_size());
+    for (PanelContainer* card : cards(s)) {
+        for (const std::string& x : UiTester::texts(card)) {
+            EXPECT_LE(x.size(), 200u);
+            EXPECT_EQ(x.find_first_of("\x01\t\n"), std::string::npos);
+        }
+        auto* choose = dynamic_cast<Button*>(UiTester::find_by_text("Morar aqui", card));
+        ASSERT_NE(choose, nullptr);
+        const Rect2 r = choose->global_rect();
+        EXPECT_TRUE(screen.has_point(r.position) && screen.has_point(r.end() - Vec2{1, 1}));
+    }
+    EXPECT_TRUE(
+        UiTester::click(dynamic_cast<Button*>(UiTester::find_by_text("Morar aqui", cards(s)[1]))));
+}
+
 TEST_F(CityChoice, AVocationInTheDraftIsRecommendedAndNeededInGreen) {
     cities(R"({"ok":true,"arrival_bonus_cash":250,"cities":[
         {"id":"a","name":"A","favored_vocations":["mecanico"],"needed_vocation":"mecanico",

@@ -141,6 +141,31 @@ TEST_F(LoginTest, FailedSignInsShowTheRewrittenErrorAgainstTheStandIn) {
     EXPECT_EQ(server->rpc_count("get_character"), 0);
 }
 
+TEST_F(LoginTest, AHugeRefusalIsCutAndGuestStaysOnScreenAndClickable) {
+    make_account("Caio", "caio@example.com");
+    open();
+    std::string refusal;
+    for (int i = 0; i < 500; ++i)
+        refusal += "Recusado\x01\t";
+    server->fail_next(403, refusal, 7, "/v2/account/authenticate/email");
+    type("SignInName", "Caio");
+    type("SignInPassword", "errada123");
+    ASSERT_TRUE(UiTester::click(button("Entrar")));
+    ASSERT_TRUE(settle());
+    EXPECT_LE(error_line().size(), Login::MAX_ERROR_BYTES);
+    EXPECT_EQ(error_line().find_first_of("\x01\t\n"), std::string::npos);
+    EXPECT_EQ(error_line().rfind("Recusado", 0), 0u);
+    UiRoot::instance().update_layout();
+    const Rect2 screen(Vec2{}, UiRoot::instance().screen_size());
+    for (const char* text : {"Entrar", "Convidado"}) {
+        const Rect2 r = button(text)->global_rect();
+        EXPECT_TRUE(screen.has_point(r.position) && screen.has_point(r.end() - Vec2{1, 1})) << text;
+    }
+    ASSERT_TRUE(UiTester::click(button("Convidado")));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(Net::instance().session.has_value());
+}
+
 TEST_F(LoginTest, PasswordLengthIsCheckedBeforeAnyRequest) {
     open();
     struct Case {

@@ -4,6 +4,7 @@
 // arrives exactly between two frames; the steps the screen sends are read at the server.
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/zone_map_panel.h"
+#include "client/scripts/ground_items.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/zone_map.h"
 #include "client/ui/notify_feed.h"
@@ -538,6 +540,91 @@ TEST_F(WorldWalk, ActsChangeOnlyPlayerViews) {
     push("ACT", Json{{"i", my_i}, {"a", "voc"}, {"v", "medico"}});
     EXPECT_EQ(jstr(account->character, "vocation"), "medico");
     EXPECT_EQ(jstr(w->_me->appearance, "vocation"), "medico");
+}
+
+TEST_F(WorldWalk, FarAwayCoordinatesAreHeldAtTheBoundWhereverTheyEnter) {
+    enter(false);
+    loop.frame(10);
+    const int64_t far = 2147483647;
+    const Vec2i held{1000000, -1000000};
+    push("PLAYER_JOINED", player("s-bia", 42, rel(2, 2)));
+    push("CREATURE_APPEAR", creature(800, rel(4, 0)));
+    PlayerView* bia = w->views().at("s-bia");
+    CreatureView* wolf = w->_creature_views.at(800);
+    auto far_move = [&](int64_t i, Json extra) {
+        Json move{{"i", i}, {"x", far}, {"y", -far - 1}};
+        for (const auto& [k, v] : extra.items())
+            move[k] = v;
+        return move;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> push_it;
+        std::function<Vec2i()> tile;
+    };
+    const std::vector<Case> cases{
+        {"own teleport",
+         [&] {
+             moved(far_move(my_i, Json{{"tp", 1}}));
+         },
+         [&] { return w->_me->tile; }},
+        {"creature walk",
+         [&] {
+             moved(far_move(800, Json{{"d", "e"}}));
+         },
+         [&] { return wolf->tile; }},
+        {"creature dash",
+         [&] {
+             moved(far_move(800, Json{{"dash", 1}}));
+         },
+         [&] { return wolf->tile; }},
+        {"creature teleport",
+         [&] {
+             moved(far_move(800, Json{{"tp", 1}}));
+         },
+         [&] { return wolf->tile; }},
+        {"player walk",
+         [&] {
+             moved(far_move(42, Json{{"d", "e"}}));
+         },
+         [&] { return bia->tile; }},
+        {"creature again",
+         [&] {
+             Json c = creature(800, {});
+             c["x"] = far;
+             c["y"] = -far - 1;
+             push("CREATURE_APPEAR", c);
+         },
+         [&] { return wolf->tile; }},
+        {"player list",
+         [&] {
+             Json p = player("s-bia", 42, {});
+             p["x"] = -far - 1;
+             p["y"] = far;
+             push("PLAYER_JOINED", p);
+         },
+         [&] {
+             return Vec2i{-bia->tile.x, -bia->tile.y};
+         }},
+    };
+    for (const Case& c : cases) {
+        c.push_it();
+        loop.run_for(400, 10);
+        EXPECT_EQ(c.tile(), held) << c.what;
+    }
+    EXPECT_EQ(bia->position(), Vec2(-1000000 * 32 + 16, 1000000 * 32 + 16));
+
+    push(
+        "GROUND",
+        Json{{"items",
+              Json::array({Json{{"id", 51}, {"x", far}, {"y", -far - 1}, {"item_id", "tabua"}}})}});
+    EXPECT_EQ(w->ground_layer()->entries_at(held).size(), 1u);
+    loop.frame(10);
+    // A gathering act far away and a reach past the int range stay harmless arithmetic.
+    push("ACT", Json{{"i", 42}, {"a", "gather"}, {"x", far}, {"y", far}});
+    net->my_stats["range"] = 1e30;
+    w->_engage(wolf, true);
+    loop.run_for(400, 10);
 }
 
 TEST_F(WorldWalk, TheFrameLoopsThrottlesRunOnTheirOwnClocks) {

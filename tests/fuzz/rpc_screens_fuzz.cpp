@@ -1,0 +1,102 @@
+// The screens that show what a remote call answered, with a hostile answer: the sign-in screen
+// (the server's refusal), character selection (the character list) and the home-city choice
+// (the city list). The whole input is the answer's text, as large as it comes; each screen is
+// built, fed, laid out and drawn on the null renderer, then freed.
+// fuzz-max-len: 1048576
+// fuzz-replay-only: it links the HTTP client, which clang 14 cannot build with the fuzzer
+// fuzz-link: veldrun_game
+// fuzz-source: tests/fuzz/canned_game_client.cpp
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "client/core/account.h"
+#include "client/core/game_data.h"
+#include "client/core/net.h"
+#include "client/scenes/city/city_select.h"
+#include "client/scenes/login/character_select.h"
+#include "client/scenes/login/login.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/scheduler.h"
+#include "engine/io/vfs.h"
+#include "engine/render/null_renderer.h"
+#include "engine/scene/canvas_frame.h"
+#include "engine/ui/control.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/ui_tester.h"
+#include "tests/fuzz/canned_game_client.h"
+
+namespace {
+
+// An access token whose claims name a user; nothing checks its signature.
+constexpr const char* TOKEN =
+    "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9."
+    "eyJ1aWQiOiJ1LW1lIiwidXNuIjoibWUiLCJleHAiOjQxMDI0NDQ4MDB9.c2ln";
+
+void settle() {
+    for (int i = 0; i < 6; ++i) {
+        Scheduler::instance().wait_for_post(0);
+        Clock::advance(50);
+        SceneTree::instance().step(0.05);
+    }
+}
+
+void draw() {
+    UiRoot::instance().update_layout();
+    NullRenderer renderer;
+    CanvasFrame frame;
+    FrameInfo info;
+    info.physical_size = {640, 360};
+    frame.render(SceneTree::instance().root(), renderer, info);
+}
+
+Login* start() {
+    Log::set_level(Log::Level::NONE);
+    Clock::set_manual(0);
+    Vfs::instance().set_user_root(std::filesystem::temp_directory_path() /
+                                  "veldrun-rpc-screens-fuzz");
+    GameData::instance().load();
+    UiRoot::instance().set_screen_size({640, 360});
+    Account::instance().draft = Json{{"name", "Lia"}, {"vocation", "mecanico"}};
+    Login* login = Login::open(SceneTree::instance().root());
+    settle();
+    UiTester::type_text(UiTester::find_by_name("SignInName", login), "Caio");
+    UiTester::type_text(UiTester::find_by_name("SignInPassword", login), "senha-longa");
+    // The screen leaves the tree before the tree's own statics are destroyed at exit.
+    std::atexit([] {
+        UiRoot::instance().reset();
+        SceneTree::instance().reset();
+    });
+    return login;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Login* login = start();
+    CannedGameClient::reply().assign(reinterpret_cast<const char*>(data), size);
+    Net& net = Net::instance();
+
+    net.session.reset();
+    UiTester::click(UiTester::find_by_text("Entrar", login));
+    settle();
+    draw();
+
+    net.session = Session::from_tokens(TOKEN, TOKEN);
+    if (CharacterSelect* select = CharacterSelect::open(SceneTree::instance().root())) {
+        settle();
+        draw();
+        SceneTree::instance().root()->remove_child(select).reset();
+    }
+    auto* city = static_cast<CitySelect*>(
+        SceneTree::instance().root()->add_child(std::make_unique<CitySelect>()));
+    settle();
+    draw();
+    SceneTree::instance().root()->remove_child(city).reset();
+    settle();
+    return 0;
+}
