@@ -115,7 +115,8 @@ void LocalWorld::install(StandinServer& server) {
         for (const auto& zone : zones) {
             const std::string match = server.create_match(zone, true);
             auto [room, added] = _state->rooms.emplace(
-                zone, ZoneRoom(StandinZone::load(zone), match, START_X, START_Y));
+                zone, ZoneRoom(_open_ground ? std::nullopt : StandinZone::load(zone), match,
+                               START_X, START_Y));
             // The city's arrivals stand by the bank, where its fights and floor items are.
             if (added && zone == ZONE_ID) room->second.set_start(START_X, START_Y);
             _state->zone_of_match[match] = zone;

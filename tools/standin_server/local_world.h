@@ -35,6 +35,9 @@ class LocalWorld {
 
     // A crowd that every "WELCOME" shows and that walks in the zone match once installed.
     void set_crowd(std::shared_ptr<StandinCrowd> crowd);
+    // Zones installed after this know no walls: every step is taken (tests that open the
+    // client's map too).
+    void set_open_ground(bool open) { _open_ground = open; }
     // Stages a fight on the next install: scripted creatures strike welcomed players, and the
     // bag holds weapons and grenades (local runs; tests keep the zone empty).
     void stage_fight();
@@ -77,5 +80,6 @@ class LocalWorld {
     // Shared with the handlers, which the server may still run while this object goes away.
     std::shared_ptr<State> _state;
     std::string _zone_match_id;
+    bool _open_ground = false;
     LocalMaps _maps;
 };

@@ -86,6 +86,11 @@ TEST(StandinZone, EverySampleMapsGroundIsTheClientsAndItsStartCellIsOpen) {
         ASSERT_TRUE(theirs->in_bounds(start));
         EXPECT_EQ(theirs->blocked[size_t(start.y * theirs->width + start.x)], 0)
             << "start " << start.x << "," << start.y;
+        if (id == LocalWorld::ZONE_ID) {
+            // The city's arrivals stand on its own start cell, which must be open too.
+            const Vec2i city{int(LocalWorld::START_X), int(LocalWorld::START_Y)};
+            EXPECT_TRUE(mine->open(city.x, city.y)) << "city start " << city.x << "," << city.y;
+        }
     }
     MapLoader::_clear_cache();
     GameData::instance().reset();

@@ -40,6 +40,8 @@ class WorldTapsTest : public NetServerTest {
         server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
         // The zone's fighting creatures would stand on the tiles these tests tap.
         local.fights().set_enabled(false);
+        // The tests open the client's map, so the stand-in's ground is open as well.
+        local.set_open_ground(true);
         local.install(*server);
         ScreenRegistry::instance().clear();
         stubs.install();

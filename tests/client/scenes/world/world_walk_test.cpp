@@ -41,11 +41,12 @@
 
 namespace {
 
-// Where the stand-in places a new character: the open cell it finds on the zone's map.
+// Where the stand-in places a new character in the city: the open cell nearest its start.
 Vec2i start_cell() {
     const auto zone = StandinZone::load(LocalWorld::ZONE_ID);
     if (!zone) return {int(LocalWorld::START_X), int(LocalWorld::START_Y)};
-    return {int(zone->start_x()), int(zone->start_y())};
+    const auto [x, y] = zone->nearest_open(LocalWorld::START_X, LocalWorld::START_Y);
+    return {int(x), int(y)};
 }
 const Vec2i START = start_cell();
 // The tile that far from the start.
