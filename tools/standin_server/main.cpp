@@ -21,6 +21,7 @@ void usage(const char* argv0) {
         "  --refresh-lifetime S  refresh token lifetime in seconds (default 86400)\n"
         "  --log                 print one line per HTTP request\n"
         "  --gm                  every account is a game master\n"
+        "  --field-missions      every player is told of field missions near the start\n"
         "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
         "  --help                this text\n",
         argv0);
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     options.refresh_lifetime_s = 86400;
     std::filesystem::path replies = "tools/standin_server/replies";
     bool game_master = false;
+    bool field_missions = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
             options.log_requests = true;
         } else if (arg == "--gm") {
             game_master = true;
+        } else if (arg == "--field-missions") {
+            field_missions = true;
         } else {
             std::fprintf(stderr, "standin-server: bad argument '%s'\n", arg.c_str());
             usage(argv[0]);
@@ -88,6 +92,7 @@ int main(int argc, char** argv) {
         world.install(server);
         world.city().start_door_walker();
         world.maps().set_game_master(game_master);
+        world.fights().set_field_missions(field_missions);
         const size_t canned = server.load_replies(replies);
         std::printf("canned replies: %zu from %s\n", canned, replies.string().c_str());
         std::printf("zone match: %s\n", world.zone_match_id().c_str());
