@@ -65,8 +65,8 @@ Json LocalFights::field_missions() {
                     {"x", x},
                     {"y", y}};
     };
-    return Json{{"missions", Json::array({mission("capture", 16, 6), mission("capture", 8, 6),
-                                          mission("rescue", 12, 11)})}};
+    return Json{{"missions", Json::array({mission("capture", 17, 10), mission("capture", 6, 10),
+                                          mission("rescue", 13, 11)})}};
 }
 
 Json LocalFights::creatures() const {

@@ -33,7 +33,7 @@ class LocalFights {
     // Whether the welcome has creatures at all (tests that place their own turn them off).
     void set_enabled(bool on);
     // Whether each welcomed player is told of field missions in the zone: two fugitives to
-    // capture and a person to rescue two tiles south of the start.
+    // capture and a person to rescue near the tile two steps south of the start.
     void set_field_missions(bool on);
     // The field record pushed on welcome while field missions are on.
     static Json field_missions();
