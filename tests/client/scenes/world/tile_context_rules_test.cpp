@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "client/scripts/character_sprite.h"
+#include "client/ui/notify_feed.h"
 #include "tests/client/scenes/world/combat_fixture.h"
 
 namespace {
@@ -181,4 +182,36 @@ TEST_F(TileContextRulesTest, TheDropshipAndThePersonAreOfferedOnlyWithinOneTileI
         field(Json::array());
         EXPECT_FALSE(w->tile_context().field_rescue);
     }
+}
+
+TEST_F(TileContextRulesTest, ThePressWalksTheContextsPathAndPostsItsMessage) {
+    enter();
+    loop.frame(5);
+    ZoneMap::Portal portal;
+    portal.rect = {rel(1, 0).x, rel(1, 0).y, 1, 1};
+    portal.target_zone = "deserto";
+    w->_map->portals = {portal};
+    w->_map->signs.clear();
+    w->_map->npcs.clear();
+    w->_map->nodes.clear();
+    w->_map->buildings.clear();
+    field(Json::array());  // any field record recomputes the context
+    ASSERT_EQ(w->tile_context().walk, std::vector<Vec2i>{rel(1, 0)});
+    w->_following = true;
+    w->_on_context_pressed();
+    EXPECT_FALSE(w->_following);
+    EXPECT_EQ(w->_path, std::vector<Vec2i>{rel(1, 0)});
+    EXPECT_EQ(w->_path_goal, rel(1, 0));
+
+    w->_path.clear();
+    w->_map->portals.clear();
+    w->_map->signs = {rel(1, 1)};
+    field(Json::array());
+    ASSERT_EQ(w->tile_context().text, "Ler placa");
+    NotifyFeed* feed = w->notify_feed();
+    const size_t before = feed->line_count();
+    w->_on_context_pressed();
+    ASSERT_EQ(feed->line_count(), before + 1);
+    EXPECT_EQ(feed->line_text(before), "» Placa: caminho fechado por enquanto.");
+    EXPECT_TRUE(w->_path.empty());
 }
