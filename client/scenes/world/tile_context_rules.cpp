@@ -24,6 +24,13 @@
 
 namespace {
 
+// A pushed tile, clamped so that a huge number cannot wrap onto the map.
+Vec2i pushed_tile(int64_t x, int64_t y) {
+    constexpr int64_t FAR = 1 << 20;
+    return {static_cast<int>(std::clamp<int64_t>(x, -FAR, FAR)),
+            static_cast<int>(std::clamp<int64_t>(y, -FAR, FAR))};
+}
+
 constexpr int TILE = World::TILE;
 
 // A small outlined label laid over the world, centred in `width`.
@@ -86,7 +93,7 @@ TileContext TileContextRules::context_here() {
     if (ship.exists() && ship.picked()) {
         if (!carried_dropship()) refresh_dropship();
     } else if (ship.exists() && ship.zone() == map.id) {
-        offers.dropship = _near({static_cast<int>(ship.x()), static_cast<int>(ship.y())});
+        offers.dropship = _near(pushed_tile(ship.x(), ship.y()));
     }
     const Vec2i rescue = rescue_tile();
     offers.rescue = rescue != Vec2i{-1, -1} && _near(rescue);
@@ -154,7 +161,7 @@ void TileContextRules::refresh_dropship() {
     }
     if (!ship.exists() || ship.picked() || !tex || !_world._map || ship.zone() != _world._map->id)
         return;
-    const Vec2i at{static_cast<int>(ship.x()), static_cast<int>(ship.y())};
+    const Vec2i at = pushed_tile(ship.x(), ship.y());
     if (!_world._map->in_bounds(at)) return;
     auto* holder = _world.add<Node2D>("Dropship");
     auto* pic = holder->add<Sprite>(tex);
@@ -174,7 +181,7 @@ Vec2i TileContextRules::rescue_tile() const {
     for (const Json& entry : FieldRecord(Net::instance().field).missions()) {
         const FieldMission m(entry);
         if (m.kind() != "rescue" || !m.has_tile() || m.zone() != _world._map->id) continue;
-        const Vec2i at{static_cast<int>(m.x()), static_cast<int>(m.y())};
+        const Vec2i at = pushed_tile(m.x(), m.y());
         // A person off the map cannot be reached, and would draw far outside it.
         return _world._map->in_bounds(at) ? at : Vec2i{-1, -1};
     }
@@ -193,7 +200,7 @@ void TileContextRules::refresh_field() {
         if (_field_marks.size() >= MAX_FIELD_MARKS || !plots) break;
         const FieldMission m(entry);
         if (m.kind() != "capture" || !m.has_tile() || m.zone() != _world._map->id) continue;
-        const Vec2i at{static_cast<int>(m.x()), static_cast<int>(m.y())};
+        const Vec2i at = pushed_tile(m.x(), m.y());
         if (!_world._map->in_bounds(at)) continue;
         auto label = world_label(lang.t("Foragido visto aqui"), FUGITIVE_RED, 100);
         label->set_name("FugitiveMark");

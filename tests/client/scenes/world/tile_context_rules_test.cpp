@@ -126,8 +126,14 @@ TEST_F(TileContextRulesTest, EachFieldRecordRedrawsTheMarksOfItsOwnMissionsOnly)
     EXPECT_EQ(rules().rescue_figure(), nullptr);
     EXPECT_EQ(rules().rescue_tile(), Vec2i(-1, -1));
 
-    // A person in another zone, or off this map, is nobody to rescue here.
+    // A person in another zone, or off this map, is nobody to rescue here; nor is one whose
+    // number only lands on the map once cut to 32 bits.
     field(Json::array({mission("rescue", rel(1, 0), "deserto"), mission("rescue", {-4, 2})}));
+    EXPECT_EQ(rules().rescue_tile(), Vec2i(-1, -1));
+    field(Json::array({Json{{"kind", "rescue"},
+                            {"zone", w->_map->id},
+                            {"x", (int64_t{1} << 32) + START.x},
+                            {"y", START.y}}}));
     EXPECT_EQ(rules().rescue_tile(), Vec2i(-1, -1));
     EXPECT_EQ(rules().rescue_figure(), nullptr);
     EXPECT_TRUE(rules().field_labels().empty());
