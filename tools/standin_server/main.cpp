@@ -26,6 +26,7 @@ void usage(const char* argv0) {
         "  --gm                  every account is a game master\n"
         "  --fight               staged creatures in the city strike the player in turn, and the\n"
         "                        bag holds weapons and grenades\n"
+        "  --field-missions      every player is told of field missions near the start\n"
         "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
         "  --help                this text\n",
         argv0);
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     bool game_master = false;
     bool fight = false;
     StandinCrowd::Options crowd;
+    bool field_missions = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
             game_master = true;
         } else if (arg == "--fight") {
             fight = true;
+        } else if (arg == "--field-missions") {
+            field_missions = true;
         } else {
             std::fprintf(stderr, "standin-server: bad argument '%s'\n", arg.c_str());
             usage(argv[0]);
@@ -122,6 +126,7 @@ int main(int argc, char** argv) {
         world.install(server);
         world.city().start_door_walker();
         world.maps().set_game_master(game_master);
+        world.fights().set_field_missions(field_missions);
         const size_t canned = server.load_replies(replies);
         std::printf("canned replies: %zu from %s\n", canned, replies.string().c_str());
         std::printf("zone match: %s\n", world.zone_match_id().c_str());

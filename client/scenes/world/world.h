@@ -22,6 +22,7 @@ class Camera2D;
 class CanvasLayer;
 class CombatEvents;
 class Engagement;
+class TileContextRules;
 class Control;
 class CreatureView;
 class GroundItems;
@@ -217,6 +218,13 @@ class World : public Node2D {
     CombatEvents& combat_events() const { return *_combat; }
     Engagement& engagement() const { return *_engagement; }
 
+    // The tile's context beyond the map rules, its press, and the mission marks behind it.
+    void _on_context_pressed();
+    void _refresh_dropship();
+    Vec2i _rescue_tile() const;
+    void _refresh_field();
+    TileContextRules& context_rules() const { return *_context_rules; }
+
     // ---- Own steps --------------------------------------------------------------------------
 
     // One frame's step in the direction ("" for none): may move the own view a tile and send it.
@@ -356,6 +364,7 @@ class World : public Node2D {
     void _refresh_npc_marks();
     friend class CombatEvents;
     friend class Engagement;
+    friend class TileContextRules;
     // Freezes the view for the milliseconds (the boss effects' freeze, not built yet).
     void _freeze(Node2D* view, int64_t ms);
 
@@ -433,6 +442,7 @@ class World : public Node2D {
     TileContext _context;
     std::unique_ptr<CombatEvents> _combat;
     std::unique_ptr<Engagement> _engagement;
+    std::unique_ptr<TileContextRules> _context_rules;
 
     CanvasLayer* _hud_layer = nullptr;
     Control* _hud = nullptr;

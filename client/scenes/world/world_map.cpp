@@ -127,6 +127,8 @@ void World::_load_map(const std::string& zone_id) {
         m->hide();
     _add_exit_labels();
     _refresh_zone_title();
+    _refresh_dropship();
+    _refresh_field();
 
     // The camera waits under the screen until the own view appears.
     _camera = add<Camera2D>();
