@@ -8,9 +8,11 @@
 # device (a fresh per-user folder); "-" runs without a server. A script's lines
 # "# requires PATH" name files of the source tree that its road needs: while one is missing
 # the run is skipped (exit 77), as it is when the server is not built or no GL context can be
-# made. A failing step's screenshot is left in the working directory as
-# SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
-# and reports what it awaited and what was on screen.
+# made. A line "# server-args ARGS" of the first script adds options to the stand-in server,
+# and "# client-args ARGS" of a script adds arguments to its client (such as "-- celular").
+# A failing step's screenshot is left in the working directory as SCRIPT-NAME-failed.png.
+# With --expect-failure the run passes only when the last script fails and reports what it
+# awaited and what was on screen.
 set -uo pipefail
 
 SKIP=77
@@ -56,7 +58,9 @@ if [ "$SERVER" != "-" ]; then
     echo "skipped: the stand-in server is not built"
     exit $SKIP
   fi
-  "$SERVER" --port 0 --replies "$ROOT/tools/standin_server/replies" >"$TMP/server.log" 2>&1 &
+  read -r -a server_args < <(sed -n 's/^# server-args \(.*\)$/\1/p' "$1" | head -n1)
+  "$SERVER" --port 0 --replies "$ROOT/tools/standin_server/replies" "${server_args[@]}" \
+    >"$TMP/server.log" 2>&1 &
   SERVER_PID=$!
   port=""
   for _ in $(seq 1 100); do
@@ -82,8 +86,9 @@ for script in "$@"; do
   export VELDRUN_USER_DIR="$TMP/user-$n"
   mkdir -p "$VELDRUN_USER_DIR"
   # The scripts read the screens in the system's own language, whatever the machine's.
+  read -r -a client_args < <(sed -n 's/^# client-args \(.*\)$/\1/p' "$script" | head -n1)
   env LC_ALL=pt_BR.UTF-8 LC_MESSAGES=pt_BR.UTF-8 LANG=pt_BR.UTF-8 \
-    "$VELDRUN" --drive "$script" 2>&1 | tee "$TMP/run.log"
+    "$VELDRUN" --drive "$script" "${client_args[@]}" 2>&1 | tee "$TMP/run.log"
   rc=${PIPESTATUS[0]}
   if grep -q -e '^veldrun: cannot open a window' -e '^veldrun: the OpenGL renderer could not start' \
     "$TMP/run.log"; then

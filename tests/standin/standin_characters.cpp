@@ -307,7 +307,7 @@ void StandinCharacters::install(StandinServer& server) {
         c["vocation"] = jstr(*body, "vocation", st->survivor);
         if (jstr(c, "vocation").empty()) c["vocation"] = st->survivor;
         c["level"] = 1;
-        c["zone_id"] = START_ZONE;
+        c["zone_id"] = st->start_zone;
         c["city_id"] = city;
         c["realm"] = "world";
         c["gm_role"] = "";
@@ -321,6 +321,15 @@ void StandinCharacters::install(StandinServer& server) {
         reply["character"] = c;
         return answer(reply);
     });
+}
+
+bool StandinCharacters::set_start_zone(const std::string& zone_id) {
+    if (zone_id.empty() || zone_id.size() > 64 ||
+        zone_id.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos)
+        return false;
+    std::lock_guard<std::mutex> lock(_state->m);
+    _state->start_zone = zone_id;
+    return true;
 }
 
 void StandinCharacters::set_character(const std::string& user_id, Json record) {

@@ -45,6 +45,8 @@ class StandinCharacters {
     // Replaces the city cards that "list_cities" answers with (tests); null goes back to the
     // sample cities.
     void set_cities(Json cards);
+    // The zone new characters start in; false (and unchanged) for an id unfit for a map name.
+    bool set_start_zone(const std::string& zone_id);
 
   private:
     struct Roster {
@@ -58,6 +60,7 @@ class StandinCharacters {
         Json cities = Json::array();            // the sample table's entries
         Json cards;                             // scripted cards; null: built from `cities`
         std::vector<std::string> vocations;     // ids, in table order
+        std::string start_zone = START_ZONE;
         std::string survivor = "sobrevivente";  // the vocation every new character starts with
         int64_t next_id = 1;
     };

@@ -27,6 +27,7 @@ struct LocalWorld::State {
     // The floor items, corpses and nodes of the zone.
     LocalZoneObjects objects;
     LocalCity city;
+    LocalLight light;
 };
 
 namespace {
@@ -124,6 +125,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     body["step_ticks"] = 3;
     state.objects.welcome(server, join.match_id, join.who.user_id);
     server.push_match_data(join.match_id, op, JsonIo::dump(body), std::nullopt, join.who.user_id);
+    state.light.welcomed(server, join.match_id, join.who.user_id);
     return std::nullopt;
 }
 
@@ -189,4 +191,8 @@ StandinCharacters& LocalWorld::characters() {
 
 LocalCity& LocalWorld::city() {
     return _state->city;
+}
+
+LocalLight& LocalWorld::light() {
+    return _state->light;
 }

@@ -8,6 +8,7 @@
 #include "tests/standin/standin_server.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/local_city.h"
+#include "tools/standin_server/local_light.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
@@ -43,6 +44,8 @@ class LocalWorld {
     LocalZoneObjects& objects();
     // The city's plots, node kinds and pushes.
     LocalCity& city();
+    // The light the welcomed players hold.
+    LocalLight& light();
 
   private:
     struct State;

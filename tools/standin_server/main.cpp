@@ -20,6 +20,7 @@ void usage(const char* argv0) {
         "  --access-lifetime S   access token lifetime in seconds (default 3600)\n"
         "  --refresh-lifetime S  refresh token lifetime in seconds (default 86400)\n"
         "  --log                 print one line per HTTP request\n"
+        "  --start-zone ID       the zone new characters start in (default cidade)\n"
         "  --help                this text\n",
         argv0);
 }
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     options.access_lifetime_s = 3600;
     options.refresh_lifetime_s = 86400;
     std::filesystem::path replies = "tools/standin_server/replies";
+    std::string start_zone;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
                    number(argv[i + 1], 1, 1L << 30, v)) {
             options.refresh_lifetime_s = v;
             ++i;
+        } else if (arg == "--start-zone" && has_value) {
+            start_zone = argv[++i];
         } else if (arg == "--log") {
             options.log_requests = true;
         } else {
@@ -80,6 +84,10 @@ int main(int argc, char** argv) {
         StandinServer server(options);
         LocalWorld world;
         world.install(server);
+        if (!start_zone.empty() && !world.characters().set_start_zone(start_zone)) {
+            std::fprintf(stderr, "standin-server: bad zone id '%s'\n", start_zone.c_str());
+            return 2;
+        }
         world.city().start_door_walker();
         const size_t canned = server.load_replies(replies);
         std::printf("canned replies: %zu from %s\n", canned, replies.string().c_str());
