@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,11 @@
 #include "client/scripts/space_backdrop.h"
 #include "client/scripts/zone_map.h"
 #include "engine/core/clock.h"
+#include "client/scripts/screen_grade.h"
 #include "engine/render/material.h"
+#include "engine/render/null_renderer.h"
+#include "engine/core/scene_tree.h"
+#include "engine/scene/canvas_frame.h"
 #include "engine/scene/camera_2d.h"
 #include "engine/scene/canvas_modulate.h"
 #include "engine/scene/light_2d.h"
@@ -228,6 +233,60 @@ TEST_F(WorldLightTest, GlowsUseTheHaloShaderOrAPlainAdditiveSpriteWhenEffectsAre
             EXPECT_EQ(s->material()->shader(), "halo");
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One sorted list across layers: a higher z draws on top whatever its parent, and at equal z
+// the floor layer, added first, draws under the actors.
+TEST_F(WorldLightTest, TheSkyHalosRainFlashAndGradeDrawInOneOrderAcrossLayers) {
+    Atmosphere::force_time = 0.8;
+    Atmosphere::force_weather = "storm";
+    auto m = zone("cidade");
+    m->night_lights = {{5, 5}};
+    auto* floor = host->add<Node2D>("Lots");
+    auto* floor_mark = floor->add<Node2D>("Mancha");
+    floor_mark->set_draw_callback([](CanvasItem& c) { c.draw_rect({0, 0, 8, 8}, Color(1, 0, 0)); });
+    auto* actors = host->add<Node2D>("Players");
+    auto* actor = actors->add<Node2D>("Ator");
+    actor->set_draw_callback([](CanvasItem& c) { c.draw_rect({0, 0, 8, 8}, Color(0, 1, 0)); });
+    auto sky = std::make_unique<SpaceBackdrop>();
+    sky->setup(20, 20, Color(1, 1, 1, 1));
+    // Added last, drawn first.
+    host->add_child(std::move(sky));
+    light.apply(*host, m, camera, ProfileRecord(Json::object()));
+    // A few frames: rain is falling and the first flash has not faded yet.
+    for (int i = 0; i < 3; ++i) {
+        Clock::advance(16);
+        SceneTree::instance().step(0.016);
+    }
+    NullRenderer renderer;
+    CanvasFrame frame;
+    FrameInfo info;
+    info.physical_size = {640, 360};
+    info.scale = 1.0f;
+    frame.render(SceneTree::instance().root(), renderer, info);
+    const auto& r = renderer.records();
+    ASSERT_FALSE(r.empty());
+    std::vector<int> zs;
+    for (const auto& rec : r)
+        zs.push_back(rec.z);
+    EXPECT_TRUE(std::is_sorted(zs.begin(), zs.end()));
+    EXPECT_EQ(zs.front(), SpaceBackdrop::Z);
+    EXPECT_EQ(zs.back(), ScreenGrade::Z);
+    for (int z : {Atmosphere::HALO_Z, Atmosphere::RAIN_Z, Atmosphere::FLASH_Z})
+        EXPECT_NE(std::find(zs.begin(), zs.end(), z), zs.end()) << z;
+    auto index_of = [&](const void* src) {
+        for (size_t i = 0; i < r.size(); ++i)
+            if (r[i].source == src) return int(i);
+        return -1;
+    };
+    ASSERT_GE(index_of(floor_mark), 0);
+    EXPECT_LT(index_of(floor_mark), index_of(actor));
+    Atmosphere::force_time = -1.0;
+    Atmosphere::force_weather = "-";
 }
 
 }  // namespace
