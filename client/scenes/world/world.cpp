@@ -27,6 +27,7 @@
 #include "client/scenes/world/world_taps.h"
 #include "client/scenes/world/trap_marks.h"
 #include "client/scenes/world/zone_doors.h"
+#include "client/scenes/world/world_light.h"
 #include "client/scenes/world/zone_title.h"
 #include "client/scripts/exploration.h"
 #include "client/scripts/ground_items.h"

@@ -31,7 +31,9 @@ class RiftPortals;
 class Sprite;
 class TowerDoor;
 class Exploration;
+class WorldLight;
 class WorldTaps;
+class ProfileRecord;
 struct InputEvent;
 struct ZoneNpc;
 class Label;
@@ -149,6 +151,10 @@ class World : public Node2D {
     // The match number -> session id of the latest player list.
     const std::map<int64_t, std::string>& sid_by_i() const { return _sid_by_i; }
     Camera2D* camera() const { return _camera; }
+    // The zone's light placement; null before the map is built.
+    WorldLight* light() const { return _light.get(); }
+    // Every visible player and then creature view: [session id or match number, position].
+    std::vector<std::pair<std::string, Vec2>> _walkers() const;
     // The NPC views by NPC id.
     const std::map<std::string, NpcView*>& npc_views() const { return _npc_views; }
     // The zone's tower door, or null.
@@ -406,6 +412,7 @@ class World : public Node2D {
     void _add_rift_portals();
     void _add_fauna();
     void _apply_light();
+    void _update_light(const ProfileRecord& profile);
     void _sync_explored();
     void _maybe_presentation();
     void _on_tile_changed();
@@ -455,6 +462,7 @@ class World : public Node2D {
     Label* _safety_label = nullptr;
     CityLots* _city_lots = nullptr;
     std::unique_ptr<ZoneTitle> _zone_title;
+    std::unique_ptr<WorldLight> _light;
     std::unique_ptr<ZoneDoors> _zone_doors;
     std::unique_ptr<NodeMarks> _node_marks;
     std::unique_ptr<TrapMarks> _trap_marks;
