@@ -1,5 +1,7 @@
 // Per-frame costs of the zone's dressing on the main thread: one frame of the ambient animals
-// (stepping and drawing them all), and a ground list taken in and drawn again.
+// (stepping and drawing them all), a ground list taken in and drawn again, and a whole frame of
+// a sample zone with its light and every dressing on High (stepped, built and batched):
+// the dark ruins by the held lantern and a rainy night in the city, walkers leaving prints.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -7,12 +9,21 @@
 
 #include "bench/sample_data.h"
 #include "client/core/net.h"
+#include "client/core/records/profile_record.h"
+#include "client/scenes/world/world_light.h"
+#include "client/scripts/atmosphere.h"
+#include "client/scripts/ground_fx.h"
+#include "client/scripts/map_loader.h"
+#include "client/scripts/scene_fx.h"
 #include "client/scripts/fauna.h"
 #include "client/scripts/ground_items.h"
 #include "client/scripts/zone_map.h"
 #include "engine/core/clock.h"
 #include "engine/core/scene_tree.h"
+#include "engine/render/null_renderer.h"
 #include "engine/scene/camera_2d.h"
+#include "engine/scene/canvas_frame.h"
+#include "engine/scene/tile_layer.h"
 
 namespace {
 
@@ -91,5 +102,68 @@ void BM_GroundItemsRefresh(benchmark::State& state) {
     net.ground = Json::array();
 }
 BENCHMARK(BM_GroundItemsRefresh)->Arg(100)->Arg(5000);
+
+// range(0): 0 = the dark ruins, 1 = the city on a rainy night.
+void BM_ZoneDressingFrame(benchmark::State& state) {
+    load_sample_data();
+    Clock::set_manual(0);
+    SceneTree::instance().reset();
+    SceneFx::set_level(SceneFx::HIGH);
+    const bool city = state.range(0) == 1;
+    Atmosphere::force_time = 0.8;
+    Atmosphere::force_weather = city ? "rain" : "-";
+    auto map = MapLoader::load_zone(city ? "cidade" : "ruinas_do_norte");
+    if (!map) {
+        state.SkipWithError("the sample map did not load");
+        return;
+    }
+    Node* root = SceneTree::instance().root();
+    auto* world = root->add<Node2D>("Mundo");
+    if (auto ground = map->take_layer("ground")) world->add_child(std::move(ground));
+    // A small crowd walking to and fro across the view.
+    std::vector<std::pair<std::string, Vec2>> walkers;
+    const Vec2 centre{float(map->width * 16), float(map->height * 16)};
+    for (int i = 0; i < 12; ++i)
+        walkers.emplace_back("w" + std::to_string(i),
+                             centre + Vec2{float(i * 40 - 240), float((i % 4) * 48 - 72)});
+    auto fx = GroundFx::create(map, [&walkers] { return walkers; });
+    if (!fx) {
+        state.SkipWithError("no living ground at High");
+        return;
+    }
+    world->add_child(std::move(fx));
+    if (auto walls = map->take_layer("walls")) world->add_child(std::move(walls));
+    if (auto above = map->take_layer("above")) world->add_child(std::move(above));
+    auto* cam = world->add<Camera2D>();
+    cam->set_position(centre);
+    cam->make_current();
+    Camera2D::set_viewport_size({640, 360});
+    WorldLight light;
+    const Json held = Json::parse(R"({"light": {"charge_s": 60, "radius": 5}})");
+    light.apply(*world, map, cam, ProfileRecord(held));
+    NullRenderer renderer;
+    CanvasFrame frame;
+    FrameInfo info;
+    info.physical_size = {640, 360};
+    info.scale = 1.0f;
+    int64_t n = 0;
+    for (auto _ : state) {
+        ++n;
+        for (size_t i = 0; i < walkers.size(); ++i)
+            walkers[i].second.y += (n / 40) % 2 == 0 ? 1.2f : -1.2f;
+        Clock::advance(16);
+        SceneTree::instance().step(0.016);
+        frame.render(root, renderer, info);
+        benchmark::DoNotOptimize(renderer.records().size());
+    }
+    if (city && Atmosphere::weather != "rain") state.SkipWithError("the city was not rainy");
+    state.counters["commands"] = double(renderer.records().size());
+    Atmosphere::force_time = -1.0;
+    Atmosphere::force_weather = "-";
+    SceneTree::instance().reset();
+    MapLoader::_clear_cache();
+    Clock::set_real();
+}
+BENCHMARK(BM_ZoneDressingFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "client/core/game_data.h"
 #include "client/scripts/ambience.h"
+#include "client/scripts/ambience_mixer.h"
 #include "client/scripts/scene_fx.h"
 #include "client/scripts/soft_shadow.h"
 #include "client/scripts/zone_map.h"
@@ -132,6 +133,8 @@ std::unique_ptr<Atmosphere> Atmosphere::create(std::shared_ptr<ZoneMap> map, boo
         }
     }
     a->_sky_update(true);
+    // The loops play on every map and at every level.
+    a->_mixer = std::make_unique<AmbienceMixer>(a->_map, a.get());
     return a;
 }
 
@@ -425,11 +428,13 @@ void Atmosphere::process(double delta) {
     _lightning(delta);
     if (_camera_light) _camera_light->set_position(centre);
     _lamps_step(delta, centre);
+    if (_mixer) _mixer->step(delta, centre, darkness, weather);
 }
 
 void Atmosphere::exit_tree() {
     // A clap still on its way when the zone goes is dropped.
     _thunder.clear();
+    if (_mixer) _mixer->stop();
     darkness = 0.0;
     weather.clear();
     outdoor = false;

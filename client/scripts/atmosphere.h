@@ -11,6 +11,7 @@
 #include "engine/core/vec2i.h"
 #include "engine/scene/node_2d.h"
 
+class AmbienceMixer;
 class Camera2D;
 class CanvasModulate;
 class Light2D;
@@ -87,6 +88,8 @@ class Atmosphere : public Node2D {
     float flash_alpha() const { return _flash_alpha; }
     // Seconds to the next lightning flash while it storms.
     double flash_left() const { return _flash_left; }
+    // The background loops of the zone.
+    AmbienceMixer* ambience() const { return _mixer.get(); }
     // The view around the camera (empty without a camera).
     Rect2 view_rect() const;
 
@@ -135,4 +138,5 @@ class Atmosphere : public Node2D {
     bool _weather_setup = false;
     Camera2D* _camera = nullptr;
     std::weak_ptr<void> _camera_life;
+    std::unique_ptr<AmbienceMixer> _mixer;
 };

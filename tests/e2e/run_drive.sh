@@ -10,7 +10,8 @@
 # "# requires PATH" name files of the source tree that its road needs: while one is missing
 # the run is skipped (exit 77), as it is when the server is not built or no GL context can be
 # made. Lines "# server-option ARG" add ARG to the server's command line (--gm, for one), and
-# lines "# server-args ARGS" add each of their words (a crowd, say). Lines
+# lines "# server-args ARGS" add each of their words (a crowd, say); a script's line
+# "# client-args ARGS" adds arguments to its client (such as "-- celular"). Lines
 # "# user-link NAME TARGET" plant a per-user file as a link before the script starts. A failing
 # step's screenshot is left in the working directory as
 # SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
@@ -157,8 +158,10 @@ for script in "$@"; do
     ln -s "$target" "$VELDRUN_USER_DIR/$name"
   done < <(sed -n 's/^# user-link \([^ ]*\) \(.*\)$/\1 \2/p' "$script")
   # The scripts read the screens in the system's own language, whatever the machine's.
+  client_args=()
+  read -r -a client_args < <(sed -n 's/^# client-args \(.*\)$/\1/p' "$script" | head -n1) || true
   env LC_ALL="$locale" LC_MESSAGES="$locale" LANG="$locale" \
-    "$VELDRUN" --drive "$script" 2>&1 | tee "$TMP/run.log"
+    "$VELDRUN" --drive "$script" ${client_args[@]+"${client_args[@]}"} 2>&1 | tee "$TMP/run.log"
   rc=${PIPESTATUS[0]}
   if [ "$rc" -eq 0 ]; then
     while read -r shot colour; do

@@ -363,11 +363,13 @@ void StandinCharacters::install(StandinServer& server) {
         c["vocation"] = jstr(*body, "vocation", st->survivor);
         if (jstr(c, "vocation").empty()) c["vocation"] = st->survivor;
         c["level"] = 1;
-        // A new character starts in its city's zone.
-        std::string zone = START_ZONE;
-        for (const Json& known : st->cities)
-            if (jstr(known, "id") == city && !jstr(known, "zone").empty())
-                zone = jstr(known, "zone");
+        // A new character starts in the zone the server was told to start everyone in, else
+        // in its city's zone.
+        std::string zone = st->start_zone.empty() ? START_ZONE : st->start_zone;
+        if (st->start_zone.empty())
+            for (const Json& known : st->cities)
+                if (jstr(known, "id") == city && !jstr(known, "zone").empty())
+                    zone = jstr(known, "zone");
         c["zone_id"] = zone;
         c["city_id"] = city;
         c["realm"] = "world";
@@ -382,6 +384,15 @@ void StandinCharacters::install(StandinServer& server) {
         reply["character"] = c;
         return answer(reply);
     });
+}
+
+bool StandinCharacters::set_start_zone(const std::string& zone_id) {
+    if (zone_id.empty() || zone_id.size() > 64 ||
+        zone_id.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos)
+        return false;
+    std::lock_guard<std::mutex> lock(_state->m);
+    _state->start_zone = zone_id;
+    return true;
 }
 
 void StandinCharacters::set_character(const std::string& user_id, Json record) {

@@ -52,6 +52,8 @@ class StandinCharacters {
     // Replaces the city cards that "list_cities" answers with (tests); null goes back to the
     // sample cities.
     void set_cities(Json cards);
+    // The zone new characters start in; false (and unchanged) for an id unfit for a map name.
+    bool set_start_zone(const std::string& zone_id);
 
   private:
     struct Roster {
@@ -66,6 +68,7 @@ class StandinCharacters {
         Json cards;                             // scripted cards; null: built from `cities`
         std::vector<std::string> vocations;     // ids, in table order
         std::map<std::string, std::string> region_names;  // by region id
+        std::string start_zone;  // "" = each new character's city's zone
         std::string survivor = "sobrevivente";  // the vocation every new character starts with
         int64_t next_id = 1;
     };

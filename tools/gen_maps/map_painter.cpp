@@ -646,12 +646,18 @@ Json MapPainter::zone_map(const Json& zone, const Json& world, const Json& npcs,
                               : island ? "litoral"
                               : jstr(zone, "region") == "litoral" ? "litoral"
                                                                   : "cidade";
-    Json props = Json::array(
-        {prop("name", jstr(zone, "name")), prop("safety", safety), prop("biome", biome)});
+    // A zone's "map" entry names the light and dressing of its map (gas, fog, space, biome).
+    const Json& extra = jobj(zone, "map");
+    Json props = Json::array({prop("name", jstr(zone, "name")), prop("safety", safety),
+                              prop("biome", jstr(extra, "biome", biome))});
     if (dungeon) {
         props.push_back(prop("light", "escura"));
         props.push_back(prop("dim", "0.35"));
     }
+    for (const char* key : {"gas", "fog"}) {
+        if (!jstr(extra, key).empty()) props.push_back(prop(key, jstr(extra, key)));
+    }
+    if (jbool(extra, "space")) props.push_back(prop("space", true));
     return {{"compressionlevel", -1},
             {"height", h},
             {"infinite", false},

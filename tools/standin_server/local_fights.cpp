@@ -52,6 +52,23 @@ void LocalFights::set_enabled(bool on) {
     _enabled = on;
 }
 
+void LocalFights::set_field_missions(bool on) {
+    std::lock_guard<std::mutex> lock(_m);
+    _field_missions = on;
+}
+
+Json LocalFights::field_missions() {
+    const auto mission = [](const char* kind, int64_t x, int64_t y) {
+        return Json{{"npc", kind == std::string("capture") ? "delegado" : "bombeiro"},
+                    {"kind", kind},
+                    {"zone", "cidade"},
+                    {"x", x},
+                    {"y", y}};
+    };
+    return Json{{"missions", Json::array({mission("capture", 17, 10), mission("capture", 6, 10),
+                                          mission("rescue", 13, 11)})}};
+}
+
 Json LocalFights::creatures() const {
     std::lock_guard<std::mutex> lock(_m);
     Json out = Json::array();
@@ -80,6 +97,12 @@ void LocalFights::on_welcome(StandinServer& server, const std::string& match_id,
         ++f.round;
     }
     push_stats(server, sid, Json{{"hp", 100}, {"hp_max", 100}, {"range", 1}});
+    bool field = false;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        field = _field_missions;
+    }
+    if (field) push_field(server, sid, field_missions());
 }
 
 void LocalFights::_push(StandinServer& server, const std::string& sid, const char* op,

@@ -32,6 +32,11 @@ class LocalFights {
     Json creatures() const;
     // Whether the welcome has creatures at all (tests that place their own turn them off).
     void set_enabled(bool on);
+    // Whether each welcomed player is told of field missions in the zone: two fugitives to
+    // capture and a person to rescue near the tile two steps south of the start.
+    void set_field_missions(bool on);
+    // The field record pushed on welcome while field missions are on.
+    static Json field_missions();
     // A player was welcomed: its match number, and where the fights of its session go.
     void on_welcome(StandinServer& server, const std::string& match_id, const std::string& sid,
                     const std::string& user_id, int64_t i);
@@ -75,6 +80,7 @@ class LocalFights {
     std::map<int64_t, Creature> _creatures;
     std::map<std::string, Fighter> _fighters;
     bool _enabled = true;
+    bool _field_missions = false;
     // Shared with the server's timers, which may outlive a fight.
     std::weak_ptr<LocalFights> _self;
 

@@ -47,6 +47,8 @@ struct LocalWorld::State {
     // Staged attackers of local runs (`--fight`); tests leave them off.
     bool fight = false;
     StandinCombat combat;
+    // The light the welcomed players hold, in every zone.
+    LocalLight light;
 };
 
 namespace {
@@ -232,6 +234,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     if (city)
         state.fights->on_welcome(server, join.match_id, join.who.session_id, join.who.user_id,
                                  jint(me, "i"));
+    state.light.welcomed(server, join.match_id, join.who.user_id);
     const std::string joined = JsonIo::dump(me);
     for (const auto& user : others)
         server.push_match_data(join.match_id, joined_op, joined, std::nullopt, user);
@@ -347,4 +350,8 @@ std::string LocalWorld::match_of(const std::string& zone_id) const {
     std::lock_guard<std::mutex> lock(_state->m);
     auto it = _state->rooms.find(zone_id);
     return it == _state->rooms.end() ? "" : it->second.match_id();
+}
+
+LocalLight& LocalWorld::light() {
+    return _state->light;
 }

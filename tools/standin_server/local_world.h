@@ -11,6 +11,7 @@
 #include "tools/standin_server/local_city.h"
 #include "tools/standin_server/local_maps.h"
 #include "tools/standin_server/local_fights.h"
+#include "tools/standin_server/local_light.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
@@ -66,6 +67,8 @@ class LocalWorld {
     LocalMaps& maps() { return _maps; }
     // The zone's creatures and fights, to turn off or push through (tests).
     LocalFights& fights();
+    // The light the welcomed players hold.
+    LocalLight& light();
 
   private:
     struct State;

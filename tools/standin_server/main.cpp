@@ -26,6 +26,8 @@ void usage(const char* argv0) {
         "  --gm                  every account is a game master\n"
         "  --fight               staged creatures in the city strike the player in turn, and the\n"
         "                        bag holds weapons and grenades\n"
+        "  --field-missions      every player is told of field missions near the start\n"
+        "  --start-zone ID       the zone new characters start in (default: their city's)\n"
         "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
         "  --help                this text\n",
         argv0);
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     bool game_master = false;
     bool fight = false;
     StandinCrowd::Options crowd;
+    bool field_missions = false;
+    std::string start_zone;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -86,12 +90,16 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--crowd" && has_value && crowd_of(argv[i + 1], crowd)) {
             ++i;
+        } else if (arg == "--start-zone" && has_value) {
+            start_zone = argv[++i];
         } else if (arg == "--log") {
             options.log_requests = true;
         } else if (arg == "--gm") {
             game_master = true;
         } else if (arg == "--fight") {
             fight = true;
+        } else if (arg == "--field-missions") {
+            field_missions = true;
         } else {
             std::fprintf(stderr, "standin-server: bad argument '%s'\n", arg.c_str());
             usage(argv[0]);
@@ -120,8 +128,13 @@ int main(int argc, char** argv) {
         }
         if (fight) world.stage_fight();
         world.install(server);
+        if (!start_zone.empty() && !world.characters().set_start_zone(start_zone)) {
+            std::fprintf(stderr, "standin-server: bad zone id '%s'\n", start_zone.c_str());
+            return 2;
+        }
         world.city().start_door_walker();
         world.maps().set_game_master(game_master);
+        world.fights().set_field_missions(field_missions);
         const size_t canned = server.load_replies(replies);
         std::printf("canned replies: %zu from %s\n", canned, replies.string().c_str());
         std::printf("zone match: %s\n", world.zone_match_id().c_str());

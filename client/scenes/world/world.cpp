@@ -23,9 +23,11 @@
 #include "client/scenes/world/node_marks.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world_interaction.h"
+#include "client/scenes/world/tile_context_rules.h"
 #include "client/scenes/world/world_taps.h"
 #include "client/scenes/world/trap_marks.h"
 #include "client/scenes/world/zone_doors.h"
+#include "client/scenes/world/world_light.h"
 #include "client/scenes/world/zone_title.h"
 #include "client/scripts/exploration.h"
 #include "client/scripts/ground_items.h"
@@ -57,7 +59,8 @@ World::World(std::shared_ptr<ScreenResource> resource)
     : Node2D("World"),
       _resource(std::move(resource)),
       _combat(std::make_unique<CombatEvents>(*this)),
-      _engagement(std::make_unique<Engagement>(*this)) {
+      _engagement(std::make_unique<Engagement>(*this)),
+      _context_rules(std::make_unique<TileContextRules>(*this)) {
     if (_resource) _resource->install();
 }
 
@@ -198,6 +201,14 @@ void World::_connect_net() {
             _rift_portals->apply(RiftRecord(rift));
     });
     net.player_act.connect(this, [this](const Json& act) { _on_player_act(act); });
+    net.dropship_changed.connect(this, [this](const Json&) {
+        _refresh_dropship();
+        if (_me) _on_tile_changed();
+    });
+    net.field_changed.connect(this, [this](const Json&) {
+        _refresh_field();
+        if (_me) _on_tile_changed();
+    });
     _connect_zone_events();
     // A paused program may be killed without another word, and a closing one is about to end.
     Host& host = Host::instance();
@@ -573,8 +584,22 @@ void World::_on_tile_changed() {
     _update_roof();
     if (_explored && _me) _explored->reveal(_me->tile);
     // The mini map is told the own tile here once it exists.
-    if (_map && _me) _context = WorldInteraction::context(*_map, _me->tile);
     if (_taps) _taps->check_corpse_panel();
+    _context = _context_rules->context_here();
+    // The action bar shows the context's text here (nothing while the bag is open) once it
+    // exists.
+}
+void World::_on_context_pressed() {
+    _context_rules->on_context_pressed();
+}
+void World::_refresh_dropship() {
+    _context_rules->refresh_dropship();
+}
+Vec2i World::_rescue_tile() const {
+    return _context_rules->rescue_tile();
+}
+void World::_refresh_field() {
+    _context_rules->refresh_field();
 }
 void World::_run_deferred_actions() {
     // Each waits for the walk to end, then is checked once.

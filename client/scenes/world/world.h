@@ -22,6 +22,7 @@ class Camera2D;
 class CanvasLayer;
 class CombatEvents;
 class Engagement;
+class TileContextRules;
 class Control;
 class CreatureView;
 class GroundItems;
@@ -30,7 +31,9 @@ class RiftPortals;
 class Sprite;
 class TowerDoor;
 class Exploration;
+class WorldLight;
 class WorldTaps;
+class ProfileRecord;
 struct InputEvent;
 struct ZoneNpc;
 class Label;
@@ -148,6 +151,10 @@ class World : public Node2D {
     // The match number -> session id of the latest player list.
     const std::map<int64_t, std::string>& sid_by_i() const { return _sid_by_i; }
     Camera2D* camera() const { return _camera; }
+    // The zone's light placement; null before the map is built.
+    WorldLight* light() const { return _light.get(); }
+    // Every visible player and then creature view: [session id or match number, position].
+    std::vector<std::pair<std::string, Vec2>> _walkers() const;
     // The NPC views by NPC id.
     const std::map<std::string, NpcView*>& npc_views() const { return _npc_views; }
     // The zone's tower door, or null.
@@ -216,6 +223,13 @@ class World : public Node2D {
     void _float_text(Vec2 pos, const std::string& text, Color color, bool big = false);
     CombatEvents& combat_events() const { return *_combat; }
     Engagement& engagement() const { return *_engagement; }
+
+    // The tile's context beyond the map rules, its press, and the mission marks behind it.
+    void _on_context_pressed();
+    void _refresh_dropship();
+    Vec2i _rescue_tile() const;
+    void _refresh_field();
+    TileContextRules& context_rules() const { return *_context_rules; }
 
     // ---- Own steps --------------------------------------------------------------------------
 
@@ -356,6 +370,7 @@ class World : public Node2D {
     void _refresh_npc_marks();
     friend class CombatEvents;
     friend class Engagement;
+    friend class TileContextRules;
     // Freezes the view for the milliseconds (the boss effects' freeze, not built yet).
     void _freeze(Node2D* view, int64_t ms);
 
@@ -397,6 +412,7 @@ class World : public Node2D {
     void _add_rift_portals();
     void _add_fauna();
     void _apply_light();
+    void _update_light(const ProfileRecord& profile);
     void _sync_explored();
     void _maybe_presentation();
     void _on_tile_changed();
@@ -433,6 +449,7 @@ class World : public Node2D {
     TileContext _context;
     std::unique_ptr<CombatEvents> _combat;
     std::unique_ptr<Engagement> _engagement;
+    std::unique_ptr<TileContextRules> _context_rules;
 
     CanvasLayer* _hud_layer = nullptr;
     Control* _hud = nullptr;
@@ -445,6 +462,7 @@ class World : public Node2D {
     Label* _safety_label = nullptr;
     CityLots* _city_lots = nullptr;
     std::unique_ptr<ZoneTitle> _zone_title;
+    std::unique_ptr<WorldLight> _light;
     std::unique_ptr<ZoneDoors> _zone_doors;
     std::unique_ptr<NodeMarks> _node_marks;
     std::unique_ptr<TrapMarks> _trap_marks;

@@ -13,6 +13,9 @@
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_interaction.h"
+#include "client/scenes/world/world_light.h"
+#include "client/core/records/profile_record.h"
+#include "client/scenes/world/creature_view.h"
 #include "client/core/net.h"
 #include "client/core/records/rift_record.h"
 #include "client/core/records/story_record.h"
@@ -24,6 +27,7 @@
 #include "client/scripts/building_skins.h"
 #include "client/scripts/exploration.h"
 #include "client/scripts/fauna.h"
+#include "client/scripts/ground_fx.h"
 #include "client/scripts/ground_items.h"
 #include "client/scripts/rift_portals.h"
 #include "client/scripts/tower_door.h"
@@ -127,6 +131,8 @@ void World::_load_map(const std::string& zone_id) {
         m->hide();
     _add_exit_labels();
     _refresh_zone_title();
+    _refresh_dropship();
+    _refresh_field();
 
     // The camera waits under the screen until the own view appears.
     _camera = add<Camera2D>();
@@ -273,14 +279,34 @@ std::vector<Vec2> World::_scarers() const {
 
 // ---- Steps of later work ---------------------------------------------------------------------
 
-// Will add the living ground (footprints, splashes, tree shadows).
-void World::_add_ground_fx() {}
+void World::_add_ground_fx() {
+    std::unique_ptr<GroundFx> ground = GroundFx::create(_map, [this] { return _walkers(); });
+    if (ground) add_child(std::move(ground));
+}
 
 // Will draw the house of the housing zone.
 void World::_draw_house() {}
 
-// Will set up the zone's light and atmosphere.
-void World::_apply_light() {}
+void World::_apply_light() {
+    if (!_light) _light = std::make_unique<WorldLight>();
+    _light->apply(*this, _map, _camera, ProfileRecord(Net::instance().my_profile));
+}
+
+void World::_update_light(const ProfileRecord& profile) {
+    if (_light) _light->update(profile);
+}
+
+std::vector<std::pair<std::string, Vec2>> World::_walkers() const {
+    std::vector<std::pair<std::string, Vec2>> out;
+    for (const auto& [sid, view] : _views) {
+        if (view && view->is_visible()) out.emplace_back(sid, view->position());
+    }
+    // Match numbers are kept apart from session ids by their mark.
+    for (const auto& [i, view] : _creature_views) {
+        if (view && view->is_visible()) out.emplace_back("#" + std::to_string(i), view->position());
+    }
+    return out;
+}
 void World::_sync_explored() {
     start(_sync_explored_task());
 }

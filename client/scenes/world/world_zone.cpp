@@ -6,6 +6,7 @@
 
 #include "client/core/account.h"
 #include "client/core/net.h"
+#include "client/core/records/profile_record.h"
 #include "client/scenes/world/city_lots.h"
 #include "client/scenes/world/corpse_marks.h"
 #include "client/scenes/world/creature_view.h"
@@ -41,7 +42,10 @@ void World::_build_zone_header() {
 void World::_connect_zone_events() {
     Net& net = Net::instance();
     net.corpses_changed.connect(this, [this] { _draw_corpses(); });
-    net.profile_changed.connect(this, [this](const Json& profile) { _on_city_bonus(profile); });
+    net.profile_changed.connect(this, [this](const Json& profile) {
+        _on_city_bonus(profile);
+        _update_light(ProfileRecord(profile));
+    });
     net.trap_changed.connect(this, [this](const Json& data) { _on_trap(data); });
     net.node_changed.connect(this, [this](Vec2i tile, bool on) { _on_node_changed(tile, on); });
     net.known_nodes_changed.connect(this, [this] { _show_node_names(); });

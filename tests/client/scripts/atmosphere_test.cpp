@@ -9,6 +9,8 @@
 #include <set>
 
 #include "client/scripts/ambience.h"
+#include "client/scripts/ambience_loop.h"
+#include "client/scripts/ambience_mixer.h"
 #include "client/scripts/scene_fx.h"
 #include "client/scripts/soft_shadow.h"
 #include "client/scripts/zone_map.h"
@@ -479,3 +481,22 @@ TEST_F(AtmosphereTest, AMapFullOfNightLightsStaysBounded) {
 }
 
 }  // namespace
+
+TEST_F(AtmosphereTest, TheAmbienceLoopsFadeInUnderTheNodeOnlyWithACameraAndStopWithIt) {
+    put_data("shared/data/atmosphere.json",
+             R"({"ambience": {"presets": {"caverna": {"day": {"gotas": 0.5}}}}})");
+    GameData::instance().load();
+    put_ogg(std::string(Ambience::DIR) + "gotas.ogg", 1.0);
+    // Not an outdoor map: darkness stays 0 and the day levels play.
+    auto blind = Atmosphere::create(zone("caverna"), true, true, nullptr, nullptr);
+    blind->process(1.0);
+    EXPECT_EQ(blind->ambience()->player("gotas"), nullptr);
+
+    Atmosphere* a = shown(zone("caverna"));
+    for (int i = 0; i < 4; ++i)
+        a->process(0.5);
+    ASSERT_NE(a->ambience()->player("gotas"), nullptr);
+    EXPECT_EQ(a->ambience()->player("gotas")->parent(), a);
+    EXPECT_NEAR(a->ambience()->level("gotas"), 0.5, 1e-9);
+    SceneTree::instance().root()->remove_child(a).reset();
+}
