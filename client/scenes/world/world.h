@@ -45,6 +45,7 @@ class NodeMarks;
 class TrapMarks;
 class ZoneDoors;
 class ZoneTitle;
+class WorldHud;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
 // character, shows the notices that came before it, loads the zone's map and stacks its layers,
@@ -134,6 +135,11 @@ class World : public Node2D {
     ~World() override;
 
     NotifyFeed* notify_feed() const { return _notify_feed; }
+    // The heads-up display; null before the screen is ready.
+    WorldHud* hud() const { return _hud_view; }
+    void _apply_layout(bool wide);
+    void _open_settings();
+    void _open_wiki();
     // The connection line of the header.
     Label* net_line() const { return _net; }
     bool reconnecting() const { return _reconnecting; }
@@ -353,6 +359,7 @@ class World : public Node2D {
 
   private:
     friend class WorldTaps;
+    friend class WorldHud;
     void _refresh_npc_marks();
     friend class CombatEvents;
     friend class Engagement;
@@ -434,6 +441,7 @@ class World : public Node2D {
     std::unique_ptr<CombatEvents> _combat;
     std::unique_ptr<Engagement> _engagement;
 
+    WorldHud* _hud_view = nullptr;
     CanvasLayer* _hud_layer = nullptr;
     Control* _hud = nullptr;
     NotifyFeed* _notify_feed = nullptr;
