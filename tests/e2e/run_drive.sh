@@ -45,6 +45,20 @@ for script in "$@"; do
   done < <(sed -n 's/^# server-option \(--[a-z-]*\)$/\1/p' "$script")
 done
 
+# Lines "# client-arg ARG" add ARG to the program's own command line (--window 1000x620, or
+# a user argument such as celular, which goes after "--").
+client_options=()
+user_args=()
+for script in "$@"; do
+  while read -r option; do
+    case "$option" in
+      --*) read -r -a words <<<"$option"; client_options+=("${words[@]}") ;;
+      *) user_args+=("$option") ;;
+    esac
+  done < <(sed -n 's/^# client-arg \([-a-z0-9 ]*\)$/\1/p' "$script")
+done
+if [ ${#user_args[@]} -gt 0 ]; then user_args=(-- "${user_args[@]}"); fi
+
 TMP="$(mktemp -d)"
 SERVER_PID=""
 cleanup() {
@@ -91,7 +105,8 @@ for script in "$@"; do
   mkdir -p "$VELDRUN_USER_DIR"
   # The scripts read the screens in the system's own language, whatever the machine's.
   env LC_ALL=pt_BR.UTF-8 LC_MESSAGES=pt_BR.UTF-8 LANG=pt_BR.UTF-8 \
-    "$VELDRUN" --drive "$script" 2>&1 | tee "$TMP/run.log"
+    "$VELDRUN" ${client_options[@]+"${client_options[@]}"} --drive "$script" \
+    ${user_args[@]+"${user_args[@]}"} 2>&1 | tee "$TMP/run.log"
   rc=${PIPESTATUS[0]}
   if grep -q -e '^veldrun: cannot open a window' -e '^veldrun: the OpenGL renderer could not start' \
     "$TMP/run.log"; then

@@ -375,7 +375,14 @@ void WorldHud::_set_minimap_min(Vec2 size) {
 }
 
 void WorldHud::_side_button_mode(Button* button, bool wide) {
-    if (!button || !button->icon()) return;
+    if (!button) return;
+    if (!button->icon()) {
+        // Without its icon a button keeps its text; in the narrow grid cells it is cut so that
+        // seven still fit across the side bar.
+        button->set_clip_text(wide, true);
+        button->set_custom_minimum_size(wide ? Vec2{0, 22} : Vec2{0, 0});
+        return;
+    }
     const auto it = std::find(_menu.begin(), _menu.end(), button);
     if (it != _menu.end()) {
         const std::string& label = _menu_labels[size_t(it - _menu.begin())];
