@@ -111,9 +111,9 @@ class WorldHudTest : public NetServerTest {
     // Lays the HUD out for a screen size and lets the controls take their places.
     void layout(Vec2 size, bool wide) {
         UiRoot::instance().set_screen_size(size);
-        loop.frame(2);
+        loop.frame();
         w->_apply_layout(wide);
-        loop.frame(3);
+        loop.frame();
     }
     static Rect2 at(const Control* c) { return c->global_rect(); }
 
@@ -240,10 +240,10 @@ TEST_F(WorldHudTest, TheLogicalWidthChoosesTheLayoutAt880) {
     enter();
     ScreenFit& fit = ScreenFit::instance();
     fit.fit({880, 620});
-    loop.frame(2);
+    loop.frame();
     EXPECT_TRUE(hud->wide());
     fit.fit({879, 620});
-    loop.frame(2);
+    loop.frame();
     EXPECT_FALSE(hud->wide());
 }
 
@@ -262,7 +262,7 @@ TEST_F(WorldHudTest, TheWelcomeFeedsTheStatusAndAChatBeingTypedHoldsTheKeys) {
     enter_key.pressed = true;
     w->_unhandled_input(enter_key);
     EXPECT_TRUE(hud->chat_box()->is_open());
-    loop.frame(2);
+    loop.frame();
     ASSERT_TRUE(hud->chat_box()->is_typing());
     InputEvent m = enter_key;
     m.key = static_cast<Key>('m');
@@ -281,7 +281,7 @@ TEST_F(WorldHudTest, SettingsAndHelpOpenOnePlaceholderCarryingTheConnectionLine)
     hud->help_button()->pressed.emit();
     EXPECT_EQ(hud->open_panel(), panel);  // one at a time
     panel->_close();
-    loop.frame(2);
+    loop.frame();
     EXPECT_EQ(hud->open_panel(), nullptr);
     hud->help_button()->pressed.emit();
     ASSERT_NE(hud->open_panel(), nullptr);
@@ -290,7 +290,7 @@ TEST_F(WorldHudTest, SettingsAndHelpOpenOnePlaceholderCarryingTheConnectionLine)
 
 TEST_F(WorldHudTest, AMiniMapTapWalksToTheNearestFreeTileAndShowsTheGoal) {
     enter();
-    loop.frame(5);
+    loop.frame();
     const Vec2i me = w->_me->tile;
     auto block = [&](Vec2i c) {
         w->_map->blocked[size_t(c.y) * size_t(w->_map->width) + size_t(c.x)] = 1;
