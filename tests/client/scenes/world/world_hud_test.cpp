@@ -250,8 +250,8 @@ TEST_F(WorldHudTest, TheLogicalWidthChoosesTheLayoutAt880) {
 TEST_F(WorldHudTest, TheWelcomeFeedsTheStatusAndAChatBeingTypedHoldsTheKeys) {
     enter();
     StatusHud* status = hud->status_hud();
-    ASSERT_TRUE(loop.run_until_real([&] { return status->level_label()->text() != "Nv 1"; }));
-    EXPECT_NE(status->level_label()->text().find('3'), std::string::npos);
+    ASSERT_TRUE(loop.run_until_real(
+        [&] { return status->xp_label()->text().find("40 / 100") != std::string::npos; }));
     EXPECT_FALSE(status->mag_label()->text().empty());
     ASSERT_TRUE(loop.run_until_real([&] { return !status->buff_label()->text().empty(); }));
 

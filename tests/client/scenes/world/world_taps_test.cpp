@@ -39,6 +39,8 @@ class WorldTapsTest : public NetServerTest {
         UiRoot::instance().set_screen_size({640, 360});
         server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
         local.install(*server);
+        // These tests tap tiles where the stand-in's creatures would stand.
+        local.fights().set_enabled(false);
         ScreenRegistry::instance().clear();
         stubs.install();
         Screens::install();
