@@ -53,7 +53,7 @@ class WorldHud : public Node {
         int chat_w = 0;    // the docked chat
         int notify_w = 0;  // the docked notices
     };
-    // The menu, in order: label, icon, and whether it opens something yet.
+    // The menu, in order: label and icon.
     struct MenuEntry {
         std::string_view label;
         std::string_view icon;
