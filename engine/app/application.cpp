@@ -36,6 +36,7 @@ std::string Application::usage() {
            "                      where a failing step saves the screen\n"
            "                      (default: SCRIPT-NAME-failed.png in the working directory)\n"
            "  --manual-clock      each frame moves the clock by 16 ms, however long it took\n"
+           "  --window WxH        the window's size in pixels (default 1280x720)\n"
            "  --help              this text\n"
            "user arguments: celular (phone layout)\n"
            "environment: QX_HOST, QX_PORT (game server address), VELDRUN_USER_DIR,\n"
@@ -75,6 +76,18 @@ bool Application::parse_args(int argc, char** argv, Options& out, int& exit_code
                 return false;
             }
             (a == "--drive" ? out.drive : out.drive_failure_shot) = argv[++i];
+        } else if (a == "--window") {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (i + 1 >= argc || std::sscanf(argv[i + 1], "%dx%d%c", &w, &h, &tail) != 2 ||
+                w < 16 || h < 16 || w > 8192 || h > 8192) {
+                std::fputs("veldrun: --window needs a size like 2000x1240\n", stderr);
+                exit_code = 2;
+                return false;
+            }
+            ++i;
+            out.width = w;
+            out.height = h;
         } else if (a == "--manual-clock") {
             out.manual_clock = true;
         } else {

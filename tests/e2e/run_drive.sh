@@ -10,8 +10,7 @@
 # "# requires PATH" name files of the source tree that its road needs: while one is missing
 # the run is skipped (exit 77), as it is when the server is not built or no GL context can be
 # made. Lines "# server-option ARG" add ARG to the server's command line (--gm, for one), and
-# lines "# server-args ARGS" add each of their words (a crowd, say); a script's line
-# "# client-args ARGS" adds arguments to its client (such as "-- celular"). Lines
+# lines "# server-args ARGS" add each of their words (a crowd, say). Lines
 # "# user-link NAME TARGET" plant a per-user file as a link before the script starts. A failing
 # step's screenshot is left in the working directory as
 # SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
@@ -65,6 +64,20 @@ for script in "$@"; do
     server_options+=("$option")
   done < <(sed -n 's/^# server-option \(--[a-z-]*\)$/\1/p' "$script")
 done
+
+# Lines "# client-arg ARG" add ARG to the program's own command line (--window 1000x620, or
+# a user argument such as celular, which goes after "--").
+client_options=()
+user_args=()
+for script in "$@"; do
+  while read -r option; do
+    case "$option" in
+      --*) read -r -a words <<<"$option"; client_options+=("${words[@]}") ;;
+      *) user_args+=("$option") ;;
+    esac
+  done < <(sed -n 's/^# client-arg \([-a-z0-9 ]*\)$/\1/p' "$script")
+done
+if [ ${#user_args[@]} -gt 0 ]; then user_args=(-- "${user_args[@]}"); fi
 
 TMP="$(mktemp -d)"
 SERVER_PID=""
@@ -158,10 +171,9 @@ for script in "$@"; do
     ln -s "$target" "$VELDRUN_USER_DIR/$name"
   done < <(sed -n 's/^# user-link \([^ ]*\) \(.*\)$/\1 \2/p' "$script")
   # The scripts read the screens in the system's own language, whatever the machine's.
-  client_args=()
-  read -r -a client_args < <(sed -n 's/^# client-args \(.*\)$/\1/p' "$script" | head -n1) || true
   env LC_ALL="$locale" LC_MESSAGES="$locale" LANG="$locale" \
-    "$VELDRUN" --drive "$script" ${client_args[@]+"${client_args[@]}"} 2>&1 | tee "$TMP/run.log"
+    "$VELDRUN" ${client_options[@]+"${client_options[@]}"} --drive "$script" \
+    ${user_args[@]+"${user_args[@]}"} 2>&1 | tee "$TMP/run.log"
   rc=${PIPESTATUS[0]}
   if [ "$rc" -eq 0 ]; then
     while read -r shot colour; do

@@ -1,4 +1,5 @@
 #include "tools/standin_server/local_fights.h"
+#include "tools/standin_server/local_profile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,9 +12,9 @@ namespace {
 
 // The message numbers the fights speak, with the protocol table's usual numbers.
 const std::vector<std::pair<const char*, int64_t>> OPS{
-    {"ATTACK", 6},           {"HIT", 7},       {"DIED", 8},
-    {"CREATURE_VANISH", 15}, {"STATS", 17},    {"LOOT", 26},
-    {"FIELD", 49},           {"DROPSHIP", 50}, {"DUEL", 58}};
+    {"ATTACK", 6}, {"HIT", 7},     {"DIED", 8},   {"CREATURE_VANISH", 15},
+    {"STATS", 17}, {"LOOT", 26},   {"FIELD", 49}, {"DROPSHIP", 50},
+    {"DUEL", 58},  {"PROFILE", 28}};
 
 // Where the creatures stand and what they are; the start is (12, 9).
 struct Placed {
@@ -96,7 +97,8 @@ void LocalFights::on_welcome(StandinServer& server, const std::string& match_id,
         f.foe = -1;
         ++f.round;
     }
-    push_stats(server, sid, Json{{"hp", 100}, {"hp_max", 100}, {"range", 1}});
+    push_stats(server, sid, LocalProfile::welcome_stats());
+    _push(server, sid, "PROFILE", LocalProfile::welcome_profile());
     bool field = false;
     {
         std::lock_guard<std::mutex> lock(_m);

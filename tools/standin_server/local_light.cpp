@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/io/vfs.h"
+#include "tools/standin_server/local_profile.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ Json LocalLight::profile(int64_t charge_s) {
     light["charge_s"] = charge_s;
     light["max_s"] = CHARGE_S;
     light["radius"] = RADIUS;
-    Json body = Json::object();
+    // A profile push replaces the whole profile, so it carries the welcome's buffs as well.
+    Json body = LocalProfile::welcome_profile();
     body["light"] = light;
     return body;
 }

@@ -63,6 +63,10 @@ std::string PlaceholderPanel::heading(Screen screen) {
             return "Profissão";
         case Screen::CORPSE:
             return "Corpo";
+        case Screen::LIBRARY:
+            return "Biblioteca";
+        case Screen::SETTINGS:
+            return "Config.";
     }
     return "";
 }
@@ -94,6 +98,11 @@ PlaceholderPanel* PlaceholderPanel::open_service(Node* parent, Screen screen,
                                                  const std::string& npc_id,
                                                  const std::string& name) {
     return _make(parent, screen, npc_id, name);
+}
+
+PlaceholderPanel* PlaceholderPanel::open_notice(Node* parent, Screen screen,
+                                                const std::string& text) {
+    return _make(parent, screen, "", text);
 }
 
 PlaceholderPanel* PlaceholderPanel::open_corpse(Node* parent, int64_t corpse_id,

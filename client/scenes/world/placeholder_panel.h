@@ -33,7 +33,9 @@ class PlaceholderPanel : public Control, public ScreenPanel {
         MARKET,
         AUCTION,
         PROFESSION,
-        CORPSE
+        CORPSE,
+        LIBRARY,
+        SETTINGS
     };
 
     // The corpse window's size.
@@ -51,6 +53,10 @@ class PlaceholderPanel : public Control, public ScreenPanel {
                                           const std::string& name);
     // The corpse window: sends "CORPSE" {"action": "open", "id"} and lists what comes back.
     static PlaceholderPanel* open_corpse(Node* parent, int64_t corpse_id, const std::string& owner);
+
+    // The library or the settings, until they are built: the heading over a line of text
+    // (the settings carry the connection line).
+    static PlaceholderPanel* open_notice(Node* parent, Screen screen, const std::string& text);
 
     // The heading of each screen, untranslated.
     static std::string heading(Screen screen);

@@ -22,6 +22,7 @@
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/node_marks.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
 #include "client/scenes/world/world_taps.h"
@@ -36,7 +37,9 @@
 #include "client/scripts/sound.h"
 #include "client/scripts/tower_door.h"
 #include "client/scripts/zone_map.h"
+#include "client/ui/chat_box.h"
 #include "client/ui/notify_feed.h"
+#include "client/ui/touch_joystick.h"
 #include "client/ui/ui_kit.h"
 #include "engine/core/clock.h"
 #include "engine/core/scheduler.h"
@@ -116,49 +119,20 @@ void World::_save_before_close() {
 }
 
 void World::_build_hud() {
-    _hud_layer = add<CanvasLayer>(HUD_LAYER);
-    _hud_layer->set_name("Hud");
-    _hud = _hud_layer->add<Control>("HudRoot");
-    _hud->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
-    _hud->set_mouse_filter(Control::MouseFilter::IGNORE);
-    _hud->set_theme(UiKit::theme());
+    _hud_view = add<WorldHud>(*this);
+    _hud_view->_build_hud();
+}
 
-    // The connection line: shown only while the link is not up.
-    _net = static_cast<Label*>(_hud->add_child(UiKit::label("", 8, UiKit::MUTED)));
-    _net->set_name("NetLine");
-    // Its texts are composed already translated.
-    _net->set_auto_translate(false);
-    _net->set_anchors_and_offsets_preset(Control::Preset::TOP_WIDE);
-    _net->set_horizontal_alignment(HAlign::CENTER);
-    _net->set_offset(Side::TOP, 4);
-    _net->set_mouse_filter(Control::MouseFilter::IGNORE);
-    _net->set_visible(false);
+void World::_apply_layout(bool wide) {
+    _hud_view->_apply_layout(wide);
+}
 
-    // The banner of world events, under where the zone title stands.
-    _event_title = static_cast<Label*>(_hud->add_child(UiKit::label("", 13, UiKit::RED)));
-    _event_title->set_name("EventTitle");
-    _event_line = static_cast<Label*>(_hud->add_child(UiKit::label("", 8, UiKit::GOLD)));
-    _event_line->set_name("EventLine");
-    float top = 34;
-    for (Label* l : {_event_title, _event_line}) {
-        l->set_auto_translate(false);
-        l->set_anchors_and_offsets_preset(Control::Preset::TOP_WIDE);
-        l->set_horizontal_alignment(HAlign::CENTER);
-        l->set_offset(Side::TOP, top);
-        l->set_mouse_filter(Control::MouseFilter::IGNORE);
-        l->set_visible(false);
-        top += 18;
-    }
+void World::_open_settings() {
+    _hud_view->_open_settings();
+}
 
-    _build_zone_header();
-
-    _notify_feed = _hud->add<NotifyFeed>();
-    _notify_feed->set_docked(false);
-    _notify_feed->set_anchors_and_offsets_preset(Control::Preset::BOTTOM_LEFT);
-    _notify_feed->set_custom_minimum_size({220, 60});
-    _notify_feed->set_grow(Control::Grow::END, Control::Grow::BEGIN);
-    _notify_feed->set_offset(Side::LEFT, 6);
-    _notify_feed->set_offset(Side::BOTTOM, -6);
+void World::_open_wiki() {
+    _hud_view->_open_wiki();
 }
 
 void World::_connect_net() {
@@ -441,6 +415,7 @@ void World::process(double) {
     if (_me && _me->tile != _last_tile) {
         _last_tile = _me->tile;
         _on_tile_changed();
+        if (_hud_view) _hud_view->tile_changed();
     }
     _run_deferred_actions();
 }
@@ -549,9 +524,9 @@ void World::_tick_autoplay() {}
 bool World::_auto_safe() const {
     return false;
 }
-// Will read the touch joystick.
 std::string World::_joystick_direction() const {
-    return "";
+    TouchJoystick* stick = _hud_view ? _hud_view->joystick() : nullptr;
+    return stick ? stick->direction() : std::string();
 }
 bool World::_fullscreen_panel_open() const {
     // The other full-screen panels count here once they exist.
@@ -561,22 +536,25 @@ bool World::_world_map_open() const {
     return world_map() != nullptr;
 }
 bool World::_chat_typing() const {
-    // Until the chat box exists, any text field holding the keyboard counts as typing.
-    return UiRoot::instance().is_typing();
+    ChatBox* chat = _hud_view ? _hud_view->chat_box() : nullptr;
+    return chat ? chat->is_typing() : UiRoot::instance().is_typing();
 }
 // Will show the following state on the action bar.
 void World::_set_action_following(bool) {}
 // Will show the target's name on the action bar.
 void World::_set_action_target(const std::string&, bool) {}
-// Will open the chat for typing.
-void World::_open_chat() {}
+void World::_open_chat() {
+    ChatBox* chat = _hud_view ? _hud_view->chat_box() : nullptr;
+    if (chat && !chat->is_typing()) chat->open_chat();
+}
 bool World::_ground_drag(const InputEvent& e) {
     return _taps && _taps->ground_drag(e);
 }
 // Will press a quick slot (quick) or an ability slot of the action bar.
 void World::_press_slot(int, bool) {}
-// Will show the walk goal on the mini map.
-void World::_mini_map_goal(Vec2i) {}
+void World::_mini_map_goal(Vec2i tile) {
+    if (_hud_view) _hud_view->show_goal(tile);
+}
 // Will show the first-visit presentation.
 void World::_maybe_presentation() {}
 void World::_on_tile_changed() {

@@ -48,6 +48,7 @@ class NodeMarks;
 class TrapMarks;
 class ZoneDoors;
 class ZoneTitle;
+class WorldHud;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
 // character, shows the notices that came before it, loads the zone's map and stacks its layers,
@@ -137,6 +138,11 @@ class World : public Node2D {
     ~World() override;
 
     NotifyFeed* notify_feed() const { return _notify_feed; }
+    // The heads-up display; null before the screen is ready.
+    WorldHud* hud() const { return _hud_view; }
+    void _apply_layout(bool wide);
+    void _open_settings();
+    void _open_wiki();
     // The connection line of the header.
     Label* net_line() const { return _net; }
     bool reconnecting() const { return _reconnecting; }
@@ -367,6 +373,7 @@ class World : public Node2D {
 
   private:
     friend class WorldTaps;
+    friend class WorldHud;
     void _refresh_npc_marks();
     friend class CombatEvents;
     friend class Engagement;
@@ -451,6 +458,7 @@ class World : public Node2D {
     std::unique_ptr<Engagement> _engagement;
     std::unique_ptr<TileContextRules> _context_rules;
 
+    WorldHud* _hud_view = nullptr;
     CanvasLayer* _hud_layer = nullptr;
     Control* _hud = nullptr;
     NotifyFeed* _notify_feed = nullptr;

@@ -138,7 +138,7 @@ void World::_load_map(const std::string& zone_id) {
     _camera = add<Camera2D>();
     _camera->set_name("Camera");
     _camera->set_position_smoothing(true);
-    _camera->set_offset({0, 0});
+    _camera->set_offset(_camera_offset);
     _apply_light();
 }
 

@@ -14,6 +14,7 @@
 #include "client/scenes/world/engagement.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_taps.h"
 #include "client/scripts/ground_items.h"
 #include "client/scripts/map_loader.h"
@@ -412,7 +413,9 @@ void World::_gather_at(Vec2i node) {
 // Will ask for the city guide's welcome.
 void World::_city_guide_welcome() {}
 // Will show the own portrait in the status display on narrow layouts.
-void World::_show_portrait() {}
+void World::_show_portrait() {
+    if (_hud_view) _hud_view->_show_portrait();
+}
 // Will play the gathering sound of the tile.
 void World::_gather_sound(Vec2i, Vec2) {}
 // Will point the guide arrow again.

@@ -43,6 +43,8 @@ class WorldTapsTest : public NetServerTest {
         // The tests open the client's map, so the stand-in's ground is open as well.
         local.set_open_ground(true);
         local.install(*server);
+        // These tests tap tiles where the stand-in's creatures would stand.
+        local.fights().set_enabled(false);
         ScreenRegistry::instance().clear();
         stubs.install();
         Screens::install();

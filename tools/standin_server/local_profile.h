@@ -1,0 +1,11 @@
+#pragma once
+#include "engine/io/json.h"
+
+// What the stand-in tells a player right after the welcome: a status ("STATS") with health,
+// experience, level and magazine, and a profile ("PROFILE") with one running buff and one
+// city bonus, so that the status display has something of each kind to show.
+class LocalProfile {
+  public:
+    static Json welcome_stats();
+    static Json welcome_profile();
+};
