@@ -9,6 +9,7 @@
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
 #include "tools/standin_server/standin_combat.h"
+#include "tools/standin_server/zone_room.h"
 
 struct LocalWorld::State {
     mutable std::mutex m;
