@@ -132,11 +132,12 @@ Image MapPainter::paint_tileset() {
     paint_tree_quarter(pen_for(img, TREE_BL), false, true);
     paint_tree_quarter(pen_for(img, TREE_BR), true, true);
     {
+        // Plain boards: the words come from the plaque's label over the map, and strokes painted
+        // in at this size read as missing glyphs rather than as writing.
         Pen p = pen_for(img, SIGN);
         p.rect(14, 16, 4, 16, rgb(96, 64, 36));
-        p.rect(4, 4, 24, 14, rgb(170, 128, 78));
-        p.rect(7, 8, 18, 2, rgb(80, 56, 32));
-        p.rect(7, 12, 12, 2, rgb(80, 56, 32));
+        p.rect(4, 4, 24, 14, rgb(120, 86, 50));
+        p.rect(5, 5, 22, 12, rgb(170, 128, 78));
     }
     {
         Pen p = pen_for(img, DOOR);
@@ -169,14 +170,11 @@ Image MapPainter::paint_tileset() {
         for (int j = 0; j < T; ++j)
             p.rect(0, j, T, 1, (j / 4) % 2 ? rgb(150, 60, 48) : rgb(172, 74, 58));
     }
-    for (auto [tile, text] : {std::pair{int(SHOP_SIGN_PT), 0}, std::pair{int(SHOP_SIGN_EN), 1}}) {
+    for (int tile : {int(SHOP_SIGN_PT), int(SHOP_SIGN_EN)}) {
         Pen p = pen_for(img, tile);
         p.rect(0, 0, T, T, rgb(90, 70, 60));
-        p.rect(2, 8, 28, 14, rgb(230, 200, 120));
-        // Two made-up words of different lengths stand for the two languages.
-        const int letters = text ? 5 : 4;
-        for (int k = 0; k < letters; ++k)
-            p.rect(5 + k * 5, 12, 3, 6, rgb(60, 40, 30));
+        p.rect(2, 8, 28, 14, rgb(150, 120, 64));
+        p.rect(3, 9, 26, 12, rgb(230, 200, 120));
     }
     {
         Pen p = pen_for(img, RUBBLE);
@@ -466,8 +464,9 @@ Json MapPainter::zone_map(const Json& zone, const Json& world, const Json& npcs,
             road(door_x, cy, cx, cy);
             objects.push_back(object(next_id, "building", s.x, s.y, bw, bh,
                                      {prop("name", s.name), prop("service", s.service)}));
+            // The name hangs on the board by the door, which is painted without letters.
             objects.push_back(
-                object(next_id, "placa", door_x - 2, s.y + bh - 2, 1, 1, {prop("text", s.name)}));
+                object(next_id, "placa", door_x + 2, s.y + bh - 1, 1, 1, {prop("text", s.name)}));
         }
         // Four lots for houses along the east side.
         for (int i = 0; i < 4; ++i) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/io/vfs.h"
@@ -51,6 +52,34 @@ TEST(MapPainter, TheTilesetDescribesItsPicture) {
     for (const auto& t : jarr(ts, "tiles")) {
         EXPECT_LT(jint(t, "id"), jint(ts, "tilecount"));
         EXPECT_FALSE(jstr(t, "type").empty());
+    }
+}
+
+TEST(MapPainter, SignBoardsCarryNoPaintedLetters) {
+    // Marks painted on a board at this size read as missing glyphs; the words are the plaque's
+    // label, so each board's face is one even colour from edge to edge.
+    struct Case {
+        int tile;
+        int x, y, w, h;  // the face inside the board's rim
+    };
+    const Image img = MapPainter::paint_tileset();
+    for (Case c :
+         {Case{MapPainter::SIGN, 5, 5, 22, 12}, Case{MapPainter::SHOP_SIGN_PT, 3, 9, 26, 12},
+          Case{MapPainter::SHOP_SIGN_EN, 3, 9, 26, 12}}) {
+        SCOPED_TRACE(c.tile);
+        const int ox = (c.tile % MapPainter::COLUMNS) * 32,
+                  oy = (c.tile / MapPainter::COLUMNS) * 32;
+        const Color face = img.get_pixel(ox + c.x, oy + c.y);
+        EXPECT_GT(face.r + face.g + face.b, 1.2f) << "the face is a light board";
+        int marks = 0;
+        for (int y = c.y; y < c.y + c.h; ++y)
+            for (int x = c.x; x < c.x + c.w; ++x) {
+                const Color px = img.get_pixel(ox + x, oy + y);
+                if (std::abs(px.r - face.r) + std::abs(px.g - face.g) + std::abs(px.b - face.b) >
+                    0.15f)
+                    ++marks;
+            }
+        EXPECT_EQ(marks, 0);
     }
 }
 
