@@ -170,9 +170,10 @@ TEST_F(CombatEventsTest, BloodScalesWithTheShareOfHealthAndTheFlinchNeverCompoun
             sprays.push_back(b->drops().size());
             // Without an attacker the blow comes from the body itself: the spray still has a
             // way to go, to the right.
-            if (!jhas(c.extra, "dot"))
+            if (!jhas(c.extra, "dot")) {
                 for (const FxBlood::Drop& d : b->drops())
                     EXPECT_GT(d.v.x, 0.0f);
+            }
         }
         if (c.drops == 0) {
             EXPECT_TRUE(sprays.empty());
