@@ -68,7 +68,7 @@ class StandinCharacters {
         Json cards;                             // scripted cards; null: built from `cities`
         std::vector<std::string> vocations;     // ids, in table order
         std::map<std::string, std::string> region_names;  // by region id
-        std::string start_zone;  // "" = each new character's city's zone
+        std::string start_zone;                           // "" = each new character's city's zone
         std::string survivor = "sobrevivente";  // the vocation every new character starts with
         int64_t next_id = 1;
     };

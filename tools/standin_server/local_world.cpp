@@ -217,7 +217,8 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
         // The city's walker, the creatures that fight back and the staged attackers share the
         // zone's one list.
         creatures = state.city.creatures();
-        for (const Json& creature : state.fights->creatures()) creatures.push_back(creature);
+        for (const Json& creature : state.fights->creatures())
+            creatures.push_back(creature);
         if (state.fight) {
             for (const Json& creature : StandinCombat::creatures_at(START_X, START_Y))
                 creatures.push_back(creature);
@@ -295,8 +296,8 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     server.push_match_data(data.match_id, moved_op, JsonIo::dump(moved), std::nullopt,
                            step->taken ? "" : data.from.user_id);
     if (city && step->taken)
-        state.fights->on_step(server, data.match_id, data.from.session_id,
-                              jint(step->move, "x"), jint(step->move, "y"));
+        state.fights->on_step(server, data.match_id, data.from.session_id, jint(step->move, "x"),
+                              jint(step->move, "y"));
 }
 
 void LocalWorld::_on_leave(State& state, StandinServer& server, const std::string& match_id,

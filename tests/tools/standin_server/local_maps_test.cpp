@@ -81,12 +81,9 @@ TEST_F(LocalMapsTest, MarkersArePlacedEditedAndDeletedPerZone) {
     EXPECT_EQ(jint(first, "color"), 2);
     const int64_t id = jint(first, "id");
 
-    r = call("map_marker_save", {{"zone_id", "cidade"},
-                                 {"id", id},
-                                 {"x", 5},
-                                 {"y", 6},
-                                 {"text", "Mina"},
-                                 {"color", 99}});
+    r = call(
+        "map_marker_save",
+        {{"zone_id", "cidade"}, {"id", id}, {"x", 5}, {"y", 6}, {"text", "Mina"}, {"color", 99}});
     ASSERT_TRUE(jbool(r, "ok"));
     ASSERT_EQ(jarr(r, "markers").size(), 1u);
     EXPECT_EQ(jint(r["markers"][0], "x"), 5);
@@ -126,8 +123,8 @@ TEST_F(LocalMapsTest, WhatABodyCannotMakeTheStandInKeep) {
         EXPECT_EQ(jstr(r, "error"), c.error);
     }
     // A long text is cut to the rule's length; the fifty-first marker is refused.
-    Json r = call("map_marker_save",
-                  {{"zone_id", "cidade"}, {"x", 1}, {"y", 1}, {"text", long_text}});
+    Json r =
+        call("map_marker_save", {{"zone_id", "cidade"}, {"x", 1}, {"y", 1}, {"text", long_text}});
     EXPECT_EQ(jstr(r["markers"][0], "text").size(), 40u);
     for (int i = 1; i < 50; ++i)
         call("map_marker_save", {{"zone_id", "cidade"}, {"x", 1}, {"y", 1}, {"text", "m"}});
