@@ -21,51 +21,31 @@
 #include "engine/ui/input_event.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
-#include "tests/client/core/net_server_fixture.h"
+#include "tests/client/scenes/world/world_screen_fixture.h"
 #include "tests/client/core/screen_stubs.h"
 #include "tools/standin_server/local_world.h"
 
-class CombatFixture : public NetServerTest {
+class CombatFixture : public WorldScreenTest {
   protected:
     static constexpr Vec2i START{static_cast<int>(LocalWorld::START_X),
                                  static_cast<int>(LocalWorld::START_Y)};
     static Vec2i rel(int dx, int dy) { return START + Vec2i{dx, dy}; }
     static Vec2 centre(Vec2i t) { return {t.x * 32.0f + 16.0f, t.y * 32.0f + 16.0f}; }
 
+    void before_install() override { local.fights().set_enabled(with_zone_creatures); }
     void SetUp() override {
-        NetServerTest::SetUp();
-        UiRoot::instance().set_screen_size({640, 360});
-        server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
-        local.install(*server);
-        local.fights().set_enabled(with_zone_creatures);
-        ScreenRegistry::instance().clear();
-        stubs.install();
-        Screens::install();
+        WorldScreenTest::SetUp();
         CombatFx::install_hooks();
-        account = &Account::instance();
     }
     void TearDown() override {
-        Account::reset();
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        ScreenRegistry::instance().clear();
+        WorldScreenTest::TearDown();
         ActorFx::reset();
         CombatFx::_forget_bodies();
-        NetServerTest::TearDown();
     }
 
-    World* world() const { return dynamic_cast<World*>(account->current_screen()); }
-    int64_t op(std::string_view name) const { return GameData::instance().opcode(name); }
-
     void enter() {
-        sign_in();
-        account->draft["name"] = "Ana";
-        ASSERT_TRUE(jbool(await(account->create_in_city("porto")), "ok"));
-        account->show_loading();
-        account->go(std::string(Account::WORLD_SCENE));
-        ASSERT_TRUE(loop.run_until_real(
-            [&] { return world() && world()->_me && net->status == "conectado"; }, 10000));
-        w = world();
+        enter_world(10000);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(w->_map);
         std::fill(w->_map->blocked.begin(), w->_map->blocked.end(), 0);
         w->_map->invalidate_paths();
@@ -129,9 +109,5 @@ class CombatFixture : public NetServerTest {
     }
 
     bool with_zone_creatures = false;
-    LocalWorld local;
-    ScreenStubs stubs;
-    Account* account = nullptr;
-    World* w = nullptr;
     int64_t my_i = -1;
 };

@@ -29,7 +29,7 @@
 #include "engine/ui/line_edit.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/ui_root.h"
-#include "tests/client/core/net_server_fixture.h"
+#include "tests/client/scenes/world/world_screen_fixture.h"
 #include "tests/client/core/screen_stubs.h"
 #include "tools/standin_server/local_world.h"
 
@@ -73,37 +73,16 @@ TEST(WorldHudSizes, TheMiniMapIsRoundOnlyForASquareFramePicture) {
     }
 }
 
-class WorldHudTest : public NetServerTest {
+class WorldHudTest : public WorldScreenTest {
   protected:
-    void SetUp() override {
-        NetServerTest::SetUp();
-        UiRoot::instance().set_screen_size({640, 360});
-        server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
-        local.install(*server);
-        ScreenRegistry::instance().clear();
-        stubs.install();
-        Screens::install();
-        account = &Account::instance();
-    }
     void TearDown() override {
-        Account::reset();
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        ScreenRegistry::instance().clear();
         ScreenFit::instance().reset();
-        NetServerTest::TearDown();
+        WorldScreenTest::TearDown();
     }
-    World* world() const { return dynamic_cast<World*>(account->current_screen()); }
 
     void enter() {
-        sign_in();
-        account->draft["name"] = "Ana";
-        ASSERT_TRUE(jbool(await(account->create_in_city("porto")), "ok"));
-        account->show_loading();
-        account->go(std::string(Account::WORLD_SCENE));
-        ASSERT_TRUE(loop.run_until_real(
-            [&] { return world() && world()->_me && net->status == "conectado"; }));
-        w = world();
+        enter_world();
+        ASSERT_FALSE(HasFatalFailure());
         hud = w->hud();
         ASSERT_NE(hud, nullptr);
         ASSERT_TRUE(hud->layout_done());
@@ -117,10 +96,6 @@ class WorldHudTest : public NetServerTest {
     }
     static Rect2 at(const Control* c) { return c->global_rect(); }
 
-    LocalWorld local;
-    ScreenStubs stubs;
-    Account* account = nullptr;
-    World* w = nullptr;
     WorldHud* hud = nullptr;
 };
 

@@ -17,52 +17,23 @@
 #include "engine/core/scene_tree.h"
 #include "engine/scene/light_2d.h"
 #include "engine/ui/ui_root.h"
-#include "tests/client/core/net_server_fixture.h"
+#include "tests/client/scenes/world/world_screen_fixture.h"
 #include "tests/client/core/screen_stubs.h"
 #include "tools/standin_server/local_world.h"
 
 namespace {
 
-class WorldLightZone : public NetServerTest {
+class WorldLightZone : public WorldScreenTest {
   protected:
-    void SetUp() override {
-        NetServerTest::SetUp();
-        UiRoot::instance().set_screen_size({640, 360});
-        server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
-        local.install(*server);
-        ScreenRegistry::instance().clear();
-        stubs.install();
-        Screens::install();
-        account = &Account::instance();
-    }
-    void TearDown() override {
-        Account::reset();
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        ScreenRegistry::instance().clear();
-        NetServerTest::TearDown();
-    }
-    World* world() const { return dynamic_cast<World*>(account->current_screen()); }
     void enter() {
-        sign_in();
-        account->draft["name"] = "Ana";
-        ASSERT_TRUE(jbool(await(account->create_in_city("porto")), "ok"));
-        account->show_loading();
-        account->go(std::string(Account::WORLD_SCENE));
-        ASSERT_TRUE(loop.run_until_real(
-            [&] { return world() && world()->_me && net->status == "conectado"; }));
-        w = world();
+        enter_world();
+        ASSERT_FALSE(HasFatalFailure());
     }
     // The tiles the carried light reaches, or -1 without one.
     double lit_tiles() const {
         Light2D* l = w && w->light() ? w->light()->cave_light() : nullptr;
         return l ? 256.0 * l->texture_scale() / WorldLight::TILE : -1.0;
     }
-
-    LocalWorld local;
-    ScreenStubs stubs;
-    Account* account = nullptr;
-    World* w = nullptr;
 };
 
 TEST_F(WorldLightZone, TheStartZoneIsLitByTheLanternUntilItsChargeRunsOut) {

@@ -21,7 +21,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/ui_root.h"
-#include "tests/client/core/net_server_fixture.h"
+#include "tests/client/scenes/world/world_screen_fixture.h"
 #include "tests/client/core/screen_stubs.h"
 #include "tools/standin_server/local_world.h"
 
@@ -32,46 +32,20 @@ Vec2i rel(int dx, int dy) {
     return START + Vec2i{dx, dy};
 }
 
-class WorldTapsTest : public NetServerTest {
+class WorldTapsTest : public WorldScreenTest {
   protected:
-    void SetUp() override {
-        NetServerTest::SetUp();
-        UiRoot::instance().set_screen_size({640, 360});
-        server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
-        // The zone's fighting creatures would stand on the tiles these tests tap.
+    void before_install() override {
+        // The zone's fighting creatures would stand on the tiles these tests tap, and the tests
+        // open the client's map, so the stand-in's ground is open as well.
         local.fights().set_enabled(false);
-        // The tests open the client's map, so the stand-in's ground is open as well.
         local.set_open_ground(true);
-        local.install(*server);
-        // These tests tap tiles where the stand-in's creatures would stand.
-        local.fights().set_enabled(false);
-        ScreenRegistry::instance().clear();
-        stubs.install();
-        Screens::install();
-        account = &Account::instance();
     }
-    void TearDown() override {
-        Account::reset();
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        ScreenRegistry::instance().clear();
-        NetServerTest::TearDown();
-    }
-
-    World* world() const { return dynamic_cast<World*>(account->current_screen()); }
-    int64_t op(std::string_view name) const { return GameData::instance().opcode(name); }
 
     // A new character standing in the zone on an open map; the map's own NPCs are taken away so
     // that each test places the ones it means to.
     void enter() {
-        sign_in();
-        account->draft["name"] = "Ana";
-        ASSERT_TRUE(jbool(await(account->create_in_city("porto")), "ok"));
-        account->show_loading();
-        account->go(std::string(Account::WORLD_SCENE));
-        ASSERT_TRUE(loop.run_until_real(
-            [&] { return world() && world()->_me && net->status == "conectado"; }, 10000));
-        w = world();
+        enter_world(10000);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(w->_map);
         std::fill(w->_map->blocked.begin(), w->_map->blocked.end(), 0);
         w->_map->npcs.clear();
@@ -145,11 +119,6 @@ class WorldTapsTest : public NetServerTest {
     std::string last_notice() const {
         return w->notify_feed()->line_text(w->notify_feed()->line_count() - 1);
     }
-
-    LocalWorld local;
-    ScreenStubs stubs;
-    Account* account = nullptr;
-    World* w = nullptr;
 };
 
 }  // namespace

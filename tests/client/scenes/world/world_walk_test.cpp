@@ -34,7 +34,7 @@
 #include "engine/scene/tile_layer.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/ui_root.h"
-#include "tests/client/core/net_server_fixture.h"
+#include "tests/client/scenes/world/world_screen_fixture.h"
 #include "tests/client/core/screen_stubs.h"
 #include "tests/standin/standin_zone.h"
 #include "tools/standin_server/local_world.h"
@@ -54,30 +54,10 @@ Vec2i rel(int dx, int dy) {
     return START + Vec2i{dx, dy};
 }
 
-class WorldWalk : public NetServerTest {
+class WorldWalk : public WorldScreenTest {
   protected:
-    void SetUp() override {
-        NetServerTest::SetUp();
-        UiRoot::instance().set_screen_size({640, 360});
-        server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
-        local.install(*server);
-        // These tests place every creature they mean to have.
-        local.fights().set_enabled(false);
-        ScreenRegistry::instance().clear();
-        stubs.install();
-        Screens::install();
-        account = &Account::instance();
-    }
-    void TearDown() override {
-        Account::reset();
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        ScreenRegistry::instance().clear();
-        NetServerTest::TearDown();
-    }
-
-    World* world() const { return dynamic_cast<World*>(account->current_screen()); }
-    int64_t op(std::string_view name) const { return GameData::instance().opcode(name); }
+    // These tests place every creature they mean to have.
+    void before_install() override { local.fights().set_enabled(false); }
 
     // A guest's new character standing in the zone, its own view made, on an open map (every
     // cell free) so that each test blocks only what it means to. With `echo` off the server
@@ -89,14 +69,8 @@ class WorldWalk : public NetServerTest {
                 sent.push_back(d);
             });
         }
-        sign_in();
-        account->draft["name"] = "Ana";
-        ASSERT_TRUE(jbool(await(account->create_in_city("porto")), "ok"));
-        account->show_loading();
-        account->go(std::string(Account::WORLD_SCENE));
-        ASSERT_TRUE(loop.run_until_real(
-            [&] { return world() && world()->_me && net->status == "conectado"; }, 10000));
-        w = world();
+        enter_world(10000);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(w->_map);
         // The city's plots block cells when their answer comes; opened after it.
         ASSERT_TRUE(
@@ -152,10 +126,6 @@ class WorldWalk : public NetServerTest {
         return out;
     }
 
-    LocalWorld local;
-    ScreenStubs stubs;
-    Account* account = nullptr;
-    World* w = nullptr;
     int64_t my_i = -1;
     std::mutex sent_m;
     std::vector<StandinServer::MatchData> sent;

@@ -23,46 +23,19 @@
 #include "engine/core/scene_tree.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
-#include "tests/client/core/net_server_fixture.h"
+#include "tests/client/scenes/world/world_screen_fixture.h"
 #include "tests/client/core/screen_stubs.h"
 #include "tools/standin_server/local_world.h"
 
 namespace {
 
-class WorldZone : public NetServerTest {
+class WorldZone : public WorldScreenTest {
   protected:
-    void SetUp() override {
-        NetServerTest::SetUp();
-        UiRoot::instance().set_screen_size({640, 360});
-        server->set_canned_reply("inventory_get", R"({"ok":true,"items":[]})");
-        local.install(*server);
-        ScreenRegistry::instance().clear();
-        stubs.install();
-        Screens::install();
-        account = &Account::instance();
-    }
-    void TearDown() override {
-        Account::reset();
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        ScreenRegistry::instance().clear();
-        NetServerTest::TearDown();
-    }
-    World* world() const { return dynamic_cast<World*>(account->current_screen()); }
-    int64_t op(std::string_view name) const { return GameData::instance().opcode(name); }
-
     // A new guest character standing in the city with its plots applied.
     void enter() {
-        sign_in();
-        account->draft["name"] = "Ana";
-        ASSERT_TRUE(jbool(await(account->create_in_city("porto")), "ok"));
-        account->show_loading();
-        account->go(std::string(Account::WORLD_SCENE));
-        ASSERT_TRUE(loop.run_until_real([&] {
-            return world() && world()->_me && net->status == "conectado" && world()->city_lots() &&
-                   world()->city_lots()->city_tier() > 0;
-        }));
-        w = world();
+        enter_world(5000,
+                    [&] { return world()->city_lots() && world()->city_lots()->city_tier() > 0; });
+        ASSERT_FALSE(HasFatalFailure());
     }
     size_t lot_views() const {
         size_t n = 0;
@@ -73,11 +46,6 @@ class WorldZone : public NetServerTest {
     bool blocked(Vec2i c) const {
         return w->_map->blocked[size_t(c.y) * size_t(w->_map->width) + size_t(c.x)] != 0;
     }
-
-    LocalWorld local;
-    ScreenStubs stubs;
-    Account* account = nullptr;
-    World* w = nullptr;
 };
 
 TEST_F(WorldZone, TheCityShowsItsPlotsTitleSafetyLineAndUsedUpNode) {
