@@ -9,6 +9,7 @@
 #include "client/core/screen_registry.h"
 #include "client/core/ui_scroll_host.h"
 #include "client/scenes/screens.h"
+#include "client/scripts/atmosphere.h"
 #include "client/scripts/combat_fx.h"
 #include "client/scripts/creature_fx.h"
 #include "client/scripts/projectile_fx.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     Patcher::run();
     GameData::instance().load();
     Lang::instance().start();
+    Atmosphere::pin_from_environment();
     // Controls show their texts through the current language, and again when it changes.
     TextTranslator::set_function([](std::string_view text) { return Lang::instance().t(text); });
     Lang::instance().changed.connect(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "client/core/game_data.h"
 #include "client/scripts/ambience.h"
@@ -250,6 +251,28 @@ Rect2 Atmosphere::view_rect() const {
     const Vec2 vp = Camera2D::viewport_size();
     const Vec2 half{vp.x / std::max(z.x, 0.0001f) / 2.0f, vp.y / std::max(z.y, 0.0001f) / 2.0f};
     return Rect2(cam->screen_center() - half, half * 2.0f);
+}
+
+void Atmosphere::pin_from_environment() {
+    const char* raw = std::getenv("VELDRUN_SKY");
+    if (!raw || !*raw) return;
+    const std::string value = raw;
+    const size_t comma = value.find(',');
+    const std::string when = value.substr(0, comma);
+    const std::string what = comma == std::string::npos ? std::string() : value.substr(comma + 1);
+    char* end = nullptr;
+    const double f = std::strtod(when.c_str(), &end);
+    const bool known =
+        what.empty() || what == "clear" || what == "rain" || what == "storm" || what == "fog";
+    if (when.empty() || end != when.c_str() + when.size() || !std::isfinite(f) || f < 0.0 ||
+        f >= 1.0 || !known) {
+        Log::warn("VELDRUN_SKY \"" + value +
+                  "\" is not FRACTION[,clear|rain|storm|fog] with 0 <= FRACTION < 1; the sky "
+                  "follows the clock");
+        return;
+    }
+    force_time = f;
+    if (!what.empty()) force_weather = what == "clear" ? std::string() : what;
 }
 
 double Atmosphere::day_fraction() const {

@@ -52,6 +52,10 @@ class Atmosphere : public Node2D {
     static inline double force_time = -1.0;
     // A weather used instead of the pick when not "-" ("" forces clear).
     static inline std::string force_weather = "-";
+    // Screenshots of test roads are compared by colour, which the wall clock's day and weather
+    // would tint: VELDRUN_SKY="FRACTION[,WEATHER]" holds both still. A bad value is logged and
+    // leaves the sky to the clock.
+    static void pin_from_environment();
 
     // Makes the fog clouds over a map of w x h tiles: (w, h, count, colour). Set by whoever
     // provides the cloud layer; without it fog shows only as its tint.

@@ -40,7 +40,8 @@ std::string Application::usage() {
            "  --help              this text\n"
            "user arguments: celular (phone layout)\n"
            "environment: QX_HOST, QX_PORT (game server address), VELDRUN_USER_DIR,\n"
-           "             VELDRUN_DATA_DIR\n";
+           "             VELDRUN_DATA_DIR, VELDRUN_SKY (FRACTION[,WEATHER]: a day and weather\n"
+           "             held still, for test roads)\n";
 }
 
 bool Application::parse_args(int argc, char** argv, Options& out, int& exit_code) {

@@ -124,6 +124,10 @@ if [ "$SERVER" != "-" ]; then
   echo "stand-in server on 127.0.0.1:$port"
 fi
 
+# The probes compare colours, which dusk, night and rain would tint: the roads play in the
+# morning, in clear weather, whatever the wall clock says.
+export VELDRUN_SKY="${VELDRUN_SKY:-0.2,clear}"
+
 if [ $together -eq 1 ]; then
   pids=()
   n=0

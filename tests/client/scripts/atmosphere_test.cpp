@@ -500,3 +500,39 @@ TEST_F(AtmosphereTest, TheAmbienceLoopsFadeInUnderTheNodeOnlyWithACameraAndStopW
     EXPECT_NEAR(a->ambience()->level("gotas"), 0.5, 1e-9);
     SceneTree::instance().root()->remove_child(a).reset();
 }
+
+TEST_F(AtmosphereTest, AnEnvironmentSkyHoldsDayAndWeatherStillAndABadOneIsIgnored) {
+    struct Case {
+        const char* value;
+        double time;
+        const char* weather;
+    };
+    const Case cases[] = {
+        {"0.2,clear", 0.2, ""},   {"0.8,storm", 0.8, "storm"},
+        {"0.5", 0.5, "-"},        {"0.3,fog", 0.3, "fog"},
+        {"1.0,clear", -1.0, "-"}, {"-0.1", -1.0, "-"},
+        {"nan", -1.0, "-"},       {"0.2x", -1.0, "-"},
+        {"0.2,hail", -1.0, "-"},  {",rain", -1.0, "-"},
+        {"", -1.0, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Atmosphere::force_time = -1.0;
+        Atmosphere::force_weather = "-";
+        setenv("VELDRUN_SKY", c.value, 1);
+        Atmosphere::pin_from_environment();
+        EXPECT_DOUBLE_EQ(Atmosphere::force_time, c.time);
+        EXPECT_EQ(Atmosphere::force_weather, c.weather);
+    }
+    unsetenv("VELDRUN_SKY");
+
+    // Pinned, the sky of a night hour stays that of the morning.
+    setenv("VELDRUN_SKY", "0.1,clear", 1);
+    Atmosphere::pin_from_environment();
+    unsetenv("VELDRUN_SKY");
+    at_fraction(0.75);
+    Atmosphere* a = shown(zone("cidade"));
+    EXPECT_DOUBLE_EQ(a->day_fraction(), 0.1);
+    EXPECT_EQ(Atmosphere::weather, "");
+    EXPECT_DOUBLE_EQ(Atmosphere::darkness, 0.0);
+}
