@@ -22,6 +22,7 @@
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/node_marks.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/quick_slots.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
@@ -63,8 +64,11 @@ World::World(std::shared_ptr<ScreenResource> resource)
       _resource(std::move(resource)),
       _combat(std::make_unique<CombatEvents>(*this)),
       _engagement(std::make_unique<Engagement>(*this)),
-      _context_rules(std::make_unique<TileContextRules>(*this)) {
+      _context_rules(std::make_unique<TileContextRules>(*this)),
+      _quick(std::make_unique<QuickSlots>()) {
     if (_resource) _resource->install();
+    _quick->system_line.connect(this,
+                                [this](bool ok, const std::string& text) { _on_system(ok, text); });
 }
 
 World::~World() {
@@ -121,6 +125,7 @@ void World::_save_before_close() {
 void World::_build_hud() {
     _hud_view = add<WorldHud>(*this);
     _hud_view->_build_hud();
+    _quick->load();
 }
 
 void World::_apply_layout(bool wide) {
@@ -151,6 +156,10 @@ void World::_connect_net() {
         this, [this](const Net::Record& entry) { _on_creature_appeared(entry); });
     net.creature_vanished.connect(this, [this](int64_t i) { _on_creature_vanished(i); });
     net.died.connect(this, [this](int64_t i) { _on_died(i); });
+    net.inventory_changed.connect(this, [this] {
+        _quick->set_inventory_loaded();
+        _quick->show();
+    });
     net.hit.connect(this, [this](const Json& data) { _on_hit(data); });
     net.craft_state.connect(this, [this](const Json& body) {
         if (!_me) return;
@@ -550,8 +559,10 @@ void World::_open_chat() {
 bool World::_ground_drag(const InputEvent& e) {
     return _taps && _taps->ground_drag(e);
 }
-// Will press a quick slot (quick) or an ability slot of the action bar.
-void World::_press_slot(int, bool) {}
+// Will press an ability slot of the action bar when it is not a quick slot.
+void World::_press_slot(int index, bool quick) {
+    if (quick) _quick->pressed(index);
+}
 void World::_mini_map_goal(Vec2i tile) {
     if (_hud_view) _hud_view->show_goal(tile);
 }

@@ -49,6 +49,7 @@ class TrapMarks;
 class ZoneDoors;
 class ZoneTitle;
 class WorldHud;
+class QuickSlots;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
 // character, shows the notices that came before it, loads the zone's map and stacks its layers,
@@ -236,6 +237,8 @@ class World : public Node2D {
     Vec2i _rescue_tile() const;
     void _refresh_field();
     TileContextRules& context_rules() const { return *_context_rules; }
+    // The five quick item slots, shared with the bag screen and shown on the action bar.
+    QuickSlots& quick_slots() const { return *_quick; }
 
     // ---- Own steps --------------------------------------------------------------------------
 
@@ -457,6 +460,7 @@ class World : public Node2D {
     std::unique_ptr<CombatEvents> _combat;
     std::unique_ptr<Engagement> _engagement;
     std::unique_ptr<TileContextRules> _context_rules;
+    std::unique_ptr<QuickSlots> _quick;
 
     WorldHud* _hud_view = nullptr;
     CanvasLayer* _hud_layer = nullptr;
