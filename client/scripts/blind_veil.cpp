@@ -11,15 +11,18 @@ BlindVeil::BlindVeil() : Node2D("Blind") {
 void BlindVeil::draw() {
     const Vec2 c = CENTRE;
     const float step = std::numbers::pi_v<float> / static_cast<float>(HALF_POINTS - 1);
-    // Two halves that overlap by a pixel along the middle line, so that no seam shows; each
-    // runs round the outer square and back along its half of the hole.
+    // Two halves that share the middle line exactly: the rasteriser fills a shared edge once,
+    // where an overlap would draw a darker hairline (the veil is not opaque). Each runs round
+    // the outer square and back along its half of the hole.
     for (const float side : {-1.0f, 1.0f}) {
-        const float seam = -side * 0.5f;
-        std::vector<Vec2> points{c + Vec2(-OUTER, seam), c + Vec2(-OUTER, side * OUTER),
-                                 c + Vec2(OUTER, side * OUTER), c + Vec2(OUTER, seam)};
+        std::vector<Vec2> points{c + Vec2(-OUTER, 0.0f), c + Vec2(-OUTER, side * OUTER),
+                                 c + Vec2(OUTER, side * OUTER), c + Vec2(OUTER, 0.0f)};
         for (int k = 0; k < HALF_POINTS; ++k) {
+            const bool end = k == 0 || k == HALF_POINTS - 1;
             const float a = static_cast<float>(k) * step;
-            points.push_back(c + Vec2(std::cos(a) * INNER, side * std::sin(a) * INNER + seam));
+            // The ends lie on the middle line itself, not a rounding error off it.
+            const float y = end ? 0.0f : side * std::sin(a) * INNER;
+            points.push_back(c + Vec2(end ? (k == 0 ? INNER : -INNER) : std::cos(a) * INNER, y));
         }
         draw_polygon(points, DARK);
     }

@@ -364,16 +364,21 @@ TEST(BlindVeilShape, EverythingButTheHoleIsCoveredAndTheRimDarkensInFourSteps) {
     }
     ASSERT_EQ(polys.size(), 2u);
     const Vec2 c = BlindVeil::CENTRE;
-    // The upper half first; each is moved half a pixel over the middle line.
-    for (const auto& [p, seam] : {std::pair{polys[0], 0.5f}, std::pair{polys[1], -0.5f}}) {
+    // The upper half first; the two meet on the middle line without overlapping, so that the
+    // veil shows no darker seam.
+    for (const auto& [p, side] : {std::pair{polys[0], -1.0f}, std::pair{polys[1], 1.0f}}) {
         EXPECT_EQ(p->color, Color(0, 0, 0, 0.97f));
         ASSERT_EQ(p->points.size(), 4u + 25u);
         for (size_t k = 4; k < p->points.size(); ++k) {
             const Vec2 d = p->points[k] - c;
-            EXPECT_NEAR(std::hypot(d.x, d.y - seam), 51.2f, 1e-3f) << k;
-            EXPECT_LE(seam > 0 ? d.y : -d.y, 0.5001f) << k;
+            EXPECT_NEAR(std::hypot(d.x, d.y), 51.2f, 1e-3f) << k;
+            EXPECT_GE(side * d.y, 0.0f) << k;
         }
+        EXPECT_EQ(p->points[4].y, c.y);
+        EXPECT_EQ(p->points.back().y, c.y);
     }
+    EXPECT_EQ(polys[0]->points[4], polys[1]->points[4]);
+    EXPECT_EQ(polys[0]->points.back(), polys[1]->points.back());
     auto covered = [&](Vec2 p) {
         return inside(polys[0]->points, p) || inside(polys[1]->points, p);
     };
