@@ -178,6 +178,8 @@ void WorldSocial::on_chat(const std::string& name, const std::string& text) {
 }
 
 void WorldSocial::speech_bubble(const std::string& name, const std::string& text) {
+    // A line without a speaker belongs over no one.
+    if (name.empty()) return;
     Node2D* view = nullptr;
     if (name == jstr(Account::instance().character, "name")) {
         view = _w._me;
