@@ -37,20 +37,22 @@ ChatBox* WorldSocial::_chat() const {
 }
 
 void WorldSocial::connect() {
+    // Through the screen's own handlers, which the rest of the screen calls as well.
     Net& net = Net::instance();
     World* w = &_w;
     if (ChatBox* chat = _chat()) {
-        chat->message_sent.connect(w, [this](std::string channel, std::string text,
-                                             std::string to) { on_chat_sent(channel, text, to); });
+        chat->message_sent.connect(w, [w](std::string channel, std::string text, std::string to) {
+            w->_on_chat_sent(channel, text, to);
+        });
     }
     net.chat_received.connect(w,
-                              [this](std::string name, std::string text) { on_chat(name, text); });
+                              [w](std::string name, std::string text) { w->_on_chat(name, text); });
     net.social_message.connect(w, [this](std::string channel, std::string from, std::string text) {
         on_social_message(channel, from, text);
     });
     net.announced.connect(w,
                           [this](std::string from, std::string text) { on_announced(from, text); });
-    net.trade_changed.connect(w, [this](const Json& data) { on_trade_window_missing(data); });
+    net.trade_changed.connect(w, [w](const Json& data) { w->_on_trade(data); });
 }
 
 std::string WorldSocial::cap_chars(std::string_view text, size_t max_chars) {
