@@ -24,17 +24,17 @@ namespace {
 constexpr std::string_view PLACEHOLDER = "Mensagem (Enter envia)";
 constexpr std::string_view PLACEHOLDER_READ_ONLY = "Só leitura";
 
-int say_max_chars() {
-    const Json& limits = jobj(GameData::instance().protocol, "limits");
-    const int64_t n = jint(limits, "say_max_chars", ChatBox::DEFAULT_MAX_CHARS);
-    return n > 0 && n <= 10000 ? int(n) : ChatBox::DEFAULT_MAX_CHARS;
-}
-
 std::shared_ptr<StyleBox> window_style() {
     return UiKit::style("panel", UiKit::_box(UiKit::PANEL, UiKit::EDGE, 1, 6));
 }
 
 }  // namespace
+
+int ChatBox::say_max_chars() {
+    const Json& limits = jobj(GameData::instance().protocol, "limits");
+    const int64_t n = jint(limits, "say_max_chars", DEFAULT_MAX_CHARS);
+    return n > 0 && n <= 10000 ? int(n) : DEFAULT_MAX_CHARS;
+}
 
 ChatBox::ChatBox() {
     set_mouse_filter(MouseFilter::IGNORE);

@@ -63,6 +63,9 @@ class ChatBox : public Control {
 
     ChatBox();
 
+    // The longest line a player may send, in characters: the protocol table's limit.
+    static int say_max_chars();
+
     // Stores and shows a line: "speaker: text", or the text alone when speaker is "".
     void add_message(std::string_view speaker, std::string_view text, Color color = UiKit::TEXT,
                      std::string_view channel = "local");

@@ -49,6 +49,7 @@ struct LocalWorld::State {
     StandinCombat combat;
     // The light the welcomed players hold, in every zone.
     LocalLight light;
+    LocalSocial social{PROTOCOL_PATH};
 };
 
 namespace {
@@ -158,6 +159,12 @@ void LocalWorld::install(StandinServer& server) {
     _maps.install(server,
                   [state](const std::string& user) { return state->characters.character(user); });
     if (_state->fight) _state->combat.install(server, _zone_match_id);
+    server.on_rpc("chat_private", [state, &server](const StandinServer::RpcCall& call) {
+        return state->social.chat_private(server, call);
+    });
+    server.on_rpc("friend_add", [state](const StandinServer::RpcCall& call) {
+        return state->social.friend_add(call);
+    });
 }
 
 void LocalWorld::stage_fight() {
@@ -229,6 +236,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     body["depleted"] = city ? LocalCity::depleted() : Json::array();
     body["step_ticks"] = 3;
     if (crowd) crowd->add_to_welcome(body);
+    if (city) state.social.add_to_welcome(body);
     if (city) state.objects.welcome(server, join.match_id, join.who.user_id);
     server.push_match_data(join.match_id, welcome_op, JsonIo::dump(body), std::nullopt,
                            join.who.user_id);
@@ -236,6 +244,8 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
         state.fights->on_welcome(server, join.match_id, join.who.session_id, join.who.user_id,
                                  jint(me, "i"));
     state.light.welcomed(server, join.match_id, join.who.user_id);
+    state.social.arrived(server, join.match_id, join.who.session_id, join.who.user_id,
+                         jstr(me, "name"), state.zone_of_match.at(join.match_id), city);
     const std::string joined = JsonIo::dump(me);
     for (const auto& user : others)
         server.push_match_data(join.match_id, joined_op, joined, std::nullopt, user);
@@ -259,6 +269,7 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
                                data.from.user_id);
         return;
     }
+    if (state.social.on_data(server, data)) return;
     bool city = false;
     {
         std::lock_guard<std::mutex> lock(state.m);
@@ -312,6 +323,7 @@ void LocalWorld::_on_leave(State& state, StandinServer& server, const std::strin
         if (!room) return;
         last = room->depart(who.session_id);
         if (!last) return;
+        state.social.departed(who.session_id);
         others = room->others(who.session_id);
         zone = state.zone_of_match.at(match_id);
         left_op = state.left_op;
@@ -355,4 +367,8 @@ std::string LocalWorld::match_of(const std::string& zone_id) const {
 
 LocalLight& LocalWorld::light() {
     return _state->light;
+}
+
+LocalSocial& LocalWorld::social() {
+    return _state->social;
 }

@@ -12,6 +12,7 @@
 #include "tools/standin_server/local_maps.h"
 #include "tools/standin_server/local_fights.h"
 #include "tools/standin_server/local_light.h"
+#include "tools/standin_server/local_social.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
@@ -69,6 +70,8 @@ class LocalWorld {
     LocalFights& fights();
     // The light the welcomed players hold.
     LocalLight& light();
+    // Zone chat, private messages, friends and the scripted companion.
+    LocalSocial& social();
 
   private:
     struct State;

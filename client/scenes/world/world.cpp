@@ -26,6 +26,7 @@
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
+#include "client/scenes/world/world_social.h"
 #include "client/scenes/world/world_taps.h"
 #include "client/scenes/world/trap_marks.h"
 #include "client/scenes/world/zone_doors.h"
@@ -65,7 +66,8 @@ World::World(std::shared_ptr<ScreenResource> resource)
       _combat(std::make_unique<CombatEvents>(*this)),
       _engagement(std::make_unique<Engagement>(*this)),
       _context_rules(std::make_unique<TileContextRules>(*this)),
-      _quick(std::make_unique<QuickSlots>()) {
+      _quick(std::make_unique<QuickSlots>()),
+      _social(std::make_unique<WorldSocial>(*this)) {
     if (_resource) _resource->install();
     _quick->system_line.connect(this,
                                 [this](bool ok, const std::string& text) { _on_system(ok, text); });
@@ -193,6 +195,7 @@ void World::_connect_net() {
         if (_me) _on_tile_changed();
     });
     _connect_zone_events();
+    _social->connect();
     // A paused program may be killed without another word, and a closing one is about to end.
     Host& host = Host::instance();
     host.paused.connect(this, [this] { _save_explored(); });

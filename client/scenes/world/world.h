@@ -50,6 +50,7 @@ class ZoneDoors;
 class ZoneTitle;
 class WorldHud;
 class QuickSlots;
+class WorldSocial;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
 // character, shows the notices that came before it, loads the zone's map and stacks its layers,
@@ -326,6 +327,17 @@ class World : public Node2D {
     bool is_game_master() const;
     Vec2i pending_gather() const { return _pending_gather; }
 
+    // ---- Chat, the player menu, invitations and trade ---------------------------------------
+
+    // Each forwards to WorldSocial.
+    void _on_chat_sent(const std::string& channel, const std::string& text, const std::string& to);
+    void _on_player_action(const std::string& action, const std::string& name, int64_t i);
+    void _on_trade(const Json& data);
+    void _on_chat(const std::string& name, const std::string& text);
+    void _speech_bubble(const std::string& name, const std::string& text);
+    void _notify(const std::string& text);
+    WorldSocial& social() const { return *_social; }
+
     // ---- World events -----------------------------------------------------------------------
 
     // The banner and notice of a world event (an invasion, a raid, a swarm).
@@ -381,6 +393,7 @@ class World : public Node2D {
     friend class CombatEvents;
     friend class Engagement;
     friend class TileContextRules;
+    friend class WorldSocial;
     // Freezes the view for the milliseconds (the boss effects' freeze, not built yet).
     void _freeze(Node2D* view, int64_t ms);
 
@@ -461,6 +474,7 @@ class World : public Node2D {
     std::unique_ptr<Engagement> _engagement;
     std::unique_ptr<TileContextRules> _context_rules;
     std::unique_ptr<QuickSlots> _quick;
+    std::unique_ptr<WorldSocial> _social;
 
     WorldHud* _hud_view = nullptr;
     CanvasLayer* _hud_layer = nullptr;

@@ -18,6 +18,7 @@
 #include "client/scripts/exploration.h"
 #include "client/ui/chat_box.h"
 #include "client/ui/circle_mask.h"
+#include "client/ui/group_hud.h"
 #include "client/ui/notify_feed.h"
 #include "client/ui/status_hud.h"
 #include "client/ui/touch_joystick.h"
@@ -125,8 +126,7 @@ void WorldHud::_build_hud() {
     _feed_status();
 
     // Holders of the widgets that later work fills, each already in its place.
-    _group_hud = _game_area->add<Control>("GroupHud");
-    _group_hud->set_mouse_filter(Control::MouseFilter::IGNORE);
+    _group_hud = _game_area->add<GroupHud>();
     _action_hud = hud->add<Control>("ActionHud");
     _action_hud->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
     _action_hud->set_mouse_filter(Control::MouseFilter::IGNORE);

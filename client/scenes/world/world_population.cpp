@@ -14,6 +14,7 @@
 #include "client/scenes/world/engagement.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/world_social.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_taps.h"
 #include "client/scripts/ground_items.h"
@@ -422,8 +423,9 @@ void World::_gather_sound(Vec2i, Vec2) {}
 void World::_refresh_guide_arrow() {}
 // Will close every open profession screen.
 void World::_close_profession_panels() {}
-// Will open the player menu for the view.
-void World::_open_player_menu(Node2D*) {}
+void World::_open_player_menu(Node2D* view) {
+    _social->open_player_menu(view);
+}
 // Will take the taps of the house zone.
 bool World::_house_tap(Vec2i) {
     return false;
