@@ -27,6 +27,8 @@ void usage(const char* argv0) {
         "  --fight               staged creatures in the city strike the player in turn, and the\n"
         "                        bag holds weapons and grenades\n"
         "  --field-missions      every player is told of field missions near the start\n"
+        "  --ability-show        every player uses each sample ability, throws a grenade and\n"
+        "                        reloads, a moment after entering the city\n"
         "  --start-zone ID       the zone new characters start in (default: their city's)\n"
         "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
         "  --help                this text\n",
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     bool fight = false;
     StandinCrowd::Options crowd;
     bool field_missions = false;
+    bool ability_show = false;
     std::string start_zone;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -100,6 +103,8 @@ int main(int argc, char** argv) {
             fight = true;
         } else if (arg == "--field-missions") {
             field_missions = true;
+        } else if (arg == "--ability-show") {
+            ability_show = true;
         } else {
             std::fprintf(stderr, "standin-server: bad argument '%s'\n", arg.c_str());
             usage(argv[0]);
@@ -135,6 +140,7 @@ int main(int argc, char** argv) {
         world.city().start_door_walker();
         world.maps().set_game_master(game_master);
         world.fights().set_field_missions(field_missions);
+        world.fights().set_ability_show(ability_show);
         const size_t canned = server.load_replies(replies);
         std::printf("canned replies: %zu from %s\n", canned, replies.string().c_str());
         std::printf("zone match: %s\n", world.zone_match_id().c_str());
