@@ -22,6 +22,22 @@ Color hex(const char* text) {
 
 const Color WHITE(1, 1, 1, 1);
 
+// The thrown items, blasts and shots of the styles, each told to the trace as it starts.
+double thrown(Node* parent, Node* ground, Vec2 from, Vec2 to, std::string_view item, double tiles,
+              double linger) {
+    S::_ran("throw");
+    return GrenadeFx::throw_item(parent, ground, from, to, item, tiles, linger);
+}
+void blast(Node* parent, Node* ground, Vec2 at, std::string_view style, double tiles, double linger,
+           Color tint = Color(0, 0, 0, 0)) {
+    S::_ran("blast");
+    GrenadeFx::blast(parent, ground, at, style, tiles, linger, tint);
+}
+double shot(Node* parent, Vec2 from, Vec2 to, std::string_view kind, bool did_hit) {
+    S::_ran("fire");
+    return ProjectileFx::fire(parent, from, to, kind, did_hit);
+}
+
 void each(const std::vector<Vec2>& points, const std::function<void(Vec2)>& fn) {
     for (Vec2 p : points)
         fn(p);
@@ -44,7 +60,7 @@ void bullets(const Cast& c) {
 void flashbang(const Cast& c) {
     const double tiles = static_cast<double>(S::whole_tiles(record(c), 2));
     const double flight =
-        GrenadeFx::throw_item(c.parent, c.ground, c.from + BODY, c.center, "flashbang", tiles, 0.0);
+        thrown(c.parent, c.ground, c.from + BODY, c.center, "flashbang", tiles, 0.0);
     Node* parent = c.parent;
     const std::vector<Vec2> t = c.t;
     S::_later(parent, flight, [parent, t] {
@@ -55,7 +71,7 @@ void flashbang(const Cast& c) {
 
 void sedative(const Cast& c) {
     const Vec2 first = c.t.front();
-    const double flight = ProjectileFx::fire(c.parent, c.from + BODY, first + BODY, "dart", true);
+    const double flight = shot(c.parent, c.from + BODY, first + BODY, "dart", true);
     Node* parent = c.parent;
     const Color color = c.color;
     S::_later(parent, flight, [parent, first, color] { S::_zzz(parent, first, color); });
@@ -67,8 +83,8 @@ void rising_soft(const Cast& c, std::string_view icon, Color color, int count) {
 }
 
 void gas(const Cast& c, int64_t def_tiles, double def_s, Color tint) {
-    GrenadeFx::blast(c.parent, c.ground, c.center, "gas", half_tiles(c, def_tiles),
-                     S::seconds_of(record(c), def_s), tint);
+    blast(c.parent, c.ground, c.center, "gas", half_tiles(c, def_tiles),
+          S::seconds_of(record(c), def_s), tint);
 }
 
 struct Style {
@@ -133,8 +149,7 @@ const std::array<Style, 45> STYLES{{
     // 6
     {"acid_flask",
      [](const Cast& c) {
-         GrenadeFx::throw_item(c.parent, c.ground, c.from + BODY, c.center, "frasco_acido", 1.0,
-                               2.5);
+         thrown(c.parent, c.ground, c.from + BODY, c.center, "frasco_acido", 1.0, 2.5);
      }},
     {"poison_cloud",
      [](const Cast& c) {
@@ -159,7 +174,7 @@ const std::array<Style, 45> STYLES{{
      }},
     {"hot_oil",
      [](const Cast& c) {
-         GrenadeFx::blast(c.parent, c.ground, c.center, "fire", 1.0, S::seconds_of(record(c), 5.0));
+         blast(c.parent, c.ground, c.center, "fire", 1.0, S::seconds_of(record(c), 5.0));
          S::_steam(c.parent, c.center, 3.0);
      }},
     {"coffee",
@@ -197,8 +212,7 @@ const std::array<Style, 45> STYLES{{
      }},
     {"bola",
      [](const Cast& c) {
-         GrenadeFx::throw_item(c.parent, c.ground, c.from + BODY, c.center, "boleadeira_sucata",
-                               1.0, 0.0);
+         thrown(c.parent, c.ground, c.from + BODY, c.center, "boleadeira_sucata", 1.0, 0.0);
      }},
     {"trap", [](const Cast& c) { S::_trap(c.parent, c.from, c.color); }},
     {"stitch",
