@@ -17,6 +17,7 @@
 #include "engine/core/clock.h"
 #include "engine/scene/camera_2d.h"
 #include "tests/client/scenes/world/combat_fixture.h"
+#include "tools/standin_server/standin_combat.h"
 
 namespace {
 
@@ -247,4 +248,53 @@ TEST_F(AbilityEventsTest, TheFirstKeyPresentChoosesTheShape) {
     w->ability_events().on_boss_skill = nullptr;
     fx(Json{{"warn", 1}, {"i", 7}});
     fx(Json{{"boss", "teia"}, {"i", 7}});
+}
+
+namespace {
+
+class StandinAbilityTest : public AbilityEventsTest {
+  protected:
+    void SetUp() override {
+        with_zone_creatures = true;
+        AbilityEventsTest::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(StandinAbilityTest, TheStandInAnswersAnAbilityAndAGrenadeWithTheirEffectsAndHits) {
+    enter_listening();
+    std::vector<Json> effects, hits;
+    net->ability_fx.connect([&](const Json& d) { effects.push_back(d); });
+    net->hit.connect([&](const Json& d) { hits.push_back(d); });
+    net->send_ability("bisturi");
+    ASSERT_TRUE(loop.run_until_real([&] { return !effects.empty() && !hits.empty(); }, 3000));
+    EXPECT_EQ(jstr(effects[0], "id"), "bisturi");
+    EXPECT_EQ(jint(effects[0], "i"), my_i);
+    EXPECT_EQ(jarr(effects[0], "al"), Json::array({my_i}));
+    ASSERT_EQ(jarr(effects[0], "t").size(), 1u);
+    const int64_t foe = jarr(effects[0], "t")[0].get<int64_t>();
+    EXPECT_EQ(jint(hits[0], "t"), foe);
+    EXPECT_EQ(jstr(hits[0], "ab"), "bisturi");
+    // The scalpel's record is a single shot, drawn at the creature.
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "_shot"), 1);
+
+    // A grenade of the staged bag is thrown at the creature, and its hit is an area hit.
+    effects.clear();
+    hits.clear();
+    int64_t grenade = -1;
+    for (const Json& row : StandinCombat::inventory()) {
+        if (jstr(row, "item_id") == "granada") grenade = jint(row, "id");
+    }
+    ASSERT_GE(grenade, 0);
+    net->send_use(grenade);
+    ASSERT_TRUE(loop.run_until_real([&] { return !effects.empty() && !hits.empty(); }, 3000));
+    EXPECT_EQ(jstr(effects[0], "item"), "granada");
+    EXPECT_TRUE(jhas(hits[0], "area"));
+    // In flight or already bursting, depending on how long the link took.
+    bool shown = false;
+    for (const auto& c : w->players_root()->children()) {
+        if (auto* g = dynamic_cast<GrenadeFx*>(c.get()); g && g->style == "frag") shown = true;
+    }
+    EXPECT_TRUE(shown);
 }
