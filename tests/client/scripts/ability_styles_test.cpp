@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/scripts/fx_sparks.h"
 #include "client/scripts/grenade_fx.h"
 #include "client/scripts/projectile_fx.h"
 #include "engine/core/clock.h"
@@ -372,4 +374,77 @@ TEST_F(AbilityStylesTest, AFlashbangShowsItsStarsOverTheCentreOnceWhenItLands) {
     for (FxNode* n : of<FxNode>(layer))
         if (n->position() == CENTER + Vec2(0, -24)) ++stars;
     EXPECT_EQ(stars, 1u);
+}
+
+TEST_F(AbilityStylesTest, DelayedPartsStartOnTimeWhateverTheDistance) {
+    // Cover fire: 14 misses 0.06 s apart, the last 0.78 s after the first, with a casing on
+    // every third shot only.
+    S::_cover_fire(layer, FROM, 64.0f, Color(1, 1, 1));
+    const std::vector<Shot> spray = shots_during(1200);
+    ASSERT_EQ(spray.size(), 14u);
+    EXPECT_NEAR(double(spray.back().at_ms - spray.front().at_ms), 780.0, 6.0);
+    for (const Shot& s : spray) {
+        EXPECT_EQ(s.kind, "rifle");
+        EXPECT_LE(s.to.distance_to(FROM), 64.0f + 1e-3f);
+        EXPECT_GE(s.to.distance_to(FROM), 0.4f * 64.0f - 1e-3f);
+    }
+    clear();
+
+    // Execution: the aim for 0.35 s, then the sniper shot, and the impact sparks 0.4 s after
+    // the call, near and far alike.
+    for (float far : {40.0f, 400.0f}) {
+        SCOPED_TRACE(far);
+        const Vec2 to = FROM + Vec2(far, 0);
+        S::_execution(layer, FROM, to, Color(1, 0, 0));
+        // The impact burst of twelve, beside the bullet's own smaller one.
+        auto sparks_at_target = [&] {
+            for (FxSparks* s : of<FxSparks>(layer))
+                if (s->position() == to + S::BODY && s->parts().size() == 12) return true;
+            return false;
+        };
+        loop->run_for(390, 5);
+        EXPECT_FALSE(sparks_at_target());
+        loop->run_for(20, 5);
+        EXPECT_TRUE(sparks_at_target());
+        clear();
+    }
+
+    // Rising icons: each of three points gets four, the fourth 0.39 s after the first.
+    S::_rising(layer, {{10, 10}, {100, 10}, {200, 10}}, "plus", Color(1, 1, 1), 4);
+    const auto icons = of<FxNode>(layer);
+    ASSERT_EQ(icons.size(), 12u);
+    loop->run_for(380, 5);
+    EXPECT_TRUE(icons[2]->is_visible());
+    EXPECT_FALSE(icons[3]->is_visible());
+    loop->run_for(20, 5);
+    EXPECT_TRUE(icons[3]->is_visible());
+}
+
+TEST_F(AbilityStylesTest, ColoursThatAStyleFixesIgnoreTheRecord) {
+    auto colours = [this](const std::function<void(Color)>& draw, Color c) {
+        clear();
+        draw(c);
+        std::vector<Color> out;
+        for (FxNode* n : of<FxNode>(layer))
+            for (const DrawCommand& d : painted(n, 0.3f))
+                out.push_back(d.color);
+        return out;
+    };
+    const Color red(1, 0, 0), blue(0, 0, 1);
+    // The parry is white and pale yellow whatever the record says.
+    auto parry = [this](Color) { S::_parry(layer, FROM); };
+    EXPECT_EQ(colours(parry, red), colours(parry, blue));
+    // Thrown-up bolts are steel grey; stars take the given colour.
+    auto bolts = colours([this](Color c) { S::_impact_icons(layer, FROM, c, "bolt"); }, red);
+    ASSERT_FALSE(bolts.empty());
+    EXPECT_EQ(bolts[0].r, Color::from_hex("c8ccd2").r);
+    auto stars = colours([this](Color c) { S::_impact_icons(layer, FROM, c, "star"); }, red);
+    ASSERT_FALSE(stars.empty());
+    EXPECT_EQ(stars[0].r, 1.0f);
+    EXPECT_EQ(stars[0].g, 0.0f);
+    // An icon outside the set draws nothing, and its node still ends.
+    auto none = colours([this](Color c) { S::_impact_icons(layer, FROM, c, "anvil"); }, red);
+    EXPECT_TRUE(none.empty());
+    loop->run_for(700, 10);
+    EXPECT_TRUE(of<FxNode>(layer).empty());
 }
