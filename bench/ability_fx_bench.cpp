@@ -1,14 +1,15 @@
 // CPU cost per 16 ms frame of a zone where 20 profession abilities a second go off among 40
 // bodies, for 10 s of play (625 frames, after a second to fill up): each ability in turn one of
 // the 45 named styles or the 8 generic shapes, a fifth of them big, aimed at one to three
-// bodies with one or two allies. The effects' frame (simulation, repaints) and the build of the
-// canvas draw lists are timed, without art; the worst frame is reported beside the mean. No GL.
+// bodies with one or two allies. The effects' frame (simulation, repaints), the build of the
+// canvas draw lists and their hand-over to the recording renderer are timed, without art; the
+// worst frame's processor time is reported beside the mean. No GL.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/vfs.h"
+#include "engine/render/null_renderer.h"
 #include "engine/scene/canvas_frame.h"
 #include "engine/scene/node_2d.h"
 #include "engine/ui/ui_root.h"
@@ -105,21 +107,29 @@ struct Zone {
     }
 };
 
+// This thread's processor time in ms: the worst frame is not the machine's other work.
+double cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 void BM_TwentyAbilitiesASecond(benchmark::State& state) {
     Zone zone;
     for (int i = 0; i < 62; ++i)
         zone.frame();
     CanvasFrame canvas;
+    NullRenderer renderer;
+    FrameInfo info;
     double worst_ms = 0.0;
     size_t most_nodes = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpu_ms();
         zone.frame();
         canvas.build(SceneTree::instance().root(), {640, 360});
+        canvas.submit(renderer, info);
         benchmark::DoNotOptimize(canvas.layers().size());
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        const double ms = cpu_ms() - start;
         worst_ms = std::max(worst_ms, ms);
         most_nodes = std::max(most_nodes, zone.actors->child_count() + zone.floor->child_count());
     }

@@ -93,7 +93,7 @@ struct Style {
 };
 
 // In the catalogue's order; each row draws what its style is made of.
-const std::array<Style, 45> STYLES{{
+constexpr std::array<Style, 45> STYLES{{
     // 1
     {"bullets", bullets},
     {"flashbang", flashbang},
@@ -233,6 +233,15 @@ const std::array<Style, 45> STYLES{{
     {"parry", [](const Cast& c) { S::_parry(c.parent, c.from); }},
     {"rage", [](const Cast& c) { S::_rage(c.parent, c.from, c.color); }},
 }};
+
+// The published catalogue and the table that draws it name the same styles in one order.
+constexpr bool same_names() {
+    for (size_t k = 0; k < STYLES.size(); ++k) {
+        if (STYLES[k].name != AbilityStyles::NAMES[k]) return false;
+    }
+    return true;
+}
+static_assert(same_names(), "the style table and NAMES differ");
 
 // Keeps at most MAX_POINTS of a list, or the fallback alone when it is empty.
 std::vector<Vec2> or_alone(const std::vector<Vec2>& list, Vec2 fallback) {
