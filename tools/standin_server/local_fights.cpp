@@ -1,5 +1,6 @@
 #include "tools/standin_server/local_fights.h"
 #include "tools/standin_server/local_profile.h"
+#include "tools/standin_server/standin_combat.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,9 +13,10 @@ namespace {
 
 // The message numbers the fights speak, with the protocol table's usual numbers.
 const std::vector<std::pair<const char*, int64_t>> OPS{
-    {"ATTACK", 6}, {"HIT", 7},     {"DIED", 8},   {"CREATURE_VANISH", 15},
-    {"STATS", 17}, {"LOOT", 26},   {"FIELD", 49}, {"DROPSHIP", 50},
-    {"DUEL", 58},  {"PROFILE", 28}};
+    {"ATTACK", 6},   {"HIT", 7},      {"DIED", 8},     {"CREATURE_VANISH", 15},
+    {"STATS", 17},   {"LOOT", 26},    {"FIELD", 49},   {"DROPSHIP", 50},
+    {"DUEL", 58},    {"PROFILE", 28}, {"ABILITY", 23}, {"ABILITY_FX", 25},
+    {"USE_ITEM", 38}};
 
 // Where the creatures stand and what they are; the start is (12, 9).
 struct Placed {
@@ -105,6 +107,143 @@ void LocalFights::on_welcome(StandinServer& server, const std::string& match_id,
         field = _field_missions;
     }
     if (field) push_field(server, sid, field_missions());
+    bool show = false;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        show = _ability_show;
+    }
+    auto self = _self.lock();
+    if (show && self)
+        server.after(SHOW_EVERY_MS, [self, &server, sid] { self->_show(server, sid, 0); });
+}
+
+void LocalFights::set_ability_show(bool on) {
+    std::lock_guard<std::mutex> lock(_m);
+    _ability_show = on;
+}
+
+std::vector<std::string> LocalFights::sample_abilities() {
+    std::vector<std::string> ids;
+    std::optional<Json> table;
+    if (auto text = Vfs::instance().read_data("shared/data/abilities.json"))
+        table = JsonIo::parse_object(*text);
+    if (!table) return ids;
+    for (const auto& [vocation, list] : jobj(*table, "professions").items()) {
+        if (!list.is_array()) continue;
+        for (const Json& entry : list) {
+            if (jhas(entry, "fx")) ids.push_back(jstr(entry, "id"));
+        }
+    }
+    return ids;
+}
+
+int64_t LocalFights::_nearest(const std::string& sid) const {
+    auto f = _fighters.find(sid);
+    if (f == _fighters.end() || _creatures.empty()) return -1;
+    if (f->second.x < 0) return _creatures.begin()->first;
+    int64_t best = -1, best_d = 0;
+    for (const auto& [i, c] : _creatures) {
+        const int64_t d = std::max(std::abs(c.x - f->second.x), std::abs(c.y - f->second.y));
+        if (best < 0 || d < best_d) best = i, best_d = d;
+    }
+    return best;
+}
+
+void LocalFights::use_ability(StandinServer& server, const std::string& sid,
+                              const std::string& id) {
+    std::string match_id;
+    Json fx, hit;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        const int64_t foe = _nearest(sid);
+        if (foe < 0) return;
+        const Fighter& me = _fighters.at(sid);
+        Creature& c = _creatures.at(foe);
+        // Abilities only scratch: the show never kills what it aims at.
+        c.hp = std::max<int64_t>(1, c.hp - 2);
+        match_id = me.match_id;
+        fx = Json{{"id", id},
+                  {"i", me.i},
+                  {"x", c.x},
+                  {"y", c.y},
+                  {"t", Json::array({foe})},
+                  {"al", Json::array({me.i})}};
+        hit = Json{{"t", foe}, {"a", me.i}, {"dmg", 2}, {"hp", c.hp}, {"hp_max", CREATURE_HP},
+                   {"ab", id}};
+    }
+    server.push_match_data(match_id, _op("ABILITY_FX"), JsonIo::dump(fx));
+    server.push_match_data(match_id, _op("HIT"), JsonIo::dump(hit));
+}
+
+void LocalFights::throw_item(StandinServer& server, const std::string& sid,
+                             const std::string& item_id) {
+    std::string match_id;
+    Json fx, hit;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        const int64_t foe = _nearest(sid);
+        if (foe < 0) return;
+        const Fighter& me = _fighters.at(sid);
+        Creature& c = _creatures.at(foe);
+        c.hp = std::max<int64_t>(1, c.hp - 3);
+        match_id = me.match_id;
+        fx = Json{{"item", item_id}, {"i", me.i}, {"x", c.x}, {"y", c.y}, {"r", 1}, {"s", 0}};
+        hit = Json{{"t", foe}, {"a", me.i}, {"dmg", 3}, {"hp", c.hp}, {"hp_max", CREATURE_HP},
+                   {"area", 1}};
+    }
+    server.push_match_data(match_id, _op("ABILITY_FX"), JsonIo::dump(fx));
+    server.push_match_data(match_id, _op("HIT"), JsonIo::dump(hit));
+}
+
+void LocalFights::push_reload(StandinServer& server, const std::string& sid) {
+    std::string match_id;
+    int64_t i = 0;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto f = _fighters.find(sid);
+        if (f == _fighters.end()) return;
+        match_id = f->second.match_id;
+        i = f->second.i;
+    }
+    server.push_match_data(match_id, _op("ABILITY_FX"),
+                           JsonIo::dump(Json{{"reload", 1}, {"i", i}}));
+}
+
+void LocalFights::push_cancel(StandinServer& server, const std::string& sid, int64_t boss_i) {
+    std::string match_id;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto f = _fighters.find(sid);
+        if (f == _fighters.end()) return;
+        match_id = f->second.match_id;
+    }
+    server.push_match_data(match_id, _op("ABILITY_FX"),
+                           JsonIo::dump(Json{{"cancel", 1}, {"i", boss_i}}));
+}
+
+void LocalFights::_show(StandinServer& server, const std::string& sid, size_t act) {
+    const std::vector<std::string> abilities = sample_abilities();
+    if (act < abilities.size()) {
+        use_ability(server, sid, abilities[act]);
+    } else if (act == abilities.size()) {
+        throw_item(server, sid, SHOW_GRENADE);
+    } else if (act == abilities.size() + 1) {
+        push_reload(server, sid);
+    } else if (act == abilities.size() + 2) {
+        int64_t boss = -1;
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            boss = _nearest(sid);
+        }
+        if (boss >= 0) push_cancel(server, sid, boss);
+        return;
+    } else {
+        return;
+    }
+    auto self = _self.lock();
+    if (self)
+        server.after(SHOW_EVERY_MS,
+                     [self, &server, sid, act] { self->_show(server, sid, act + 1); });
 }
 
 void LocalFights::_push(StandinServer& server, const std::string& sid, const char* op,
@@ -157,6 +296,23 @@ bool LocalFights::on_data(StandinServer& server, const StandinServer::MatchData&
         }
         return true;
     }
+    if (data.op_code == _op("ABILITY")) {
+        if (body) use_ability(server, sid, jstr(*body, "id"));
+        return true;
+    }
+    if (data.op_code == _op("USE_ITEM")) {
+        // Only a grenade of the staged bag is thrown; other uses are not this stand-in's.
+        if (!body) return false;
+        const int64_t inv = jint(*body, "inventory_id", -1);
+        for (const Json& row : StandinCombat::inventory()) {
+            const std::string item = jstr(row, "item_id");
+            if (jint(row, "id") == inv && item.rfind("granada", 0) == 0) {
+                throw_item(server, sid, item);
+                return true;
+            }
+        }
+        return false;
+    }
     if (data.op_code == _op("DROPSHIP")) {
         if (body && jstr(*body, "a") == "pick") push_dropship(server, sid, Json{{"picked", true}});
         return true;
@@ -176,6 +332,7 @@ void LocalFights::on_step(StandinServer& server, const std::string& match_id,
         std::lock_guard<std::mutex> lock(_m);
         if (!_enabled) return;
         auto f = _fighters.find(sid);
+        if (f != _fighters.end()) f->second.x = x, f->second.y = y;
         if (f == _fighters.end() || f->second.match_id != match_id || f->second.foe >= 0) return;
         for (const auto& [i, c] : _creatures) {
             if (std::max(std::abs(c.x - x), std::abs(c.y - y)) <= 1) {

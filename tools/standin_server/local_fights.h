@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/io/json.h"
 #include "tests/standin/standin_server.h"
@@ -24,6 +25,10 @@ class LocalFights {
     static constexpr int64_t LOOT_COINS = 12;
     // What the blinding blow carries.
     static constexpr int64_t BLIND_MS = 1200;
+    // The pause between two acts of the ability show, and before the first.
+    static constexpr int64_t SHOW_EVERY_MS = 1500;
+    // The grenade of the ability show.
+    static constexpr const char* SHOW_GRENADE = "granada";
 
     // The message numbers read from the shared protocol table at `protocol_path`.
     explicit LocalFights(const std::string& protocol_path);
@@ -42,6 +47,22 @@ class LocalFights {
                     const std::string& user_id, int64_t i);
     // A player's message: true when it was a fight's (or a request answered here).
     bool on_data(StandinServer& server, const StandinServer::MatchData& data);
+    // Whether each welcomed player, a moment after its welcome, sees itself use every sample
+    // ability on the nearest creature in turn, throw a grenade, reload, and a boss telegraph
+    // called off (local runs and drive roads).
+    void set_ability_show(bool on);
+    // A player used the ability `id`: its effect goes to the zone ("ABILITY_FX" with the
+    // caster, the creature's tile, the creature as target and the caster as ally) and the
+    // creature is hit. Nothing without a standing creature.
+    void use_ability(StandinServer& server, const std::string& sid, const std::string& id);
+    // A player threw the item `item_id` at the nearest creature: the throw goes to the zone
+    // and an area hit follows.
+    void throw_item(StandinServer& server, const std::string& sid, const std::string& item_id);
+    // Tells the zone the player reloads, or that the telegraph of a boss is called off.
+    void push_reload(StandinServer& server, const std::string& sid);
+    void push_cancel(StandinServer& server, const std::string& sid, int64_t boss_i);
+    // The ids of the abilities of the shared table's professions, in table order.
+    static std::vector<std::string> sample_abilities();
     // A player's step landed on (x, y): a creature next to it starts a fight.
     void on_step(StandinServer& server, const std::string& match_id, const std::string& sid,
                  int64_t x, int64_t y);
@@ -66,7 +87,14 @@ class LocalFights {
         int64_t foe = -1;   // the creature fought, -1 for none
         int64_t round = 0;  // which fight this is, so that a stopped one's blows are dropped
         int64_t blow = 0;
+        // The latest tile its steps reached (-1 before the first).
+        int64_t x = -1;
+        int64_t y = -1;
     };
+    // The creature nearest the session's latest tile (the first one before any step), or -1.
+    int64_t _nearest(const std::string& sid) const;
+    // Plays the ability show to a welcomed session, one act every SHOW_EVERY_MS.
+    void _show(StandinServer& server, const std::string& sid, size_t act);
     // Starts a fight of the session against the creature (nothing when it is not standing).
     void _engage(StandinServer& server, const std::string& sid, int64_t foe);
     // The next blow of the session's fight, when that fight still runs.
@@ -81,6 +109,7 @@ class LocalFights {
     std::map<std::string, Fighter> _fighters;
     bool _enabled = true;
     bool _field_missions = false;
+    bool _ability_show = false;
     // Shared with the server's timers, which may outlive a fight.
     std::weak_ptr<LocalFights> _self;
 

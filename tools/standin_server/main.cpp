@@ -29,6 +29,8 @@ void usage(const char* argv0) {
         "  --field-missions      every player is told of field missions near the start\n"
         "  --companion           a scripted second player stands in the city: it greets, groups,\n"
         "                        and invites back to duels and trades\n"
+        "  --ability-show        every player uses each sample ability, throws a grenade and\n"
+        "                        reloads, a moment after entering the city\n"
         "  --start-zone ID       the zone new characters start in (default: their city's)\n"
         "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
         "  --help                this text\n",
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     StandinCrowd::Options crowd;
     bool field_missions = false;
     bool companion = false;
+    bool ability_show = false;
     std::string start_zone;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -105,6 +108,8 @@ int main(int argc, char** argv) {
             field_missions = true;
         } else if (arg == "--companion") {
             companion = true;
+        } else if (arg == "--ability-show") {
+            ability_show = true;
         } else {
             std::fprintf(stderr, "standin-server: bad argument '%s'\n", arg.c_str());
             usage(argv[0]);
@@ -141,6 +146,7 @@ int main(int argc, char** argv) {
         world.maps().set_game_master(game_master);
         world.fights().set_field_missions(field_missions);
         world.social().set_companion(companion);
+        world.fights().set_ability_show(ability_show);
         const size_t canned = server.load_replies(replies);
         std::printf("canned replies: %zu from %s\n", canned, replies.string().c_str());
         std::printf("zone match: %s\n", world.zone_match_id().c_str());

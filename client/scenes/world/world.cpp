@@ -17,6 +17,7 @@
 #include "client/core/text_format.h"
 #include "client/scenes/world/city_lots.h"
 #include "client/scenes/world/corpse_marks.h"
+#include "client/scenes/world/ability_events.h"
 #include "client/scenes/world/combat_events.h"
 #include "client/scenes/world/engagement.h"
 #include "client/scenes/world/creature_view.h"
@@ -64,6 +65,7 @@ World::World(std::shared_ptr<ScreenResource> resource)
     : Node2D("World"),
       _resource(std::move(resource)),
       _combat(std::make_unique<CombatEvents>(*this)),
+      _abilities(std::make_unique<AbilityEvents>(*this)),
       _engagement(std::make_unique<Engagement>(*this)),
       _context_rules(std::make_unique<TileContextRules>(*this)),
       _quick(std::make_unique<QuickSlots>()),
@@ -163,6 +165,7 @@ void World::_connect_net() {
         _quick->show();
     });
     net.hit.connect(this, [this](const Json& data) { _on_hit(data); });
+    net.ability_fx.connect(this, [this](const Json& data) { _on_ability_fx(data); });
     net.craft_state.connect(this, [this](const Json& body) {
         if (!_me) return;
         if (jhas(body, "idle")) {

@@ -18,6 +18,7 @@
 #include "engine/scene/node_2d.h"
 #include "client/scenes/world/tile_context.h"
 
+class AbilityEvents;
 class Camera2D;
 class CanvasLayer;
 class CombatEvents;
@@ -230,6 +231,9 @@ class World : public Node2D {
     void _shake(float amount);
     void _float_text(Vec2 pos, const std::string& text, Color color, bool big = false);
     CombatEvents& combat_events() const { return *_combat; }
+    // Thrown items, reloads, called-off telegraphs and profession abilities.
+    AbilityEvents& ability_events() const { return *_abilities; }
+    void _on_ability_fx(const Json& data);
     Engagement& engagement() const { return *_engagement; }
 
     // The tile's context beyond the map rules, its press, and the mission marks behind it.
@@ -391,6 +395,7 @@ class World : public Node2D {
     friend class WorldHud;
     void _refresh_npc_marks();
     friend class CombatEvents;
+    friend class AbilityEvents;
     friend class Engagement;
     friend class TileContextRules;
     friend class WorldSocial;
@@ -471,6 +476,7 @@ class World : public Node2D {
     WorldTaps* _taps = nullptr;
     TileContext _context;
     std::unique_ptr<CombatEvents> _combat;
+    std::unique_ptr<AbilityEvents> _abilities;
     std::unique_ptr<Engagement> _engagement;
     std::unique_ptr<TileContextRules> _context_rules;
     std::unique_ptr<QuickSlots> _quick;

@@ -1,6 +1,7 @@
 // The world screen's part in fights: it hands the attack and follow presses to Engagement and
 // the pushed hits, rising labels, shakes and blindness to CombatEvents, and bursts the blood
 // of a body that died.
+#include "client/scenes/world/ability_events.h"
 #include "client/scenes/world/combat_events.h"
 #include "client/scenes/world/engagement.h"
 #include "client/scenes/world/world.h"
@@ -20,6 +21,10 @@ void World::_on_hit(const Json& data) {
 
 void World::_show_hit(Node2D* view, const Json& data, Vec2 from) {
     _combat->show_hit(view, data, from);
+}
+
+void World::_on_ability_fx(const Json& data) {
+    _abilities->on_ability_fx(data);
 }
 
 void World::_blind(int64_t ms) {
