@@ -49,6 +49,7 @@ struct LocalWorld::State {
     StandinCombat combat;
     // The light the welcomed players hold, in every zone.
     LocalLight light;
+    std::shared_ptr<LocalGm> gm = std::make_shared<LocalGm>();
 };
 
 namespace {
@@ -158,6 +159,10 @@ void LocalWorld::install(StandinServer& server) {
     _maps.install(server,
                   [state](const std::string& user) { return state->characters.character(user); });
     if (_state->fight) _state->combat.install(server, _zone_match_id);
+    LocalGm::install(
+        _state->gm, server,
+        [state](const std::string& user) { return state->characters.character(user); },
+        _state->fight ? StandinCombat::inventory() : Json::array());
 }
 
 void LocalWorld::stage_fight() {
@@ -277,6 +282,7 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
         return;
     }
     if (city && state.fights->on_data(server, data)) return;
+    if (state.gm->on_data(server, data, *body)) return;
     if (data.op_code != step_op) return;
     int64_t dx = 0, dy = 0;
     step_of(jstr(*body, "dir"), dx, dy);
@@ -355,4 +361,8 @@ std::string LocalWorld::match_of(const std::string& zone_id) const {
 
 LocalLight& LocalWorld::light() {
     return _state->light;
+}
+
+LocalGm& LocalWorld::gm() {
+    return *_state->gm;
 }

@@ -11,6 +11,7 @@
 #include "tools/standin_server/local_city.h"
 #include "tools/standin_server/local_maps.h"
 #include "tools/standin_server/local_fights.h"
+#include "tools/standin_server/local_gm.h"
 #include "tools/standin_server/local_light.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
@@ -69,6 +70,8 @@ class LocalWorld {
     LocalFights& fights();
     // The light the welcomed players hold.
     LocalLight& light();
+    // The game-master status, chat commands and the bags they fill.
+    LocalGm& gm();
 
   private:
     struct State;
