@@ -174,6 +174,8 @@ void GmPanel::_header(VBoxContainer* column, const Json&) {
         row->add_child(UiKit::label(TextFormat::fill("%s · %s", who, realm), 11, _title_color)));
     _title->set_name("GmTitle");
     _title->set_auto_translate(false);
+    // A narrow window wraps the title rather than widening the panel past the screen.
+    _title->set_autowrap(true);
     _title->set_h_size_flags(SIZE_EXPAND_FILL);
     _title->set_v_size_flags(SIZE_SHRINK_CENTER);
     _command(row, "Quem sou", "quem", [] { return std::string("/quem"); });
