@@ -7,6 +7,7 @@
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/net.h"
+#include "client/core/records/gm_status.h"
 #include "client/core/text_case.h"
 #include "client/core/text_format.h"
 #include "client/ui/item_info.h"
@@ -83,20 +84,6 @@ ScrollDropdown* dropdown(Control* parent, const std::string& name) {
 
 // ---- Pure rules -------------------------------------------------------------------------------
 
-std::set<std::string> GmPanel::available_commands(const Json& status) {
-    std::set<std::string> out;
-    size_t read = 0;
-    for (const Json& c : jarr(status, "commands")) {
-        if (++read > MAX_COMMANDS) break;
-        if (!c.is_object()) continue;
-        const std::string name = jstr(c, "name");
-        if (name.empty() || name.size() > MAX_COMMAND_NAME) continue;
-        const Json& coming = jget(c, "coming_in");
-        if (coming.is_null()) out.insert(name);
-    }
-    return out;
-}
-
 int GmPanel::item_columns(float width) {
     if (!(width > 0.0f)) return MIN_ITEM_COLUMNS;
     // A width from layout is a few thousand pixels at most; anything beyond is held there.
@@ -127,9 +114,10 @@ GmPanel* GmPanel::open(Node* parent, const Json& status) {
 }
 
 void GmPanel::_build(const Json& status) {
-    _available = available_commands(status);
-    _gm = jstr(status, "role", "none") == "gm";
-    _sandbox = jstr(status, "realm", "world") == "sandbox";
+    const GmStatus read(status);
+    _available = read.available();
+    _gm = read.is_game_master();
+    _sandbox = read.in_sandbox();
     // Every system message replaces the output line, whichever command it answers (or none).
     Net::instance().system_message.connect(this, [this](bool ok, const std::string& text) {
         if (_closing) return;

@@ -57,18 +57,12 @@ class GmPanel : public Control, public ScreenPanel {
     static constexpr int MIN_ITEM_COLUMNS = 4;
     static constexpr int FIRST_ITEM_COLUMNS = 10;
     static constexpr float OUTPUT_MIN_H = 30.0f;
-    // Bounds on the status a server sends: commands read, and the length of a command name.
-    static constexpr size_t MAX_COMMANDS = 256;
-    static constexpr size_t MAX_COMMAND_NAME = 32;
     // Longest server text the output line shows.
     static constexpr size_t MAX_OUTPUT_BYTES = 600;
 
     // Creates the panel over the whole parent from a "gm_status" reply, adds it and returns it.
     static GmPanel* open(Node* parent, const Json& status);
 
-    // The commands of a status that are available now: every listed name whose "coming_in" is
-    // absent or null.
-    static std::set<std::string> available_commands(const Json& status);
     // The item grid's columns for a width: one per ITEM_PITCH, never fewer than
     // MIN_ITEM_COLUMNS.
     static int item_columns(float width);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "client/core/net.h"
+#include "client/core/records/gm_status.h"
 #include "client/scenes/world/gm_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_hud.h"
@@ -12,7 +13,7 @@
 Task<void> World::_load_gm_status() {
     Json reply = co_await Net::instance().call_rpc("gm_status");
     if (!is_inside_tree() || !jbool(reply, "ok")) co_return;
-    const bool offered = jstr(reply, "role", "none") != "none";
+    const bool offered = GmStatus(reply).offered();
     _gm_status = std::move(reply);
     if (!offered || !_hud_view) co_return;
     if (Button* gm = _hud_view->add_gm_button())
@@ -20,7 +21,7 @@ Task<void> World::_load_gm_status() {
 }
 
 bool World::is_game_master() const {
-    return jstr(_gm_status, "role", "none") == "gm";
+    return GmStatus(_gm_status).is_game_master();
 }
 
 Node* World::gm_panel() const {
