@@ -39,7 +39,8 @@ class GmPanelTest : public ScreenFixture {
             {"id": "faca", "name": "Faca", "category": "weapon", "tier": 1},
             {"id": "katana_liga", "name": "Katana de Liga", "category": "weapon", "tier": 4},
             {"id": "bandagem", "name": "Bandagem", "category": "consumable"},
-            {"id": "tabua", "name": "Tábua", "category": "mystery_kind", "tier": 2}]})");
+            {"id": "tabua", "name": "Tábua", "category": "mystery_kind", "tier": 2},
+            {"id": "faca lendario +10", "name": "Faca falsa", "category": "weapon"}]})");
         table("skills.json", R"({"skills": [
             {"id": "pericia_arco", "name": "Perícia: Arco e besta"},
             {"id": "coleta", "name": "Coleta"}]})");
@@ -293,6 +294,7 @@ TEST_F(GmPanelTest, TheOutputLineFollowsEverySystemMessage) {
 
 TEST_F(GmPanelTest, TheItemGridFiltersAndKeepsFourColumnsInANarrowWindow) {
     open();
+    // An id that would add words to the command line is no id.
     EXPECT_EQ(panel->grid_items(),
               (std::vector<std::string>{"faca", "katana_liga", "bandagem", "tabua"}));
     auto* search = named<LineEdit>("ItemSearch");
