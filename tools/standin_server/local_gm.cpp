@@ -59,9 +59,8 @@ void LocalGm::install(const std::shared_ptr<LocalGm>& gm, StandinServer& server,
     }
     server.on_rpc("gm_status", [gm](const StandinServer::RpcCall& call) {
         const std::string role = gm->_role(call.user_id);
-        std::string realm = "world";
-        if (auto c = gm->_character_of ? gm->_character_of(call.user_id) : std::nullopt)
-            realm = jstr(*c, "realm", "world") == "sandbox" ? "sandbox" : "world";
+        const auto c = gm->_character(call.user_id);
+        const std::string realm = c && jstr(*c, "realm") == "sandbox" ? "sandbox" : "world";
         Json list = Json::array();
         if (role != "none") {
             for (const std::string& name : commands()) {
@@ -78,13 +77,17 @@ void LocalGm::install(const std::shared_ptr<LocalGm>& gm, StandinServer& server,
     });
 }
 
-std::string LocalGm::_role(const std::string& user_id) const {
+std::optional<Json> LocalGm::_character(const std::string& user_id) const {
     CharacterOf of;
     {
         std::lock_guard<std::mutex> lock(_m);
         of = _character_of;
     }
-    const auto c = of ? of(user_id) : std::nullopt;
+    return of ? of(user_id) : std::nullopt;
+}
+
+std::string LocalGm::_role(const std::string& user_id) const {
+    const auto c = _character(user_id);
     const std::string role = c ? jstr(*c, "gm_role") : "";
     return role == "gm" || role == "tester" ? role : "none";
 }

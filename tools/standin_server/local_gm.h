@@ -48,6 +48,7 @@ class LocalGm {
     Json bag(const std::string& user_id) const;
 
   private:
+    std::optional<Json> _character(const std::string& user_id) const;
     // The role an account's character holds: "gm", "tester" or "none".
     std::string _role(const std::string& user_id) const;
     // The account's bag, starting from the canned reply when the server has one.

@@ -55,8 +55,7 @@ FlowContainer* flow(Control* parent) {
 }
 
 Label* heading(Control* parent, const std::string& text) {
-    auto* l = static_cast<Label*>(parent->add_child(UiKit::label(text, 10, UiKit::GOLD)));
-    return l;
+    return static_cast<Label*>(parent->add_child(UiKit::label(text, 10, UiKit::GOLD)));
 }
 
 Label* caption(Control* parent, const std::string& text) {
@@ -132,7 +131,7 @@ void GmPanel::_build(const Json& status) {
     }
     auto* column = static_cast<VBoxContainer*>(content->add_child(UiKit::vbox(6)));
     column->set_v_size_flags(SIZE_EXPAND_FILL);
-    _header(column, status);
+    _header(column);
     _tab_row(column);
     _tabs = column->add<TabContainer>();
     _tabs->set_name("GmTabs");
@@ -151,7 +150,7 @@ void GmPanel::_build(const Json& status) {
     _show_tab(0);
 }
 
-void GmPanel::_header(VBoxContainer* column, const Json&) {
+void GmPanel::_header(VBoxContainer* column) {
     auto* row = static_cast<HBoxContainer*>(column->add_child(UiKit::hbox(6)));
     Lang& lang = Lang::instance();
     const std::string who = lang.t(_gm ? "Game Master" : "Testador");

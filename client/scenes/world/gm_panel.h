@@ -115,7 +115,7 @@ class GmPanel : public Control, public ScreenPanel {
     using LineOf = std::function<std::string()>;
 
     void _build(const Json& status);
-    void _header(VBoxContainer* column, const Json& status);
+    void _header(VBoxContainer* column);
     void _tab_row(VBoxContainer* column);
     VBoxContainer* _page(const std::string& name);
     void _character_tab();

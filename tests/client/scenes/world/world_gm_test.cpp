@@ -12,6 +12,8 @@
 #include "client/scenes/world/world_hud.h"
 #include "client/ui/chat_box.h"
 #include "engine/ui/button.h"
+#include "engine/ui/grid_container.h"
+#include "engine/ui/hbox_container.h"
 #include "engine/ui/input_event.h"
 #include "tests/client/scenes/world/world_screen_fixture.h"
 
@@ -80,6 +82,19 @@ TEST_F(WorldGm, TheGmButtonOpensThePanelAndAGivenItemReachesTheBag) {
     EXPECT_EQ(gm->text(), "GM");
     EXPECT_EQ(w->hud()->menu_buttons().front(), gm) << "first of the menu";
     EXPECT_EQ(gm->parent()->child(0), gm);
+    // A wide window takes it into the side bar, still first; a narrow one back to the row.
+    UiRoot::instance().set_screen_size({1000, 620});
+    loop.frame();
+    w->_apply_layout(true);
+    loop.frame();
+    EXPECT_EQ(gm->parent(), w->hud()->side_buttons());
+    EXPECT_EQ(w->hud()->side_buttons()->child(0), gm);
+    UiRoot::instance().set_screen_size({640, 360});
+    loop.frame();
+    w->_apply_layout(false);
+    loop.frame();
+    EXPECT_EQ(gm->parent(), w->hud()->menu_row());
+    EXPECT_EQ(w->hud()->menu_row()->child(0), gm);
 
     const int64_t calls = server->rpc_count("gm_status");
     GmPanel* panel = open_panel();
