@@ -51,7 +51,17 @@ void TabContainer::set_current_tab(int index) {
     if (changed) tab_changed.emit(index);
 }
 
+void TabContainer::set_tabs_visible(bool on) {
+    if (on == _tabs_visible) return;
+    _tabs_visible = on;
+    _hover_tab = -1;
+    update_minimum_size();
+    queue_layout();
+    queue_redraw();
+}
+
 float TabContainer::_tab_height() const {
+    if (!_tabs_visible) return 0.0f;
     const auto font = theme_font();
     const float text = font ? font->line_height(theme_font_size()) : 0.0f;
     return std::ceil(text + theme_stylebox("tab_selected").minimum_size().y);
@@ -65,6 +75,7 @@ float TabContainer::_tab_width(int index) const {
 
 std::vector<Rect2> TabContainer::tab_rects() const {
     std::vector<Rect2> out;
+    if (!_tabs_visible) return out;
     const float h = _tab_height();
     const float gap = theme_constant("tab_separation");
     float x = 0;

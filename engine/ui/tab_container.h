@@ -7,10 +7,14 @@
 // Pages with a row of tabs above them: each child control is a page, titled by its name
 // unless given a title (translated on display); only the current page shows. Styles
 // "tab_selected", "tab_unselected", "tab_hovered" and "panel"; colours
-// "font_selected_color", "font_unselected_color"; constant "tab_separation".
+// "font_selected_color", "font_unselected_color"; constant "tab_separation". The row of tabs
+// can be hidden, for an owner that switches the pages with controls of its own.
 class TabContainer : public Container {
   public:
     TabContainer();
+
+    void set_tabs_visible(bool on);
+    bool tabs_visible() const { return _tabs_visible; }
 
     void set_current_tab(int index);
     int current_tab() const { return _current; }
@@ -42,5 +46,6 @@ class TabContainer : public Container {
 
     int _current = 0;
     int _hover_tab = -1;
+    bool _tabs_visible = true;
     std::vector<std::string> _titles;
 };

@@ -373,7 +373,8 @@ void StandinCharacters::install(StandinServer& server) {
         c["zone_id"] = zone;
         c["city_id"] = city;
         c["realm"] = "world";
-        c["gm_role"] = "";
+        c["gm_role"] = st->first_game_master ? "gm" : "";
+        st->first_game_master = false;
         c["cash_carried_coins"] = bonus ? ARRIVAL_BONUS_CASH : 0;
         c["cash_bank_coins"] = 0;
         c["appearance"] = jobj(*body, "appearance");
@@ -393,6 +394,11 @@ bool StandinCharacters::set_start_zone(const std::string& zone_id) {
     std::lock_guard<std::mutex> lock(_state->m);
     _state->start_zone = zone_id;
     return true;
+}
+
+void StandinCharacters::set_first_game_master(bool on) {
+    std::lock_guard<std::mutex> lock(_state->m);
+    _state->first_game_master = on;
 }
 
 void StandinCharacters::set_character(const std::string& user_id, Json record) {

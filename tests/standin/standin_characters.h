@@ -54,6 +54,9 @@ class StandinCharacters {
     void set_cities(Json cards);
     // The zone new characters start in; false (and unchanged) for an id unfit for a map name.
     bool set_start_zone(const std::string& zone_id);
+    // The next character created on this server is a game master ("gm_role" "gm"); the ones
+    // after it are not.
+    void set_first_game_master(bool on);
 
   private:
     struct Roster {
@@ -71,6 +74,7 @@ class StandinCharacters {
         std::string start_zone;                           // "" = each new character's city's zone
         std::string survivor = "sobrevivente";  // the vocation every new character starts with
         int64_t next_id = 1;
+        bool first_game_master = false;
     };
     std::shared_ptr<State> _state = std::make_shared<State>();
 };

@@ -159,11 +159,6 @@ void LocalMaps::install(StandinServer& server, CharacterOf character_of) {
         return JsonIo::parse_object(call.payload).value_or(Json::object());
     };
 
-    server.on_rpc("gm_status", [state](const Call&) {
-        std::lock_guard<std::mutex> lock(state->m);
-        return reply_of(Json{{"ok", true}, {"role", state->gm ? "gm" : "none"}});
-    });
-
     server.on_rpc("world_map", [state](const Call& call) {
         std::lock_guard<std::mutex> lock(state->m);
         const State::Caller who = state->caller(call);

@@ -9,8 +9,8 @@
 #include "tests/standin/standin_server.h"
 
 // The stand-in's answers to the map calls of the world screen, kept small and in memory: the
-// zones each character entered, its explored cells per zone, its markers per zone, and the
-// game-master role of every account (one switch for the whole server). Calls arrive on the
+// zones each character entered, its explored cells per zone, its markers per zone, and whether
+// every account's world map opens whole (one switch for the whole server). Calls arrive on the
 // server's thread; the state is locked.
 class LocalMaps {
   public:
@@ -32,9 +32,9 @@ class LocalMaps {
     LocalMaps();
 
     // Registers "world_map", "explored_get", "explored_save", "map_markers_get",
-    // "map_marker_save", "map_marker_delete" and "gm_status" on server.
+    // "map_marker_save" and "map_marker_delete" on server.
     void install(StandinServer& server, CharacterOf character_of);
-    // Every account is a game master (the program's --gm) or none is.
+    // Every account's world map opens whole, as a game master's does (the program's --gm).
     void set_game_master(bool on);
 
     // The cells a character's last "explored_save" for the zone sent ("" when none; tests).

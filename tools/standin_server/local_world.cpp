@@ -50,6 +50,7 @@ struct LocalWorld::State {
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
+    std::shared_ptr<LocalGm> gm = std::make_shared<LocalGm>();
 };
 
 namespace {
@@ -165,6 +166,10 @@ void LocalWorld::install(StandinServer& server) {
     server.on_rpc("friend_add", [state](const StandinServer::RpcCall& call) {
         return state->social.friend_add(call);
     });
+    LocalGm::install(
+        _state->gm, server,
+        [state](const std::string& user) { return state->characters.character(user); },
+        _state->fight ? StandinCombat::inventory() : Json::array());
 }
 
 void LocalWorld::stage_fight() {
@@ -269,6 +274,8 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
                                data.from.user_id);
         return;
     }
+    // A "/" line is a game-master command, never zone chat.
+    if (state.gm->on_data(server, data, *body)) return;
     if (state.social.on_data(server, data)) return;
     bool city = false;
     {
@@ -371,4 +378,8 @@ LocalLight& LocalWorld::light() {
 
 LocalSocial& LocalWorld::social() {
     return _state->social;
+}
+
+LocalGm& LocalWorld::gm() {
+    return *_state->gm;
 }

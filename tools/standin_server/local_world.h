@@ -11,6 +11,7 @@
 #include "tools/standin_server/local_city.h"
 #include "tools/standin_server/local_maps.h"
 #include "tools/standin_server/local_fights.h"
+#include "tools/standin_server/local_gm.h"
 #include "tools/standin_server/local_light.h"
 #include "tools/standin_server/local_social.h"
 
@@ -72,6 +73,8 @@ class LocalWorld {
     LocalLight& light();
     // Zone chat, private messages, friends and the scripted companion.
     LocalSocial& social();
+    // The game-master status, chat commands and the bags they fill.
+    LocalGm& gm();
 
   private:
     struct State;

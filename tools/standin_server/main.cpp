@@ -23,7 +23,8 @@ void usage(const char* argv0) {
         "  --crowd P,C           P players and C creatures walking around the start cell\n"
         "                        (a busy zone, to watch and measure the client)\n"
         "  --log                 print one line per HTTP request\n"
-        "  --gm                  every account is a game master\n"
+        "  --gm                  the first character created is a game master, and every\n"
+        "                        world map opens whole\n"
         "  --fight               staged creatures in the city strike the player in turn, and the\n"
         "                        bag holds weapons and grenades\n"
         "  --field-missions      every player is told of field missions near the start\n"
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
         }
         world.city().start_door_walker();
         world.maps().set_game_master(game_master);
+        world.characters().set_first_game_master(game_master);
         world.fights().set_field_missions(field_missions);
         world.social().set_companion(companion);
         world.fights().set_ability_show(ability_show);

@@ -244,16 +244,6 @@ Task<void> World::_start() {
     }
 }
 
-Task<void> World::_load_gm_status() {
-    Json reply = co_await Net::instance().call_rpc("gm_status");
-    if (!is_inside_tree() || !jbool(reply, "ok")) co_return;
-    _gm_status = std::move(reply);
-}
-
-bool World::is_game_master() const {
-    return jstr(_gm_status, "role", "none") == "gm";
-}
-
 void World::_on_system(bool ok, const std::string& text) {
     if (!_notify_feed) return;
     _notify_feed->add_lines(UiKit::notice_entries(text), ok ? UiKit::GREEN : UiKit::RED);
@@ -510,7 +500,8 @@ void World::_unhandled_input(const InputEvent& e) {
         return;
     }
     if (key_press && (e.key == Key::ENTER || e.key == Key::KP_ENTER)) {
-        _open_chat();
+        // The game-master tools take typed numbers and searches: Enter is theirs.
+        if (!gm_panel()) _open_chat();
         return;
     }
     if (_ground_drag(e)) return;
@@ -545,7 +536,7 @@ std::string World::_joystick_direction() const {
 }
 bool World::_fullscreen_panel_open() const {
     // The other full-screen panels count here once they exist.
-    return world_map() || shop_panel();
+    return world_map() || shop_panel() || gm_panel();
 }
 bool World::_world_map_open() const {
     return world_map() != nullptr;

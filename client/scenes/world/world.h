@@ -329,6 +329,11 @@ class World : public Node2D {
     Node* world_map() const;
     // Whether the GM status names a game master (the world map then opens whole).
     bool is_game_master() const;
+    // Opens the game-master tools over the HUD with the status asked anew (the kept one when
+    // that fails); one at a time, also while the status is being asked.
+    Task<void> _open_gm_panel();
+    // The open game-master tools, or null.
+    Node* gm_panel() const;
     Vec2i pending_gather() const { return _pending_gather; }
 
     // ---- Chat, the player menu, invitations and trade ---------------------------------------
@@ -411,7 +416,8 @@ class World : public Node2D {
     Task<void> _reconnect();
     Task<void> _sync_explored_task();
     void _save_explored();
-    // Asks "gm_status" once for this screen and keeps a successful reply.
+    // Asks "gm_status" once for this screen and keeps a successful reply; a role other than
+    // "none" gets the "GM" button.
     Task<void> _load_gm_status();
     // The last save at a close request: the file at once, the server copy awaited.
     void _save_before_close();
@@ -532,6 +538,10 @@ class World : public Node2D {
     std::string _realm = "world";
     // The latest successful "gm_status" reply (empty until one came).
     Json _gm_status = Json::object();
+    // The open game-master tools with their life, and whether they are on their way.
+    Node* _gm_panel = nullptr;
+    std::weak_ptr<void> _gm_panel_life;
+    bool _gm_opening = false;
 
     // Own movement.
     int64_t _step_seq = 0;

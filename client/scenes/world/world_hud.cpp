@@ -216,6 +216,31 @@ void WorldHud::_menu_buttons() {
     }
 }
 
+Button* WorldHud::add_gm_button() {
+    if (_gm_button || !_buttons) return nullptr;
+    auto* b = static_cast<Button*>(_buttons->add_child(UiKit::button("GM")));
+    b->set_name("MenuGm");
+    UiKit::with_icon(b, "gm", UiKit::ICON_WITH_TEXT_MAX_W);
+    b->set_text_color(UiKit::GOLD);
+    _menu.insert(_menu.begin(), b);
+    _menu_labels.insert(_menu_labels.begin(), "GM");
+    _gm_button = b;
+    if (_layout_done) {
+        move_to(b, _wide ? static_cast<Control*>(_side_buttons) : _buttons);
+        b->set_h_size_flags(_wide ? Control::SIZE_EXPAND_FILL : Control::SIZE_FILL);
+        _side_button_mode(b, _wide);
+    }
+    b->parent()->move_child(b, 0);
+    // The floating row is as wide as its buttons, from its right corner.
+    call_deferred([this] {
+        _buttons->set_size(_buttons->combined_minimum_size());
+        _buttons->set_anchors_and_offsets_preset(Control::Preset::TOP_RIGHT);
+        _buttons->set_offset(Side::TOP, 6);
+        _buttons->set_offset(Side::RIGHT, -6);
+    });
+    return b;
+}
+
 Button* WorldHud::menu_button(std::string_view label) const {
     for (size_t i = 0; i < _menu.size(); ++i)
         if (_menu_labels[i] == label) return _menu[i];

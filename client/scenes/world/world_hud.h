@@ -91,6 +91,10 @@ class WorldHud : public Node {
     static Label* _outlined(Label* label);
     void _open_wiki();
     void _open_settings();
+    // Puts the gold "GM" button first among the menu buttons, in the look of the current
+    // layout, and returns it; made once (later calls return nullptr).
+    Button* add_gm_button();
+    Button* gm_button() const { return _gm_button; }
     // The own tile changed: the mini map follows it (and learns the zone the first time).
     void tile_changed();
     // The walk goal shown on the mini map ((-1, -1): none).
@@ -163,6 +167,7 @@ class WorldHud : public Node {
     Control* _phone_map = nullptr;
     Control* _phone_zoom = nullptr;
     PlaceholderPanel* _panel = nullptr;
+    Button* _gm_button = nullptr;
     int _chat_h = FIRST_CHAT_H;
     bool _wide = false;
     bool _layout_done = false;

@@ -196,6 +196,18 @@ TEST_F(ContainersTest, TabsShowOnePageAndSwitchOnAPress) {
     EXPECT_GT(b->position().y, second.end().y - 1);
     EXPECT_EQ(tabs->tab_title(0), "Um");
     EXPECT_EQ(tabs->tab_title(1), "Segundo");
+
+    // Without its row of tabs the page starts where the row was, and a press where the first
+    // tab stood switches nothing.
+    const Rect2 first = tabs->tab_rects()[0];
+    tabs->set_tabs_visible(false);
+    layout();
+    EXPECT_TRUE(tabs->tab_rects().empty());
+    EXPECT_LT(b->position().y, first.size.y);
+    UiTester::click_at(tabs->screen_transform().xform(first.center()));
+    layout();
+    EXPECT_EQ(tabs->current_tab(), 1);
+    EXPECT_TRUE(b->is_visible());
 }
 
 TEST_F(ContainersTest, WrappedLabelIsAsTallAsItsLinesAtTheWidthItGets) {

@@ -1,5 +1,5 @@
 // The stand-in's map calls as the world screen makes them: the zones a character entered, its
-// explored cells, its markers, the game-master switch, and what a hostile body cannot make it
+// explored cells, its markers, the whole-map switch, and what a hostile body cannot make it
 // keep.
 #include "tools/standin_server/local_maps.h"
 
@@ -62,12 +62,9 @@ TEST_F(LocalMapsTest, TheWorldMapListsTheZonesEnteredWithTheirExploredCells) {
     EXPECT_EQ(jstr(fog, "bits"), "0f00");
 }
 
-TEST_F(LocalMapsTest, TheGameMasterSwitchGivesTheRoleAndTheWholeMap) {
-    EXPECT_EQ(jstr(call("gm_status"), "role"), "none");
+TEST_F(LocalMapsTest, TheGameMasterSwitchOpensTheWholeMap) {
+    EXPECT_FALSE(jbool(call("world_map"), "gm"));
     maps.set_game_master(true);
-    const Json status = call("gm_status");
-    EXPECT_TRUE(jbool(status, "ok"));
-    EXPECT_EQ(jstr(status, "role"), "gm");
     EXPECT_TRUE(jbool(call("world_map"), "gm"));
 }
 

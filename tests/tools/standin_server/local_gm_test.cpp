@@ -1,0 +1,116 @@
+// The stand-in's game-master side: the status by the character's role, the command list with
+// one command announced for later, and the "/item" lines that fill a bag or are refused.
+#include "tools/standin_server/local_gm.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/io/json.h"
+#include "tests/support/standin_fixture.h"
+
+namespace {
+
+class LocalGmTest : public StandinFixture {
+  protected:
+    void SetUp() override {
+        LocalGm::install(
+            gm, *server,
+            [this](const std::string&) -> std::optional<Json> {
+                if (role == "-") return std::nullopt;
+                return Json{{"id", "c-1"}, {"gm_role", role}, {"realm", realm}};
+            },
+            Json::array({Json{{"id", 1}, {"item_id", "flecha"}, {"qty", 30}}}));
+        auto r = finish(client.authenticate_device("device-0000000001", true));
+        ASSERT_TRUE(r.ok());
+        session = *r.value;
+    }
+    Json call(const std::string& id) {
+        auto r = finish(client.rpc(session, id, "{}"));
+        EXPECT_TRUE(r.ok()) << id << ": " << r.error.message;
+        if (!r.ok()) return Json::object();
+        return JsonIo::parse_object(*r.value).value_or(Json::object());
+    }
+    // A chat line from the signed-in account; whether it was taken as a command.
+    bool say(const std::string& text) {
+        StandinServer::MatchData data;
+        data.match_id = "m";
+        data.op_code = 4;
+        data.from.user_id = session.user_id();
+        return gm->on_data(*server, data, Json{{"text", text}});
+    }
+    size_t bag_rows() { return gm->bag(session.user_id()).size(); }
+
+    std::shared_ptr<LocalGm> gm = std::make_shared<LocalGm>();
+    std::string role = "gm";
+    std::string realm = "world";
+    GameClient client{client_config()};
+    Session session;
+};
+
+}  // namespace
+
+TEST_F(LocalGmTest, TheStatusFollowsTheCharactersRole) {
+    struct Case {
+        const char* role;
+        const char* want;
+    };
+    for (const Case& c :
+         {Case{"gm", "gm"}, {"tester", "tester"}, {"", "none"}, {"admin", "none"}, {"-", "none"}}) {
+        SCOPED_TRACE(c.role);
+        role = c.role;
+        const Json status = call("gm_status");
+        EXPECT_TRUE(jbool(status, "ok"));
+        EXPECT_EQ(jstr(status, "role"), c.want);
+        EXPECT_EQ(jarr(status, "commands").empty(), std::string(c.want) == "none");
+    }
+    role = "gm";
+    realm = "sandbox";
+    const Json status = call("gm_status");
+    EXPECT_EQ(jstr(status, "realm"), "sandbox");
+    size_t later = 0;
+    for (const Json& c : jarr(status, "commands")) {
+        if (!jget(c, "coming_in").is_null()) {
+            ++later;
+            EXPECT_EQ(jstr(c, "name"), LocalGm::LATER_COMMAND);
+        }
+    }
+    EXPECT_EQ(later, 1u);
+    EXPECT_EQ(jarr(status, "commands").size(), LocalGm::commands().size());
+}
+
+TEST_F(LocalGmTest, ItemLinesFillTheBagOnlyWhenWhole) {
+    EXPECT_EQ(jarr(call("inventory_get"), "items").size(), 1u) << "the starting bag";
+    EXPECT_FALSE(say("bom dia")) << "plain chat is not a command";
+    struct Case {
+        const char* line;
+        bool gives;
+    };
+    for (const Case& c : {Case{"/item faca comum 1", true},
+                          {"/item katana_inexistente comum 1", false},
+                          {"/item faca brilhante 1", false},
+                          {"/item faca raro +11 1", false},
+                          {"/item faca raro 5 1", false},
+                          {"/item faca raro +3 0", false},
+                          {"/item faca raro +3 1001", false},
+                          {"/item faca raro +3 99999999999999999999", false},
+                          {"/item faca", false},
+                          {"/item faca lendario +10 1000", true}}) {
+        SCOPED_TRACE(c.line);
+        const size_t before = bag_rows();
+        EXPECT_TRUE(say(c.line));
+        EXPECT_EQ(bag_rows(), before + (c.gives ? 1 : 0));
+    }
+    const Json items = jarr(call("inventory_get"), "items");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(jstr(items[2], "item_id"), "faca");
+    EXPECT_EQ(jint(items[2], "rarity"), 4);
+    EXPECT_EQ(jint(items[2], "upgrade"), 10);
+    EXPECT_EQ(jint(items[2], "qty"), 1000);
+
+    // Without the role nothing is given.
+    role = "";
+    EXPECT_TRUE(say("/item faca comum 1"));
+    EXPECT_EQ(bag_rows(), 3u);
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/io/json.h"
+#include "tests/standin/standin_server.h"
+
+// The stand-in's side of the game-master tools, kept small: "gm_status" gives the role of the
+// calling account's character ("gm_role" "gm" or "tester"; anything else is "none"), its
+// realm and the command list, one command announced for later; chat lines beginning with "/"
+// get a system message that echoes them, green for a game master or tester and red for anyone
+// else; "/item" also puts the item in the sender's bag and pushes the bag as "INVENTORY".
+// "inventory_get" answers with the starting bag (the one given at install, else a canned
+// reply's) and what was given. No game rules beyond
+// that. Calls and messages arrive on the server's thread; the state is locked.
+class LocalGm {
+  public:
+    // The commands of the chat vocabulary, and the one announced for a later version.
+    static const std::vector<std::string>& commands();
+    static constexpr const char* LATER_COMMAND = "spawn";
+    static constexpr const char* LATER_TEXT = "próxima versão";
+    // The refusal a player without the role gets.
+    static constexpr const char* REFUSED = "Sem permissão para comandos de GM.";
+    // Most rows one bag keeps, and the largest quantity one "/item" gives.
+    static constexpr size_t MAX_BAG_ROWS = 200;
+    static constexpr int64_t MAX_QTY = 1000;
+    // Longest chat line read as a command.
+    static constexpr size_t MAX_LINE = 200;
+
+    using CharacterOf = std::function<std::optional<Json>(const std::string& user_id)>;
+
+    LocalGm();
+
+    // Registers "gm_status" and "inventory_get"; the bag every account starts with is
+    // `first_bag` (rows of the "INVENTORY" shape). The handlers keep `gm` alive.
+    static void install(const std::shared_ptr<LocalGm>& gm, StandinServer& server,
+                        CharacterOf character_of, Json first_bag);
+    // Answers a "SAY" beginning with "/" (true when the message was one).
+    bool on_data(StandinServer& server, const StandinServer::MatchData& data, const Json& body);
+
+    // The account's bag as "inventory_get" gives it (tests).
+    Json bag(const std::string& user_id) const;
+
+  private:
+    std::optional<Json> _character(const std::string& user_id) const;
+    // The role an account's character holds: "gm", "tester" or "none".
+    std::string _role(const std::string& user_id) const;
+    // The account's bag, starting from the canned reply when the server has one.
+    Json _bag_of(const StandinServer& server, const std::string& user_id);
+    std::string _item_command(const StandinServer& server, const std::string& user_id,
+                              const std::vector<std::string>& words, bool& ok);
+
+    struct Ops {
+        int64_t say = 4, system = 16, inventory = 27;
+    } _op;
+    mutable std::mutex _m;
+    CharacterOf _character_of;
+    Json _first_bag = Json::array();
+    std::map<std::string, Json> _bags;  // by user id, once something was given
+    int64_t _next_row = 1000;
+};
