@@ -530,7 +530,7 @@ std::string World::_joystick_direction() const {
 }
 bool World::_fullscreen_panel_open() const {
     // The other full-screen panels count here once they exist.
-    return world_map() || shop_panel();
+    return world_map() || shop_panel() || (_hud_view && _hud_view->wiki_panel());
 }
 bool World::_world_map_open() const {
     return world_map() != nullptr;

@@ -20,6 +20,7 @@ class PlaceholderPanel;
 class StatusHud;
 class TouchJoystick;
 class VBoxContainer;
+class WikiPanel;
 class World;
 
 // The world screen's heads-up display: built once per screen and arranged for one of two
@@ -123,6 +124,7 @@ class WorldHud : public Node {
     Control* group_holder() const { return _group_hud; }
     Control* guide_holder() const { return _guide_box; }
     PlaceholderPanel* open_panel() const { return _panel; }
+    WikiPanel* wiki_panel() const { return _wiki; }
 
   private:
     void _header();
@@ -163,6 +165,7 @@ class WorldHud : public Node {
     Control* _phone_map = nullptr;
     Control* _phone_zoom = nullptr;
     PlaceholderPanel* _panel = nullptr;
+    WikiPanel* _wiki = nullptr;
     int _chat_h = FIRST_CHAT_H;
     bool _wide = false;
     bool _layout_done = false;
