@@ -94,6 +94,7 @@ std::string WikiPanel::body_of(const Json& article) {
         if (count) body += "\n\n";
         body += section;
     }
+    if (body.size() > MAX_BODY_BYTES) body = UiKit::printable(body, MAX_BODY_BYTES, true);
     return body;
 }
 

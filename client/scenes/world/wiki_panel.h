@@ -27,11 +27,13 @@ class WikiPanel : public Control, public ScreenPanel {
     static constexpr float LIST_W = 190.0f;
     static constexpr float TEXT_SIZE = 9.0f;
     // The most categories and articles per category the list takes from the table.
-    static constexpr size_t MAX_CATEGORIES = 64;
-    static constexpr size_t MAX_ARTICLES = 256;
-    // The most paragraphs of one article, and the most bytes of one paragraph.
-    static constexpr size_t MAX_PARAGRAPHS = 256;
-    static constexpr size_t MAX_PARAGRAPH_BYTES = 8192;
+    static constexpr size_t MAX_CATEGORIES = 32;
+    static constexpr size_t MAX_ARTICLES = 128;
+    // The most paragraphs of one article, the most bytes of one paragraph and of a whole
+    // body (about what the text view shows; the search looks no further either).
+    static constexpr size_t MAX_PARAGRAPHS = 64;
+    static constexpr size_t MAX_PARAGRAPH_BYTES = 4096;
+    static constexpr size_t MAX_BODY_BYTES = 16384;
 
     // The library over the whole parent, or over its "left" or "right" half; showing the
     // article of that id, or the first article when it names none.
