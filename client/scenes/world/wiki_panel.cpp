@@ -5,6 +5,7 @@
 #include "client/core/game_data.h"
 #include "client/core/text_case.h"
 #include "client/scenes/world/wiki_sections.h"
+#include "client/scenes/world/wiki_text.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/hbox_container.h"
@@ -40,8 +41,6 @@ std::vector<const Json*> articles(const Json& category) {
     }
     return out;
 }
-
-constexpr std::string_view IMG_CLOSE = "[/img]";
 
 }  // namespace
 
@@ -98,41 +97,10 @@ std::string WikiPanel::body_of(const Json& article) {
     return body;
 }
 
-std::string WikiPanel::plain(std::string_view markup) {
-    std::string out;
-    out.reserve(markup.size());
-    // Where the next picture's closing tag lies, looked for once so that many unclosed
-    // picture tags cost one pass.
-    size_t img_end = 0;
-    size_t i = 0;
-    while (i < markup.size()) {
-        const size_t open = markup.find('[', i);
-        if (open == std::string_view::npos) {
-            out.append(markup.substr(i));
-            break;
-        }
-        out.append(markup.substr(i, open - i));
-        const size_t close = markup.find(']', open + 1);
-        if (close == std::string_view::npos) {
-            out.append(markup.substr(open));
-            break;
-        }
-        i = close + 1;
-        const std::string_view tag = markup.substr(open + 1, close - open - 1);
-        // A picture's name is no text a reader sees.
-        if (tag == "img" || tag.starts_with("img=")) {
-            if (img_end != std::string_view::npos && img_end < i)
-                img_end = markup.find(IMG_CLOSE, i);
-            if (img_end != std::string_view::npos) i = img_end + IMG_CLOSE.size();
-        }
-    }
-    return out;
-}
-
 bool WikiPanel::matches(const Json& article, std::string_view query) {
     if (query.empty()) return true;
     if (TextCase::lower(title_of(article)).find(query) != std::string::npos) return true;
-    return TextCase::lower(plain(body_of(article))).find(query) != std::string::npos;
+    return WikiText::found_in(body_of(article), query);
 }
 
 void WikiPanel::_build() {
@@ -198,7 +166,7 @@ void WikiPanel::_build_list() {
         _list->remove_child(_list->children().back().get());
     _buttons.clear();
     _button_ids.clear();
-    const std::string query = TextCase::lower(TextCase::trim(_search ? _search->text() : ""));
+    const std::string query = WikiText::query(_search ? _search->text() : "");
     for (const Json* c : categories()) {
         std::vector<const Json*> found;
         for (const Json* a : articles(*c))

@@ -47,9 +47,6 @@ class WikiPanel : public Control, public ScreenPanel {
     static std::string title_of(const Json& article);
     // The article's paragraphs joined by an empty line, then its generated section.
     static std::string body_of(const Json& article);
-    // What a reader sees of a markup text: every "[" up to the next "]" removed, and the
-    // picture names between picture tags with them.
-    static std::string plain(std::string_view markup);
     // Whether the article matches a query already trimmed and in lower case.
     static bool matches(const Json& article, std::string_view query);
 

@@ -225,27 +225,4 @@ TEST_F(WikiPanelTest, AHostileLibraryIsShownBounded) {
     EXPECT_EQ(panel->listed(), (Texts{"", "a0_0"}));
 }
 
-TEST(WikiPlainText, TagsAndPictureNamesAreNoText) {
-    struct Case {
-        const char* markup;
-        const char* plain;
-    };
-    const Case cases[] = {
-        {"[b]Força[/b] e [color=#e0a93a]ouro[/color]", "Força e ouro"},
-        {"[font_size=12]Título[/font_size]\n\ntexto", "Título\n\ntexto"},
-        {"[img=18]client/assets/ui/abilities/a.png[/img] Chave", " Chave"},
-        {"[img]a.png[/img][img]b.png[/img]x", "x"},
-        // A picture tag without its end hides only itself.
-        {"[img=18]a.png sem fim", "a.png sem fim"},
-        {"a [ sem fim", "a [ sem fim"},
-        {"a ] b", "a ] b"},
-        {"[[b]]", "]"},
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.markup);
-        EXPECT_EQ(WikiPanel::plain(c.markup), c.plain);
-    }
-}
-
 }  // namespace
