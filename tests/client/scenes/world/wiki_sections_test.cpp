@@ -5,14 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/client/scenes/world/wiki_fixture.h"
-#include "veldrun/build_settings.h"
 
 namespace {
 
@@ -254,14 +250,7 @@ class WikiSampleSections : public WikiFixture {
   protected:
     void SetUp() override {
         WikiFixture::SetUp();
-        const std::filesystem::path dir = std::filesystem::path(VELDRUN_SOURCE_DIR) / "shared/data";
-        for (const auto& e : std::filesystem::directory_iterator(dir)) {
-            std::ifstream in(e.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            write_file("shared/data/" + e.path().filename().string(), bytes.str());
-        }
-        data().load();
+        load_sample_tables();
     }
 };
 
