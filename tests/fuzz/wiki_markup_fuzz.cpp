@@ -28,9 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return Texture::create(img);
     }();
     RichTextView view;
-    view.set_image_lookup([](const std::string& name) {
-        return name.empty() || name.size() % 2 ? nullptr : wide;
-    });
+    view.set_image_lookup(
+        [](const std::string& name) { return name.empty() || name.size() % 2 ? nullptr : wide; });
     view.set_text(std::string(markup));
     size_t chars = 0;
     for (const RichTextView::Span& s : view.spans()) {

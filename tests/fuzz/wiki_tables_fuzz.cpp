@@ -27,9 +27,17 @@ namespace {
 
 Json* table(uint8_t which) {
     GameData& d = GameData::instance();
-    Json* tables[] = {&d.combat,    &d.npcs,     &d.item_rules, &d.world,
-                      &d.gathering, &d.abilities, &d.vocations, &d.stations,
-                      &d.wiki,      &d.items,    &Net::instance().my_stats,
+    Json* tables[] = {&d.combat,
+                      &d.npcs,
+                      &d.item_rules,
+                      &d.world,
+                      &d.gathering,
+                      &d.abilities,
+                      &d.vocations,
+                      &d.stations,
+                      &d.wiki,
+                      &d.items,
+                      &Net::instance().my_stats,
                       &Account::instance().character};
     return tables[which % (sizeof tables / sizeof tables[0])];
 }
