@@ -495,7 +495,8 @@ void World::_unhandled_input(const InputEvent& e) {
         return;
     }
     if (key_press && (e.key == Key::ENTER || e.key == Key::KP_ENTER)) {
-        _open_chat();
+        // A chat opened under the library would take the keys out of sight.
+        if (!_hud_view || !_hud_view->wiki_panel()) _open_chat();
         return;
     }
     if (_ground_drag(e)) return;

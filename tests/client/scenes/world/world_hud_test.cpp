@@ -290,6 +290,9 @@ TEST_F(WorldHudTest, TheHelpButtonOpensOneLibraryUnderWhichThePlayerTakesNoStep)
     UiRoot::instance().feed(InputEvent::key_event(Key::RIGHT, false));
     loop.run_until_real([] { return false; }, 100);
     EXPECT_EQ(steps(), before);
+    // Nor does Enter open the chat under it.
+    UiTester::press_key(Key::ENTER);
+    EXPECT_FALSE(hud->chat_box()->is_open());
 
     UiTester::press_key(Key::ESCAPE);
     loop.frame();
