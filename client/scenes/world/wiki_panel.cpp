@@ -220,14 +220,27 @@ Button* WikiPanel::list_button(std::string_view text) const {
     return nullptr;
 }
 
+namespace {
+
+// Whether a screen that is not closing stands in the subtree.
+bool holds_screen(const Node* n) {
+    if (n->is_queued_for_deletion()) return false;
+    if (dynamic_cast<const ScreenPanel*>(n)) return true;
+    for (const auto& c : n->children())
+        if (holds_screen(c.get())) return true;
+    return false;
+}
+
+}  // namespace
+
 void WikiPanel::_on_key(const InputEvent& e) {
     if (_closing || !e.is_key_press(Key::ESCAPE)) return;
-    // A screen opened over the library takes the Escape first.
-    if (Node* p = parent()) {
-        for (auto it = p->children().rbegin(); it != p->children().rend(); ++it) {
-            if (it->get() == this) break;
-            if (dynamic_cast<ScreenPanel*>(it->get()) && !(*it)->is_queued_for_deletion()) return;
-        }
+    // A screen drawn over the library (opened after it, here or on a higher layer) takes the
+    // Escape first.
+    for (const Node* n = this; n->parent(); n = n->parent()) {
+        const auto& kids = n->parent()->children();
+        for (auto it = kids.rbegin(); it != kids.rend() && it->get() != n; ++it)
+            if (holds_screen(it->get())) return;
     }
     _close();
 }

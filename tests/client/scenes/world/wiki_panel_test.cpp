@@ -149,6 +149,18 @@ TEST_F(WikiPanelTest, EscapeAndTheCornerButtonCloseIt) {
     loop.frame();
     EXPECT_TRUE(screen->children().empty());
 
+    // A screen opened over it, on a higher layer, takes the Escape first.
+    closed = 0;
+    open();
+    struct Over : Control, ScreenPanel {};
+    auto* over = SceneTree::instance().root()->add<Over>();
+    UiTester::press_key(Key::ESCAPE);
+    EXPECT_EQ(closed, 0);
+    over->queue_free();
+    UiTester::press_key(Key::ESCAPE);
+    EXPECT_EQ(closed, 1);
+    loop.frame();
+
     closed = 0;
     open();
     Button* corner = nullptr;
