@@ -131,8 +131,8 @@ void World::_open_settings() {
     _hud_view->_open_settings();
 }
 
-void World::_open_wiki() {
-    _hud_view->_open_wiki();
+void World::_open_wiki(const std::string& article) {
+    _hud_view->_open_wiki(article);
 }
 
 void World::_connect_net() {

@@ -532,10 +532,10 @@ void WorldHud::_feed_status() {
     net.profile_changed.connect(this, profile);
 }
 
-void WorldHud::_open_wiki() {
+void WorldHud::_open_wiki(const std::string& article) {
     if (_wiki) return;
     _w._cancel_auto_move();
-    _wiki = WikiPanel::open(_w._hud);
+    _wiki = WikiPanel::open(_w._hud, "", article);
     if (!_wiki) return;
     WikiPanel* panel = _wiki;
     panel->closed.connect(this, [this, panel] {

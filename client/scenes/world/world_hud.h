@@ -90,7 +90,7 @@ class WorldHud : public Node {
     void _side_button_mode(Button* button, bool wide);
     // Gives a label the HUD's outline and lets pointer input through it.
     static Label* _outlined(Label* label);
-    void _open_wiki();
+    void _open_wiki(const std::string& article = "");
     void _open_settings();
     // The own tile changed: the mini map follows it (and learns the zone the first time).
     void tile_changed();

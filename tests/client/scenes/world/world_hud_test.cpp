@@ -297,8 +297,10 @@ TEST_F(WorldHudTest, TheHelpButtonOpensOneLibraryUnderWhichThePlayerTakesNoStep)
     UiTester::press_key(Key::ESCAPE);
     loop.frame();
     EXPECT_EQ(hud->wiki_panel(), nullptr);
-    hud->help_button()->pressed.emit();
-    EXPECT_NE(hud->wiki_panel(), nullptr);
+    // Opened for one article, the library shows that one.
+    w->_open_wiki("morte");
+    ASSERT_NE(hud->wiki_panel(), nullptr);
+    EXPECT_EQ(hud->wiki_panel()->article_id(), "morte");
 }
 
 TEST_F(WorldHudTest, AMiniMapTapWalksToTheNearestFreeTileAndShowsTheGoal) {
