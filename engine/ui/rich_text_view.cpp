@@ -13,6 +13,8 @@ namespace {
 constexpr size_t MAX_DEPTH = 32;
 // Characters shown at most; a longer text (from outside) is cut.
 constexpr size_t MAX_CHARS = 16384;
+// The largest side an inline picture is given.
+constexpr float MAX_IMAGE_SIDE = 1024.0f;
 
 std::shared_ptr<Font> default_bold() {
     static std::shared_ptr<Font> bold = [] {
@@ -124,7 +126,8 @@ void RichTextView::_parse() {
             } else {
                 used = false;
             }
-        } else if ((name == "b" || name == "color" || name == "size") && stack.size() < MAX_DEPTH) {
+        } else if ((name == "b" || name == "color" || name == "size" || name == "font_size") &&
+                   stack.size() < MAX_DEPTH) {
             Style next = cur;
             if (name == "b") {
                 next.bold = true;
@@ -165,7 +168,21 @@ void RichTextView::_parse() {
                     float w = 0, h = 0;
                     std::from_chars(arg.data(), arg.data() + x, w);
                     std::from_chars(arg.data() + x + 1, arg.data() + arg.size(), h);
-                    if (w > 0 && h > 0 && w <= 1024 && h <= 1024) sz = {w, h};
+                    if (w > 0 && h > 0 && w <= MAX_IMAGE_SIDE && h <= MAX_IMAGE_SIDE) sz = {w, h};
+                } else if (!arg.empty()) {
+                    // A height alone keeps the picture's own proportions.
+                    float h = 0;
+                    const auto r = std::from_chars(arg.data(), arg.data() + arg.size(), h);
+                    const bool whole = r.ec == std::errc() && r.ptr == arg.data() + arg.size();
+                    if (whole && h > 0 && h <= MAX_IMAGE_SIDE && sz.y > 0) {
+                        float w = sz.x * h / sz.y;
+                        // A very wide picture is held to the largest side, still in proportion.
+                        if (w > MAX_IMAGE_SIDE) {
+                            h *= MAX_IMAGE_SIDE / w;
+                            w = MAX_IMAGE_SIDE;
+                        }
+                        sz = {w, h};
+                    }
                 }
                 s.image_size = sz;
                 if (s.image) _spans.push_back(std::move(s));

@@ -12,10 +12,12 @@ class Font;
 class Texture;
 
 // A read-only text with simple markup, wrapped at words to its width: [b]bold[/b],
-// [color=#rrggbb]colour[/color], [size=12]size[/size], [img]name[/img] or [img=16x16]name[/img]
-// for an inline picture looked up through the image function, and [lb] / [rb] for literal
-// brackets. Unknown or unbalanced tags are shown as written. The bold face is the theme's
-// "bold_font" (else the default bold face, else the normal face drawn twice).
+// [color=#rrggbb]colour[/color] (the "#" may be left out), [size=12]size[/size] or
+// [font_size=12]size[/font_size], [img]name[/img], [img=16x16]name[/img] or [img=18]name[/img]
+// (that high, its width in proportion) for an inline picture looked up through the image
+// function, and [lb] / [rb] for literal brackets. Unknown or unbalanced tags are shown as
+// written. The bold face is the theme's "bold_font" (else the default bold face, else the
+// normal face drawn twice).
 class RichTextView : public Control {
   public:
     using ImageLookup = std::function<std::shared_ptr<Texture>(const std::string&)>;

@@ -140,8 +140,8 @@ void World::_open_settings() {
     _hud_view->_open_settings();
 }
 
-void World::_open_wiki() {
-    _hud_view->_open_wiki();
+void World::_open_wiki(const std::string& article) {
+    _hud_view->_open_wiki(article);
 }
 
 void World::_connect_net() {
@@ -500,8 +500,9 @@ void World::_unhandled_input(const InputEvent& e) {
         return;
     }
     if (key_press && (e.key == Key::ENTER || e.key == Key::KP_ENTER)) {
-        // The game-master tools take typed numbers and searches: Enter is theirs.
-        if (!gm_panel()) _open_chat();
+        // The game-master tools and the library take typed numbers and searches: Enter is
+        // theirs, and a chat opened under them would take the keys out of sight.
+        if (!gm_panel() && (!_hud_view || !_hud_view->wiki_panel())) _open_chat();
         return;
     }
     if (_ground_drag(e)) return;
@@ -536,7 +537,7 @@ std::string World::_joystick_direction() const {
 }
 bool World::_fullscreen_panel_open() const {
     // The other full-screen panels count here once they exist.
-    return world_map() || shop_panel() || gm_panel();
+    return world_map() || shop_panel() || gm_panel() || (_hud_view && _hud_view->wiki_panel());
 }
 bool World::_world_map_open() const {
     return world_map() != nullptr;

@@ -145,7 +145,8 @@ class World : public Node2D {
     WorldHud* hud() const { return _hud_view; }
     void _apply_layout(bool wide);
     void _open_settings();
-    void _open_wiki();
+    // The library at that article (the first one for none); nothing while it is open.
+    void _open_wiki(const std::string& article = "");
     // The connection line of the header.
     Label* net_line() const { return _net; }
     bool reconnecting() const { return _reconnecting; }

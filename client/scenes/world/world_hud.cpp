@@ -14,6 +14,7 @@
 #include "client/scenes/world/mini_map.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/wiki_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scripts/exploration.h"
 #include "client/ui/chat_box.h"
@@ -556,8 +557,15 @@ void WorldHud::_feed_status() {
     net.profile_changed.connect(this, profile);
 }
 
-void WorldHud::_open_wiki() {
-    _open_placeholder(int(PlaceholderPanel::Screen::LIBRARY));
+void WorldHud::_open_wiki(const std::string& article) {
+    if (_wiki) return;
+    _w._cancel_auto_move();
+    _wiki = WikiPanel::open(_w._hud, "", article);
+    if (!_wiki) return;
+    WikiPanel* panel = _wiki;
+    panel->closed.connect(this, [this, panel] {
+        if (_wiki == panel) _wiki = nullptr;
+    });
 }
 
 void WorldHud::_open_settings() {

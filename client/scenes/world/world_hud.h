@@ -20,6 +20,7 @@ class PlaceholderPanel;
 class StatusHud;
 class TouchJoystick;
 class VBoxContainer;
+class WikiPanel;
 class World;
 
 // The world screen's heads-up display: built once per screen and arranged for one of two
@@ -89,7 +90,7 @@ class WorldHud : public Node {
     void _side_button_mode(Button* button, bool wide);
     // Gives a label the HUD's outline and lets pointer input through it.
     static Label* _outlined(Label* label);
-    void _open_wiki();
+    void _open_wiki(const std::string& article = "");
     void _open_settings();
     // Puts the gold "GM" button first among the menu buttons, in the look of the current
     // layout, and returns it; made once (later calls return nullptr).
@@ -127,6 +128,7 @@ class WorldHud : public Node {
     Control* group_holder() const { return _group_hud; }
     Control* guide_holder() const { return _guide_box; }
     PlaceholderPanel* open_panel() const { return _panel; }
+    WikiPanel* wiki_panel() const { return _wiki; }
 
   private:
     void _header();
@@ -168,6 +170,7 @@ class WorldHud : public Node {
     Control* _phone_zoom = nullptr;
     PlaceholderPanel* _panel = nullptr;
     Button* _gm_button = nullptr;
+    WikiPanel* _wiki = nullptr;
     int _chat_h = FIRST_CHAT_H;
     bool _wide = false;
     bool _layout_done = false;

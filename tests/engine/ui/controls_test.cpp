@@ -189,6 +189,60 @@ TEST_F(ControlsTest, RichTextParsesItsTagsAndShowsUnknownOnesAsWritten) {
     EXPECT_FLOAT_EQ(box->size().x, 60);
 }
 
+TEST_F(ControlsTest, RichTextTakesFontSizePicturesByHeightAndColoursWithoutHash) {
+    auto wide = picture(32, 16);
+    auto* r = add_root<RichTextView>();
+    r->set_image_lookup(
+        [wide](const std::string& name) { return name == "a.png" ? wide : nullptr; });
+    r->set_text(
+        "[font_size=12]Título[/font_size] [color=e0a93a]ouro[/color] "
+        "[color=#5fbf4a]verde[/color] [img=18]a.png[/img] fim");
+    ASSERT_EQ(r->spans().size(), 8u);
+    EXPECT_EQ(r->plain_text(), "Título ouro verde  fim");
+    EXPECT_FLOAT_EQ(r->spans()[0].size, 12);
+    EXPECT_EQ(r->spans()[2].color, Color::from_hex("e0a93a"));
+    EXPECT_EQ(r->spans()[4].color, Color::from_hex("5fbf4a"));
+    // A height alone keeps the picture's proportions.
+    ASSERT_TRUE(r->spans()[6].image);
+    EXPECT_EQ(r->spans()[6].image_size, Vec2(36, 18));
+
+    struct Case {
+        const char* markup;
+        const char* shown;
+    };
+    // A closing tag that closes nothing open, a malformed size and a picture without its end
+    // are shown as written (an opening tag left open only styles the rest); a missing picture
+    // shows nothing.
+    const Case cases[] = {
+        {"[font_size=12]aberto", "aberto"},
+        {"[font_size=12]a[/size]", "a[/size]"},
+        {"[size=9]a[/font_size]b[/size]", "a[/font_size]b"},
+        {"[font_size=x]a[/font_size]", "[font_size=x]a[/font_size]"},
+        {"[font_size=-3]a", "[font_size=-3]a"},
+        {"[/color]a[color=e0a93a]", "[/color]a"},
+        {"[img=18]a.png", "[img=18]a.png"},
+        {"[img=18]sumiu.png[/img]x", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markup);
+        r->set_text(c.markup);
+        EXPECT_EQ(r->plain_text(), c.shown);
+    }
+    for (const char* markup :
+         {"[img=18x]a.png[/img]", "[img=0]a.png[/img]", "[img=99999]a.png[/img]",
+          "[img=1e9]a.png[/img]", "[img=18q]a.png[/img]"}) {
+        SCOPED_TRACE(markup);
+        r->set_text(markup);
+        ASSERT_EQ(r->spans().size(), 1u);
+        EXPECT_EQ(r->spans()[0].image_size, Vec2(32, 16));
+    }
+    // A height that would make the picture wider than the largest side is held to it, still
+    // in proportion.
+    r->set_text("[img=1000]a.png[/img]");
+    ASSERT_EQ(r->spans().size(), 1u);
+    EXPECT_EQ(r->spans()[0].image_size, Vec2(1024, 512));
+}
+
 TEST_F(ControlsTest, PictureDrawsWithItsMaterialAndNearestFiltering) {
     auto* t = add_root<TextureRect>(picture(16, 16));
     t->set_rect(Rect2(10, 10, 64, 64));

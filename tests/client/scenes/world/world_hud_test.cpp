@@ -14,6 +14,7 @@
 #include "client/scenes/world/mini_map.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/wiki_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/scripts/zone_map.h"
@@ -28,7 +29,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/input_event.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui/ui_tester.h"
 #include "tests/client/scenes/world/world_screen_fixture.h"
 #include "tests/client/core/screen_stubs.h"
 #include "tools/standin_server/local_world.h"
@@ -245,7 +248,7 @@ TEST_F(WorldHudTest, TheWelcomeFeedsTheStatusAndAChatBeingTypedHoldsTheKeys) {
     EXPECT_EQ(w->shop_panel(), nullptr);
 }
 
-TEST_F(WorldHudTest, SettingsAndHelpOpenOnePlaceholderCarryingTheConnectionLine) {
+TEST_F(WorldHudTest, SettingsOpenOnePlaceholderCarryingTheConnectionLine) {
     enter();
     w->net_line()->set_text("Reconectando...");
     hud->menu_button("Config.")->pressed.emit();
@@ -253,14 +256,51 @@ TEST_F(WorldHudTest, SettingsAndHelpOpenOnePlaceholderCarryingTheConnectionLine)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->screen(), PlaceholderPanel::Screen::SETTINGS);
     EXPECT_EQ(panel->title_text(), "Reconectando...");
-    hud->help_button()->pressed.emit();
+    hud->menu_button("Config.")->pressed.emit();
     EXPECT_EQ(hud->open_panel(), panel);  // one at a time
     panel->_close();
     loop.frame();
     EXPECT_EQ(hud->open_panel(), nullptr);
+}
+
+TEST_F(WorldHudTest, TheHelpButtonOpensOneLibraryUnderWhichThePlayerTakesNoStep) {
+    enter();
+    auto steps = [&] {
+        size_t n = 0;
+        for (const auto& d : server->received_match_data())
+            n += d.op_code == op("STEP");
+        return n;
+    };
+    w->_following = true;
+    EXPECT_EQ(hud->help_button()->tooltip_text(), "Biblioteca: como jogar");
     hud->help_button()->pressed.emit();
-    ASSERT_NE(hud->open_panel(), nullptr);
-    EXPECT_EQ(hud->open_panel()->screen(), PlaceholderPanel::Screen::LIBRARY);
+    WikiPanel* wiki = hud->wiki_panel();
+    ASSERT_NE(wiki, nullptr);
+    EXPECT_EQ(wiki->parent(), hud->game_area()->parent());  // over the whole HUD
+    EXPECT_EQ(wiki->side(), "");
+    EXPECT_EQ(wiki->article_id(), WikiPanel::first_article_id());
+    EXPECT_FALSE(w->_following);  // the automatic move stops
+    hud->help_button()->pressed.emit();
+    EXPECT_EQ(hud->wiki_panel(), wiki);  // one library at a time
+
+    // Walking keys move nobody while the library is open.
+    const size_t before = steps();
+    UiRoot::instance().feed(InputEvent::key_event(Key::RIGHT, true));
+    loop.run_until_real([] { return false; }, 300);
+    UiRoot::instance().feed(InputEvent::key_event(Key::RIGHT, false));
+    loop.run_until_real([] { return false; }, 100);
+    EXPECT_EQ(steps(), before);
+    // Nor does Enter open the chat under it.
+    UiTester::press_key(Key::ENTER);
+    EXPECT_FALSE(hud->chat_box()->is_open());
+
+    UiTester::press_key(Key::ESCAPE);
+    loop.frame();
+    EXPECT_EQ(hud->wiki_panel(), nullptr);
+    // Opened for one article, the library shows that one.
+    w->_open_wiki("morte");
+    ASSERT_NE(hud->wiki_panel(), nullptr);
+    EXPECT_EQ(hud->wiki_panel()->article_id(), "morte");
 }
 
 TEST_F(WorldHudTest, AMiniMapTapWalksToTheNearestFreeTileAndShowsTheGoal) {
