@@ -158,6 +158,12 @@ void LocalWorld::install(StandinServer& server) {
     _maps.install(server,
                   [state](const std::string& user) { return state->characters.character(user); });
     if (_state->fight) _state->combat.install(server, _zone_match_id);
+    // Weak: the state owns the fights, whose purse must not keep the state alive.
+    std::weak_ptr<State> weak = _state;
+    _state->fights->set_purse([weak](const std::string& user, int64_t coins) {
+        auto st = weak.lock();
+        return st ? st->characters.add_cash(user, coins) : std::nullopt;
+    });
 }
 
 void LocalWorld::stage_fight() {
