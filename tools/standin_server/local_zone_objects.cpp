@@ -156,6 +156,11 @@ void LocalZoneObjects::handle(StandinServer& server, const StandinServer::MatchD
         // A short piece of work and then idle again, so that the craft ring can be watched.
         const std::string match_id = data.match_id;
         const int64_t state_op = _op.craft_state;
+        if (jhas(body, "cancel")) {
+            server.push_match_data(match_id, state_op, JsonIo::dump(Json{{"idle", true}}),
+                                   std::nullopt, to);
+            return;
+        }
         server.push_match_data(match_id, state_op,
                                JsonIo::dump(Json{{"left_ms", CRAFT_MS}, {"total_ms", CRAFT_MS}}),
                                std::nullopt, to);

@@ -462,3 +462,17 @@ TEST_F(WorldEventsKillTest, TheFirstKillPaysIntoThePurseAndRaisesTheLevelInTwoNo
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back().name, "levelup");
 }
+
+TEST_F(WorldEventsTest, TheStandInsCraftShowsTheOwnRingForItsTimeAndThenTakesItAway) {
+    enter_recording();
+    net->send_craft("r_faca");
+    ASSERT_TRUE(loop.run_until_real([&] { return w->_me->craft_ring() != nullptr; }, 3000));
+    EXPECT_FALSE(w->_me->craft_ring()->looping());
+    ASSERT_TRUE(loop.run_until_real([&] { return w->_me->craft_ring() == nullptr; },
+                                    LocalZoneObjects::CRAFT_MS + 3000));
+    // A cancel ends the work at once.
+    net->send_craft("r_faca");
+    ASSERT_TRUE(loop.run_until_real([&] { return w->_me->craft_ring() != nullptr; }, 3000));
+    net->send_craft_cancel();
+    EXPECT_TRUE(loop.run_until_real([&] { return w->_me->craft_ring() == nullptr; }, 1000));
+}
