@@ -233,6 +233,11 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     }
     body["creatures"] = std::move(creatures);
     body["depleted"] = city ? LocalCity::depleted() : Json::array();
+    // The nodes gathered since the server started stay used up for later arrivals.
+    if (city) {
+        for (const auto& [x, y] : state.objects.used_nodes())
+            body["depleted"].push_back(Json::array({x, y}));
+    }
     body["step_ticks"] = 3;
     if (crowd) crowd->add_to_welcome(body);
     if (city) state.objects.welcome(server, join.match_id, join.who.user_id);

@@ -171,6 +171,11 @@ void LocalZoneObjects::handle(StandinServer& server, const StandinServer::MatchD
     }
 }
 
+std::set<std::pair<int64_t, int64_t>> LocalZoneObjects::used_nodes() const {
+    std::lock_guard<std::mutex> lock(_m);
+    return _used;
+}
+
 void LocalZoneObjects::_refuse(StandinServer& server, const std::string& match_id,
                                const std::string& to, const char* text) const {
     server.push_match_data(match_id, _op.system, JsonIo::dump(Json{{"ok", false}, {"text", text}}),

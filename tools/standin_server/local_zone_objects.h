@@ -39,6 +39,8 @@ class LocalZoneObjects {
 
     // Replaces the corpses and what they hold (corpse id as text -> item rows) (tests).
     void set_corpses(Json corpses, Json contents);
+    // The nodes gathered so far (a copy: the server's thread may add to them).
+    std::set<std::pair<int64_t, int64_t>> used_nodes() const;
     // The node tiles read from the zone's map (tests).
     const std::set<std::pair<int64_t, int64_t>>& nodes() const { return _nodes; }
 
