@@ -231,7 +231,8 @@ class Net {
     Signal<std::string, std::string> chat_received;  // name, text
     Signal<const Record&> creature_appeared;         // the shared creature record
     Signal<int64_t> creature_vanished;
-    Signal<bool, std::string> system_message;  // ok, translated text
+    // ok, translated text, the server's own text (automatic play matches its literal words)
+    Signal<bool, std::string, std::string> system_message;
     Signal<const Json&> hit;
     Signal<int64_t> died;
     Signal<const Json&> stats_changed;

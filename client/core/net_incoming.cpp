@@ -280,6 +280,7 @@ void Net::_on_system(Json& body) {
     Json line = Json::object();
     line["ok"] = ok;
     line["text"] = shown;
+    line["raw"] = text;
     pending_system.push_back(std::move(line));
     // Kept until the world screen replays it; without a reader the oldest lines go.
     if (pending_system.size() > MAX_PENDING_SYSTEM) {
@@ -288,7 +289,7 @@ void Net::_on_system(Json& body) {
             pending_system.begin() +
                 static_cast<std::ptrdiff_t>(pending_system.size() - MAX_PENDING_SYSTEM));
     }
-    system_message.emit(ok, shown);
+    system_message.emit(ok, shown, text);
     item_or_money_changed();
 }
 

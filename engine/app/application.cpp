@@ -117,7 +117,7 @@ FrameInfo Application::_frame_info(int64_t now_us) const {
     FrameInfo info;
     info.physical_size = _window->drawable_size();
     info.scale = _scale;
-    info.clear_color = _clear;
+    info.clear_color = Host::instance().clear_color().value_or(_clear);
     info.time = static_cast<float>(now_us / 1e6);
     return info;
 }
@@ -198,6 +198,8 @@ int Application::run(const Options& options, const std::function<void()>& build_
     // The manual clock starts from the real time, so that the server's tokens and dates agree.
     if (options.manual_clock) Clock::set_manual(Clock::ticks_ms(), Clock::wall_ms());
     if (headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The screen may sleep unless the game asks it to stay awake (automatic play does).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "veldrun: no display available (%s).\n"
@@ -268,6 +270,16 @@ int Application::run(const Options& options, const std::function<void()>& build_
         [](VirtualKeyboard, Rect2) { SDL_StartTextInput(); });
     UiRoot::instance().text_input_stopped.connect([] { SDL_StopTextInput(); });
 
+    auto apply_keep_on = [](bool on) {
+        if (on) {
+            SDL_DisableScreenSaver();
+        } else {
+            SDL_EnableScreenSaver();
+        }
+    };
+    apply_keep_on(Host::instance().keep_screen_on());
+    ScopedConnection keep_on(Host::instance().keep_screen_on_changed.connect(apply_keep_on));
+
     if (build_first_screen) build_first_screen();
 
     std::unique_ptr<Driver> drive;
@@ -324,6 +336,7 @@ int Application::run(const Options& options, const std::function<void()>& build_
     drive.reset();
 
     SceneTree::instance().reset();
+    keep_on.disconnect();
     _renderer = nullptr;
     _window = nullptr;
     _current = nullptr;

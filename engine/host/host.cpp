@@ -144,6 +144,21 @@ void Host::set_fullscreen(bool on) {
     _fullscreen = on;
 }
 
+void Host::set_keep_screen_on(bool on) {
+    // Bounded: a long automatic session asks at every switch.
+    if (_keep_screen_on_asked.size() >= 256)
+        _keep_screen_on_asked.erase(_keep_screen_on_asked.begin());
+    _keep_screen_on_asked.push_back(on);
+    if (on == _keep_screen_on) return;
+    _keep_screen_on = on;
+    keep_screen_on_changed.emit(on);
+}
+
+void Host::reset_keep_screen_on() {
+    _keep_screen_on = false;
+    _keep_screen_on_asked.clear();
+}
+
 void Host::set_window_size(int width, int height) {
     if (width <= 0 || height <= 0) return;
     if (_window) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/signal.h"
 
 class HostWindow;
@@ -125,6 +126,19 @@ class Host {
     int close_holds() const { return _close_holds; }
     // The main loop calls it every frame: quits once a pending close may go.
     void poll_close();
+    // The colour the window shows behind everything drawn; none: the program's own default.
+    void set_clear_color(Color color) { _clear_color = color; }
+    std::optional<Color> clear_color() const { return _clear_color; }
+
+    // Asks the device to keep the screen awake (on) or lets it sleep again (off). The window
+    // layer follows keep_screen_on_changed; without one the request is only recorded.
+    void set_keep_screen_on(bool on);
+    bool keep_screen_on() const { return _keep_screen_on; }
+    // Every request so far, in order, repeats included (tests read what was asked).
+    const std::vector<bool>& keep_screen_on_requests() const { return _keep_screen_on_asked; }
+    Signal<bool> keep_screen_on_changed;
+    // Forgets the requests and lets the screen sleep (tests).
+    void reset_keep_screen_on();
     // Asks for the program to be started again, with the same command line, once it has quit.
     void restart_after_quit(bool on = true) { _restart = on; }
     bool restart_requested() const { return _restart; }
@@ -157,4 +171,7 @@ class Host {
     int _close_holds = 0;
     int64_t _close_deadline_ms = 0;  // steady clock
     bool _restart = false;
+    bool _keep_screen_on = false;
+    std::optional<Color> _clear_color;
+    std::vector<bool> _keep_screen_on_asked;
 };

@@ -1,6 +1,7 @@
 #include "tests/standin/standin_characters.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <optional>
 #include <vector>
@@ -435,6 +436,21 @@ std::vector<Json> StandinCharacters::characters(const std::string& user_id) cons
 void StandinCharacters::set_cities(Json cards) {
     std::lock_guard<std::mutex> lock(_state->m);
     _state->cards = cards.is_array() ? std::move(cards) : Json();
+}
+
+std::optional<int64_t> StandinCharacters::add_cash(const std::string& user_id, int64_t coins) {
+    std::lock_guard<std::mutex> lock(_state->m);
+    auto it = _state->rosters.find(user_id);
+    if (it == _state->rosters.end()) return std::nullopt;
+    for (Json& c : it->second.list) {
+        if (jstr(c, "id") != it->second.active) continue;
+        const int64_t now = jint(c, "cash_carried_coins", 0);
+        // Saturating: a long local run must not wrap the purse round.
+        const int64_t room = INT64_MAX - std::max<int64_t>(now, 0);
+        c["cash_carried_coins"] = now + std::min(std::max<int64_t>(coins, 0), room);
+        return jint(c, "cash_carried_coins", 0);
+    }
+    return std::nullopt;
 }
 
 void StandinCharacters::set_place(const std::string& user_id, const std::string& zone_id, int64_t x,

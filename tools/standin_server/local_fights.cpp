@@ -16,7 +16,7 @@ const std::vector<std::pair<const char*, int64_t>> OPS{
     {"ATTACK", 6},   {"HIT", 7},      {"DIED", 8},     {"CREATURE_VANISH", 15},
     {"STATS", 17},   {"LOOT", 26},    {"FIELD", 49},   {"DROPSHIP", 50},
     {"DUEL", 58},    {"PROFILE", 28}, {"ABILITY", 23}, {"ABILITY_FX", 25},
-    {"USE_ITEM", 38}};
+    {"USE_ITEM", 38}, {"SYSTEM", 16}};
 
 // Where the creatures stand and what they are; the start is (12, 9).
 struct Placed {
@@ -362,7 +362,7 @@ void LocalFights::_engage(StandinServer& server, const std::string& sid, int64_t
 
 void LocalFights::_blow(StandinServer& server, const std::string& sid, int64_t round) {
     Json hit;
-    std::string match_id, user_id;
+    std::string match_id;
     int64_t foe = -1;
     bool dead = false;
     {
@@ -374,7 +374,6 @@ void LocalFights::_blow(StandinServer& server, const std::string& sid, int64_t r
         Fighter& me = f->second;
         Creature& cr = c->second;
         match_id = me.match_id;
-        user_id = me.user_id;
         foe = me.foe;
         const int64_t kind = me.blow++ % 6;
         if (kind == 4) {
@@ -407,13 +406,51 @@ void LocalFights::_blow(StandinServer& server, const std::string& sid, int64_t r
         return;
     }
     server.push_match_data(match_id, _op("DIED"), JsonIo::dump(Json{{"i", foe}}));
-    const int64_t vanish_op = _op("CREATURE_VANISH");
-    const int64_t loot_op = _op("LOOT");
-    server.after(BLOW_MS, [&server, match_id, user_id, foe, vanish_op, loot_op] {
-        server.push_match_data(match_id, vanish_op, JsonIo::dump(Json{{"i", foe}}));
-        server.push_match_data(
-            match_id, loot_op,
-            JsonIo::dump(Json{{"xp", LOOT_XP}, {"coins", LOOT_COINS}, {"items", Json::array()}}),
-            std::nullopt, user_id);
+    std::weak_ptr<LocalFights> weak = _self;
+    server.after(BLOW_MS, [weak, &server, sid, foe] {
+        if (auto self = weak.lock()) self->_loot(server, sid, foe);
     });
+}
+
+void LocalFights::set_purse(Purse purse) {
+    std::lock_guard<std::mutex> lock(_m);
+    _purse = std::move(purse);
+}
+
+void LocalFights::_loot(StandinServer& server, const std::string& sid, int64_t foe) {
+    std::string match_id, user_id;
+    bool first = false;
+    Purse purse;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto f = _fighters.find(sid);
+        if (f == _fighters.end()) return;
+        match_id = f->second.match_id;
+        user_id = f->second.user_id;
+        first = ++f->second.kills == 1;
+        purse = _purse;
+    }
+    server.push_match_data(match_id, _op("CREATURE_VANISH"), JsonIo::dump(Json{{"i", foe}}));
+    Json loot{{"xp", LOOT_XP},
+              {"coins", LOOT_COINS},
+              {"items", Json::array({Json::array({LOOT_ITEM, 1})})},
+              {"dropped", 0},
+              {"level_up", first ? 1 : 0}};
+    if (purse) {
+        if (auto carried = purse(user_id, LOOT_COINS)) loot["carried"] = *carried;
+    }
+    if (first) {
+        // The new level comes first, so that the loot's level-up line reads it.
+        Json stats = LocalProfile::welcome_stats();
+        stats["level"] = 2;
+        stats["xp"] = 0;
+        stats["xp_next"] = 150;
+        _push(server, sid, "STATS", stats);
+    }
+    server.push_match_data(match_id, _op("LOOT"), JsonIo::dump(loot), std::nullopt, user_id);
+    if (first) {
+        server.push_match_data(match_id, _op("SYSTEM"),
+                               JsonIo::dump(Json{{"ok", true}, {"text", LEVEL_UP_TEXT}}),
+                               std::nullopt, user_id);
+    }
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@
 // The stand-in zone's creatures and fights, kept small: three creatures stand near the start;
 // a player that attacks one ("ATTACK" {"i"}), or steps next to one, fights it: a blow every
 // step time, the kinds of blow in turn (plain, critical, missed, over time, blinding, area),
-// until it dies, vanishes and leaves loot; "ATTACK" {"i": null} stops the fight. Stats, the
+// until it dies, vanishes and leaves loot (paid into the purse; the first kill of a session also
+// raises the level: new stats, a level-up in the loot and a two-line system notice); "ATTACK"
+// {"i": null} stops the fight. Stats, the
 // dropship, field missions and the end of a duel are pushed when asked for. No game rules:
 // every fight plays the same script. Runs on the server's thread.
 class LocalFights {
@@ -29,6 +33,13 @@ class LocalFights {
     static constexpr int64_t SHOW_EVERY_MS = 1500;
     // The grenade of the ability show.
     static constexpr const char* SHOW_GRENADE = "granada";
+    // The item every creature leaves, and the notice of the first kill's level-up.
+    static constexpr const char* LOOT_ITEM = "couro";
+    static constexpr const char* LEVEL_UP_TEXT =
+        "Você subiu para o nível 2!\r\nGanhou 1 ponto de atributo.";
+
+    // Pays a kill's coins to the account: the carried amount after it, or nothing.
+    using Purse = std::function<std::optional<int64_t>(const std::string& user_id, int64_t coins)>;
 
     // The message numbers read from the shared protocol table at `protocol_path`.
     explicit LocalFights(const std::string& protocol_path);
@@ -72,6 +83,8 @@ class LocalFights {
     void push_dropship(StandinServer& server, const std::string& sid, const Json& ship) const;
     void push_field(StandinServer& server, const std::string& sid, const Json& field) const;
     void push_duel_end(StandinServer& server, const std::string& sid) const;
+    // Where the coins of kills go (none: the loot names no carried amount).
+    void set_purse(Purse purse);
 
   private:
     struct Creature {
@@ -90,11 +103,14 @@ class LocalFights {
         // The latest tile its steps reached (-1 before the first).
         int64_t x = -1;
         int64_t y = -1;
+        int64_t kills = 0;
     };
     // The creature nearest the session's latest tile (the first one before any step), or -1.
     int64_t _nearest(const std::string& sid) const;
     // Plays the ability show to a welcomed session, one act every SHOW_EVERY_MS.
     void _show(StandinServer& server, const std::string& sid, size_t act);
+    // A creature died to the session: it vanishes, the loot is paid, the first kill levels up.
+    void _loot(StandinServer& server, const std::string& sid, int64_t foe);
     // Starts a fight of the session against the creature (nothing when it is not standing).
     void _engage(StandinServer& server, const std::string& sid, int64_t foe);
     // The next blow of the session's fight, when that fight still runs.
@@ -110,6 +126,7 @@ class LocalFights {
     bool _enabled = true;
     bool _field_missions = false;
     bool _ability_show = false;
+    Purse _purse;
     // Shared with the server's timers, which may outlive a fight.
     std::weak_ptr<LocalFights> _self;
 

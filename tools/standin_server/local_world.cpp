@@ -170,6 +170,12 @@ void LocalWorld::install(StandinServer& server) {
         _state->gm, server,
         [state](const std::string& user) { return state->characters.character(user); },
         _state->fight ? StandinCombat::inventory() : Json::array());
+    // Weak: the state owns the fights, whose purse must not keep the state alive.
+    std::weak_ptr<State> weak = _state;
+    _state->fights->set_purse([weak](const std::string& user, int64_t coins) {
+        auto st = weak.lock();
+        return st ? st->characters.add_cash(user, coins) : std::nullopt;
+    });
 }
 
 void LocalWorld::stage_fight() {
@@ -239,6 +245,11 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     }
     body["creatures"] = std::move(creatures);
     body["depleted"] = city ? LocalCity::depleted() : Json::array();
+    // The nodes gathered since the server started stay used up for later arrivals.
+    if (city) {
+        for (const auto& [x, y] : state.objects.used_nodes())
+            body["depleted"].push_back(Json::array({x, y}));
+    }
     body["step_ticks"] = 3;
     if (crowd) crowd->add_to_welcome(body);
     if (city) state.social.add_to_welcome(body);

@@ -26,6 +26,9 @@ LocalZoneObjects::LocalZoneObjects() {
             _op.ground = jint(ops, "GROUND", _op.ground);
             _op.gather = jint(ops, "GATHER", _op.gather);
             _op.gathered = jint(ops, "GATHERED", _op.gathered);
+            _op.node = jint(ops, "NODE", _op.node);
+            _op.craft = jint(ops, "CRAFT", _op.craft);
+            _op.craft_state = jint(ops, "CRAFT_STATE", _op.craft_state);
         }
     }
     if (auto text = Vfs::instance().read_data(MAP_PATH)) {
@@ -69,7 +72,7 @@ void LocalZoneObjects::welcome(StandinServer& server, const std::string& match_i
 }
 
 bool LocalZoneObjects::handles(int64_t op) const {
-    return op == _op.ground || op == _op.corpse || op == _op.gather;
+    return op == _op.ground || op == _op.corpse || op == _op.gather || op == _op.craft;
 }
 
 void LocalZoneObjects::handle(StandinServer& server, const StandinServer::MatchData& data,
@@ -122,18 +125,61 @@ void LocalZoneObjects::handle(StandinServer& server, const StandinServer::MatchD
         const std::pair<int64_t, int64_t> node{jint(body, "x", -1), jint(body, "y", -1)};
         const int64_t d = std::abs(node.first - x) + std::abs(node.second - y);
         if (d != 1 || !_nodes.count(node)) {
-            server.push_match_data(data.match_id, _op.system,
-                                   JsonIo::dump(Json{{"ok", false}, {"text", TOO_FAR}}),
-                                   std::nullopt, to);
+            _refuse(server, data.match_id, to, TOO_FAR);
             return;
         }
         const auto kind = _node_kinds.find(node);
-        const bool rock = kind == _node_kinds.end() || kind->second == "rocha";
+        const std::string kind_id = kind == _node_kinds.end() ? "" : kind->second;
+        bool used = false, learned = false;
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            used = !_used.insert(node).second;
+            if (!used && !kind_id.empty()) learned = _learned[to].insert(kind_id).second;
+        }
+        if (used) {
+            _refuse(server, data.match_id, to, EXHAUSTED);
+            return;
+        }
+        const bool rock = kind_id.empty() || kind_id == "rocha";
         Json got = Json{{"x", node.first},
                         {"y", node.second},
                         {"items", Json::array({Json::array({rock ? "pedra" : "tabua", 1})})}};
+        if (learned) got["learned"] = kind_id;
         server.push_match_data(data.match_id, _op.gathered, JsonIo::dump(got), std::nullopt, to);
+        // One gathering uses the node up for everyone in the zone.
+        server.push_match_data(
+            data.match_id, _op.node,
+            JsonIo::dump(Json{{"x", node.first}, {"y", node.second}, {"on", 0}}));
+        return;
     }
+    if (data.op_code == _op.craft) {
+        // A short piece of work and then idle again, so that the craft ring can be watched.
+        const std::string match_id = data.match_id;
+        const int64_t state_op = _op.craft_state;
+        if (jhas(body, "cancel")) {
+            server.push_match_data(match_id, state_op, JsonIo::dump(Json{{"idle", true}}),
+                                   std::nullopt, to);
+            return;
+        }
+        server.push_match_data(match_id, state_op,
+                               JsonIo::dump(Json{{"left_ms", CRAFT_MS}, {"total_ms", CRAFT_MS}}),
+                               std::nullopt, to);
+        server.after(CRAFT_MS, [&server, match_id, state_op, to] {
+            server.push_match_data(match_id, state_op, JsonIo::dump(Json{{"idle", true}}),
+                                   std::nullopt, to);
+        });
+    }
+}
+
+std::set<std::pair<int64_t, int64_t>> LocalZoneObjects::used_nodes() const {
+    std::lock_guard<std::mutex> lock(_m);
+    return _used;
+}
+
+void LocalZoneObjects::_refuse(StandinServer& server, const std::string& match_id,
+                               const std::string& to, const char* text) const {
+    server.push_match_data(match_id, _op.system, JsonIo::dump(Json{{"ok", false}, {"text", text}}),
+                           std::nullopt, to);
 }
 
 void LocalZoneObjects::_push_ground(StandinServer& server, const std::string& match_id) {

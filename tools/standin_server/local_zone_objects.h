@@ -13,13 +13,19 @@
 // memory: the items on the floor (taken and moved by "GROUND", each change pushed to the zone
 // as the whole new list), the corpses (pushed as "CORPSES" to a joining player, opened by
 // "CORPSE" with their contents as "CORPSE_ITEMS") and the resource nodes of the zone's map
-// ("GATHER" next to one gives "GATHERED", anywhere else a red "SYSTEM" line). No game rules
+// ("GATHER" next to one gives "GATHERED", the first time of a kind with it "learned", and uses
+// the node up with a "NODE" push; a used node or one out of reach gets a red "SYSTEM" line), and
+// a "CRAFT" that works for a moment ("CRAFT_STATE" with the time, then idle). No game rules
 // beyond that. Safe to call from the server's thread.
 class LocalZoneObjects {
   public:
     static constexpr const char* MAP_PATH = "shared/maps/cidade.tmj";
     // The refusal of a gathering that is not next to a node.
     static constexpr const char* TOO_FAR = "Chegue ao lado do recurso para coletar.";
+    // The refusal of a node already gathered.
+    static constexpr const char* EXHAUSTED = "Este recurso está esgotado.";
+    // How long a craft works.
+    static constexpr int64_t CRAFT_MS = 1500;
 
     LocalZoneObjects();
 
@@ -33,15 +39,19 @@ class LocalZoneObjects {
 
     // Replaces the corpses and what they hold (corpse id as text -> item rows) (tests).
     void set_corpses(Json corpses, Json contents);
+    // The nodes gathered so far (a copy: the server's thread may add to them).
+    std::set<std::pair<int64_t, int64_t>> used_nodes() const;
     // The node tiles read from the zone's map (tests).
     const std::set<std::pair<int64_t, int64_t>>& nodes() const { return _nodes; }
 
   private:
     void _push_ground(StandinServer& server, const std::string& match_id);
+    void _refuse(StandinServer& server, const std::string& match_id, const std::string& to,
+                 const char* text) const;
 
     struct Ops {
         int64_t system = 16, corpses = 18, corpse = 19, corpse_items = 20, ground = 21, gather = 32,
-                gathered = 34;
+                gathered = 34, node = 33, craft = 35, craft_state = 36;
     } _op;
     mutable std::mutex _m;
     Json _ground = Json::array();
@@ -50,4 +60,7 @@ class LocalZoneObjects {
     Json _contents = Json::object();
     std::set<std::pair<int64_t, int64_t>> _nodes;
     std::map<std::pair<int64_t, int64_t>, std::string> _node_kinds;
+    // The nodes gathered already, and the node kinds each account has learned.
+    std::set<std::pair<int64_t, int64_t>> _used;
+    std::map<std::string, std::set<std::string>> _learned;
 };

@@ -12,4 +12,6 @@ class SystemLine : public RecordView {
     bool ok() const { return _bool("ok", false); }
     // Already translated.
     std::string text() const { return _str("text"); }
+    // The server's own words, before translation.
+    std::string raw() const { return _str("raw"); }
 };

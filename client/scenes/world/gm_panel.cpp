@@ -118,10 +118,11 @@ void GmPanel::_build(const Json& status) {
     _gm = read.is_game_master();
     _sandbox = read.in_sandbox();
     // Every system message replaces the output line, whichever command it answers (or none).
-    Net::instance().system_message.connect(this, [this](bool ok, const std::string& text) {
-        if (_closing) return;
-        _show_output(text, ok ? UiKit::GREEN : UiKit::RED);
-    });
+    Net::instance().system_message.connect(
+        this, [this](bool ok, const std::string& text, const std::string&) {
+            if (_closing) return;
+            _show_output(text, ok ? UiKit::GREEN : UiKit::RED);
+        });
 
     set_theme(UiKit::theme());
     set_anchors_and_offsets_preset(Preset::FULL_RECT);

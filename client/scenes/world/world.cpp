@@ -24,6 +24,8 @@
 #include "client/scenes/world/node_marks.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/quick_slots.h"
+#include "client/scenes/world/house_checks.h"
+#include "client/scenes/world/world_events.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
@@ -69,7 +71,8 @@ World::World(std::shared_ptr<ScreenResource> resource)
       _engagement(std::make_unique<Engagement>(*this)),
       _context_rules(std::make_unique<TileContextRules>(*this)),
       _quick(std::make_unique<QuickSlots>()),
-      _social(std::make_unique<WorldSocial>(*this)) {
+      _social(std::make_unique<WorldSocial>(*this)),
+      _events(std::make_unique<WorldEvents>(*this)) {
     if (_resource) _resource->install();
     _quick->system_line.connect(this,
                                 [this](bool ok, const std::string& text) { _on_system(ok, text); });
@@ -80,6 +83,8 @@ World::~World() {
 }
 
 void World::ready() {
+    // Whatever no layer covers (past the map's edges, between two screens) stays black.
+    Host::instance().set_clear_color(Color(0, 0, 0, 1));
     _build_hud();
     _taps = add<WorldTaps>(*this);
     // Keys are followed ahead of the controls so that a release is never missed; the hook
@@ -101,6 +106,8 @@ void World::exit_tree() {
         _key_hook = 0;
     }
     _save_explored();
+    // Automatic play ends with the screen; the device may sleep again.
+    Host::instance().set_keep_screen_on(false);
 }
 
 void World::_save_explored() {
@@ -152,7 +159,7 @@ void World::_connect_net() {
     net.moved.connect(this, [this](const Json& moves) { _on_moved(moves); });
     net.ping_measured.connect(this, [this](int64_t ms) { _on_ping(ms); });
     net.zone_transfer.connect(this, [this](std::string zone) { _on_zone_transfer(zone); });
-    net.system_message.connect(this, [this](bool ok, std::string text) {
+    net.system_message.connect(this, [this](bool ok, std::string text, std::string) {
         _take_system_line(ok, text);
         _on_system(ok, text);
     });
@@ -160,10 +167,6 @@ void World::_connect_net() {
         this, [this](const Net::Record& entry) { _on_creature_appeared(entry); });
     net.creature_vanished.connect(this, [this](int64_t i) { _on_creature_vanished(i); });
     net.died.connect(this, [this](int64_t i) { _on_died(i); });
-    net.inventory_changed.connect(this, [this] {
-        _quick->set_inventory_loaded();
-        _quick->show();
-    });
     net.hit.connect(this, [this](const Json& data) { _on_hit(data); });
     net.ability_fx.connect(this, [this](const Json& data) { _on_ability_fx(data); });
     net.craft_state.connect(this, [this](const Json& body) {
@@ -181,8 +184,8 @@ void World::_connect_net() {
         if (_map) MapLoader::apply_language(*_map);
         _refresh_zone_title();
     });
-    net.gathered.connect(this, [this](const Json& event) { _on_gathered_lines(event); });
-    net.loot_received.connect(this, [this](const Json& event) { _on_loot_lines(event); });
+    net.gathered.connect(this, [this](const Json& event) { _events->on_gathered_lines(event); });
+    net.loot_received.connect(this, [this](const Json& event) { _events->on_loot_lines(event); });
     net.world_event.connect(this, [this](const Json& event) { _on_world_event(event); });
     net.rift_changed.connect(this, [this](const Json& rift) {
         if (_rift_portals && _map && RiftRecord(rift).zone() == _map->id)
@@ -199,6 +202,10 @@ void World::_connect_net() {
     });
     _connect_zone_events();
     _social->connect();
+    net.stats_changed.connect(this, [this](const Json& stats) { _on_stats(stats); });
+    // After the plain feed lines connected above: the summary comes second.
+    net.loot_received.connect(this, [this](const Json& event) { _on_loot(event); });
+    net.gathered.connect(this, [this](const Json& event) { _on_gathered(event); });
     // A paused program may be killed without another word, and a closing one is about to end.
     Host& host = Host::instance();
     host.paused.connect(this, [this] { _save_explored(); });
@@ -222,6 +229,13 @@ Task<void> World::_start() {
     }
     const Json& character = Account::instance().character;
     _realm = jstr(character, "realm", "world");
+
+    _update_money();
+    net.money_changed.connect(this, [this] { _update_money(); });
+    net.inventory_changed.connect(this, [this] {
+        _quick->set_inventory_loaded();
+        _quick->show();
+    });
 
     _load_map(jstr(character, "zone_id", ""));
     start(_load_gm_status());
@@ -316,57 +330,48 @@ void World::_on_zone_transfer(const std::string&) {
     Account::instance().go(std::string(Account::WORLD_SCENE));
 }
 
-// ---- Notice lines ---------------------------------------------------------------------------
+// ---- Gathering, loot, stats, money and automation ------------------------------------------
 
-namespace {
-
-// The item's name, or its id when it has none.
-std::string item_name(const std::string& id) {
-    return jstr(GameData::instance().item(id), "name", id);
+void World::_on_gathered(const Json& event) {
+    _events->on_gathered(event);
 }
 
-// One line per [item id, quantity] row; a quantity that is no whole number reads clamped.
-void item_lines(std::vector<std::string>& out, const std::string& pattern, const Json& rows) {
-    for (const Json& row : rows) {
-        if (!row.is_array() || row.size() < 2 || !row[0].is_string()) continue;
-        out.push_back(
-            TextFormat::fill(pattern, item_name(row[0].get<std::string>()), as_int(row[1], 0)));
-    }
+void World::_on_loot(const Json& event) {
+    _events->on_loot(event);
 }
 
-}  // namespace
-
-void World::_on_gathered_lines(const Json& event) {
-    if (!_notify_feed) return;
-    std::vector<std::string> lines;
-    item_lines(lines, Lang::instance().t("Coletou %s × %d"), jarr(event, "items"));
-    _notify_feed->add_lines(lines);
+void World::_on_stats(const Json& stats) {
+    _events->on_stats(stats);
 }
 
-void World::_on_loot_lines(const Json& event) {
-    if (!_notify_feed) return;
-    const Lang& lang = Lang::instance();
-    std::vector<std::string> lines;
-    if (const int64_t xp = jint(event, "xp", 0); xp > 0)
-        lines.push_back(TextFormat::fill(lang.t("+%d de XP"), xp));
-    if (const int64_t coins = jint(event, "coins", 0); coins > 0)
-        lines.push_back(TextFormat::fill(lang.t("+%s de cash"), _format_cash(coins)));
-    item_lines(lines, lang.t("Loot: %s × %d"), jarr(event, "items"));
-    _notify_feed->add_lines(lines);
+void World::_update_money() {
+    _events->update_money();
+}
+
+void World::_on_auto_changed() {
+    WorldEvents::AutoModes modes;
+    _read_auto_modes(modes.hunting, modes.exploring, modes.gathering);
+    _events->on_auto_changed(modes);
+}
+
+bool World::inventory_loaded() const {
+    return _quick->inventory_loaded();
+}
+
+void World::_notify(const std::string& text) {
+    _events->notify(text);
 }
 
 std::string World::_format_cash(int64_t amount) {
-    const bool negative = amount < 0;
-    const uint64_t magnitude =
-        negative ? uint64_t(0) - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
-    const std::string digits = std::to_string(magnitude);
-    std::string out;
-    const size_t n = digits.size();
-    for (size_t k = 0; k < n; ++k) {
-        if (k > 0 && (n - k) % 3 == 0) out += '.';
-        out += digits[k];
-    }
-    return negative ? "-" + out : out;
+    return WorldEvents::format_cash(amount);
+}
+
+bool World::_in_house() const {
+    return HouseChecks::in_house(_map.get());
+}
+
+CraftRing* World::_worker_ring(Node2D* figure, const Json& worker) {
+    return HouseChecks::worker_ring(figure, worker, Clock::wall_ms());
 }
 
 // ---- Frame loop ------------------------------------------------------------------------------
@@ -525,6 +530,12 @@ void World::_unhandled_input(const InputEvent& e) {
 
 // Will stop automatic play with the reason as a red notice.
 void World::_stop_autoplay(const std::string&) {}
+// Will read the hunting, exploring and gathering switches of automatic play.
+void World::_read_auto_modes(bool& hunting, bool& exploring, bool& gathering) const {
+    hunting = exploring = gathering = false;
+}
+// Will show the three switches on the action bar (its automation toggles).
+void World::_show_auto_switches(bool, bool, bool) {}
 // Will let automatic play choose its next move.
 void World::_tick_autoplay() {}
 // Will tell whether automatic play hunts, explores or gathers.

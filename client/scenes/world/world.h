@@ -22,6 +22,7 @@ class AbilityEvents;
 class Camera2D;
 class CanvasLayer;
 class CombatEvents;
+class CraftRing;
 class Engagement;
 class TileContextRules;
 class Control;
@@ -52,6 +53,7 @@ class ZoneTitle;
 class WorldHud;
 class QuickSlots;
 class WorldSocial;
+class WorldEvents;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
 // character, shows the notices that came before it, loads the zone's map and stacks its layers,
@@ -296,14 +298,31 @@ class World : public Node2D {
     // Handles input that no control took.
     void _unhandled_input(const InputEvent& event);
 
-    // ---- Notice lines of gathering and loot ------------------------------------------------
+    // ---- Gathering, loot, stats, money and automation ----------------------------------------
 
-    // One "Coletou" line per gathered item.
-    void _on_gathered_lines(const Json& event);
-    // The experience, cash and item lines of a loot.
-    void _on_loot_lines(const Json& event);
+    // The rising text and sound over a gathered node (after its feed lines).
+    void _on_gathered(const Json& event);
+    // The loot's summary notice, sound and carried money (after its feed lines).
+    void _on_loot(const Json& event);
+    void _on_stats(const Json& stats);
+    // Writes the money line from the character record.
+    void _update_money();
+    // The automation switches changed: shown on the action bar, screen kept awake while any
+    // runs.
+    void _on_auto_changed();
+    // A plain notice in the feed's default colour (nothing before the feed exists).
+    void _notify(const std::string& text);
     // Digits grouped by "." in threes from the right.
     static std::string _format_cash(int64_t amount);
+    // Whether the player stands in the own house's zone with a house record.
+    bool _in_house() const;
+    // Adds the working ring over a house worker's figure (null when it makes nothing).
+    CraftRing* _worker_ring(Node2D* figure, const Json& worker);
+    WorldEvents& events() const { return *_events; }
+    // The money line; null before the HUD is built.
+    Label* money_line() const { return _bank; }
+    // Whether an inventory has come since this screen was built.
+    bool inventory_loaded() const;
 
     // ---- Maps and the NPC screen -------------------------------------------------------------
 
@@ -345,7 +364,6 @@ class World : public Node2D {
     void _on_trade(const Json& data);
     void _on_chat(const std::string& name, const std::string& text);
     void _speech_bubble(const std::string& name, const std::string& text);
-    void _notify(const std::string& text);
     WorldSocial& social() const { return *_social; }
 
     // ---- World events -----------------------------------------------------------------------
@@ -405,6 +423,7 @@ class World : public Node2D {
     friend class Engagement;
     friend class TileContextRules;
     friend class WorldSocial;
+    friend class WorldEvents;
     // Freezes the view for the milliseconds (the boss effects' freeze, not built yet).
     void _freeze(Node2D* view, int64_t ms);
 
@@ -465,6 +484,10 @@ class World : public Node2D {
     void _city_guide_welcome();
     void _show_portrait();
     void _gather_sound(Vec2i tile, Vec2 at);
+    // The three automatic play modes (all off until automatic play exists) and their display
+    // on the action bar.
+    void _read_auto_modes(bool& hunting, bool& exploring, bool& gathering) const;
+    void _show_auto_switches(bool hunting, bool exploring, bool gathering);
     void _refresh_guide_arrow();
     void _close_profession_panels();
     void _open_player_menu(Node2D* view);
@@ -488,11 +511,13 @@ class World : public Node2D {
     std::unique_ptr<TileContextRules> _context_rules;
     std::unique_ptr<QuickSlots> _quick;
     std::unique_ptr<WorldSocial> _social;
+    std::unique_ptr<WorldEvents> _events;
 
     WorldHud* _hud_view = nullptr;
     CanvasLayer* _hud_layer = nullptr;
     Control* _hud = nullptr;
     NotifyFeed* _notify_feed = nullptr;
+    Label* _bank = nullptr;
     Label* _net = nullptr;
     Label* _event_title = nullptr;
     Label* _event_line = nullptr;

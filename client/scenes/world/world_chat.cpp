@@ -23,7 +23,3 @@ void World::_on_chat(const std::string& name, const std::string& text) {
 void World::_speech_bubble(const std::string& name, const std::string& text) {
     _social->speech_bubble(name, text);
 }
-
-void World::_notify(const std::string& text) {
-    _social->notify(text);
-}

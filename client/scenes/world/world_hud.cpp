@@ -266,6 +266,11 @@ void WorldHud::_side_bar() {
     _side_buttons->set_columns(7);
     _side_status = column->add<VBoxContainer>();
     _side_status->set_separation(3);
+    // The money line, under the status display; only the wide layout shows it.
+    _w._bank = static_cast<Label*>(_side_status->add_child(UiKit::label("", 8)));
+    _w._bank->set_name("MoneyLine");
+    _w._bank->set_auto_translate(false);
+    _w._bank->set_autowrap(true);
     _equip = column->add<Control>("EquipMini");
     _bag_mini = column->add<Control>("BagMini");
     _bag_mini->set_visible(false);
@@ -466,6 +471,8 @@ void WorldHud::_apply_layout(bool wide) {
         _chat_box->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
         _chat_box->set_docked(true);
         move_to(_status_hud, _side_status);
+        _side_status->move_child(_status_hud, 0);
+        _w._bank->set_visible(true);
         _status_hud->set_bar_width(170);
         _status_hud->set_portrait(false);
         move_to(_map_frame, _map_row_box);
@@ -496,6 +503,7 @@ void WorldHud::_apply_layout(bool wide) {
         _chat_box->set_docked(false);
         _place_chat_strip();
         _place_notify(false, 0, 0, 0);
+        _w._bank->set_visible(false);
         move_to(_status_hud, _game_area);
         _status_hud->set_position({8, 8});
         _status_hud->set_bar_width(StatusHud::BAR_W);
@@ -553,7 +561,6 @@ void WorldHud::_feed_status() {
     };
     if (net.my_stats.is_object() && !net.my_stats.empty()) _status_hud->set_stats(net.my_stats);
     if (net.my_profile.is_object() && !net.my_profile.empty()) profile(net.my_profile);
-    net.stats_changed.connect(this, [this](const Json& s) { _status_hud->set_stats(s); });
     net.profile_changed.connect(this, profile);
 }
 

@@ -15,6 +15,7 @@
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_social.h"
+#include "client/scenes/world/world_events.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_taps.h"
 #include "client/scripts/ground_items.h"
@@ -417,8 +418,9 @@ void World::_city_guide_welcome() {}
 void World::_show_portrait() {
     if (_hud_view) _hud_view->_show_portrait();
 }
-// Will play the gathering sound of the tile.
-void World::_gather_sound(Vec2i, Vec2) {}
+void World::_gather_sound(Vec2i tile, Vec2 at) {
+    _events->play_gather_sound(tile, at, WorldEvents::OTHER_GATHER_DB);
+}
 // Will point the guide arrow again.
 void World::_refresh_guide_arrow() {}
 // Will close every open profession screen.

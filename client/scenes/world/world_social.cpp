@@ -12,7 +12,6 @@
 #include "client/scenes/world/world_hud.h"
 #include "client/scripts/zone_map.h"
 #include "client/ui/chat_box.h"
-#include "client/ui/notify_feed.h"
 #include "client/ui/player_menu.h"
 #include "client/ui/ui_kit.h"
 #include "engine/core/log.h"
@@ -247,8 +246,4 @@ void WorldSocial::on_announced(const std::string& from, const std::string& text)
     if (!chat) return;
     chat->add_message(from.empty() ? std::string("[GM]") : "[GM] " + from, text, ANNOUNCE_COLOR,
                       "sistema");
-}
-
-void WorldSocial::notify(const std::string& text) {
-    if (NotifyFeed* feed = _w.notify_feed()) feed->add(text);
 }

@@ -49,7 +49,6 @@ class WorldSocial {
     void on_social_message(const std::string& channel, const std::string& from,
                            const std::string& text);
     void on_announced(const std::string& from, const std::string& text);
-    void notify(const std::string& text);
 
     // The open player menu, or null.
     PlayerMenu* player_menu() const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/core/game_data.h"
+#include "client/core/lang.h"
 #include "client/core/net.h"
 #include "client/core/notice_sink.h"
 #include "client/core/sound_hook.h"
@@ -30,7 +31,7 @@ struct Recorder {
         n.creature_appeared.connect(
             [add](const Net::Record& c) { add("appeared " + std::to_string(jint(*c, "i"))); });
         n.creature_vanished.connect([add](int64_t i) { add("vanished " + std::to_string(i)); });
-        n.system_message.connect([add](bool ok, std::string t) {
+        n.system_message.connect([add](bool ok, std::string t, std::string) {
             add(std::string("system ") + (ok ? "ok " : "no ") + t);
         });
         n.hit.connect([add](const Json& h) { add("hit " + std::to_string(jint(h, "t"))); });
@@ -269,6 +270,21 @@ TEST_F(NetIncoming, SystemLinesAreKeptTranslatedAndBoundedWithTheBagFullNotice) 
     for (int k = 0; k < 500; ++k)
         push("SYSTEM", R"({"text":"x"})");
     EXPECT_EQ(net->pending_system.size(), Net::MAX_PENDING_SYSTEM);
+}
+
+TEST_F(NetIncoming, ASystemLineCarriesTheServersOwnWordsBesideTheTranslation) {
+    Lang::instance().start();
+    Lang::instance().set_language("en", false);
+    std::vector<std::pair<std::string, std::string>> got;
+    net->system_message.connect(
+        [&](bool, std::string shown, std::string raw) { got.emplace_back(shown, raw); });
+    push("SYSTEM", R"({"ok":true,"text":"Você recebeu faca."})");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, "You received faca.");
+    EXPECT_EQ(got[0].second, "Você recebeu faca.");
+    EXPECT_EQ(jstr(net->pending_system.back(), "raw"), "Você recebeu faca.");
+    EXPECT_EQ(jstr(net->pending_system.back(), "text"), "You received faca.");
+    Lang::instance().reset();
 }
 
 TEST_F(NetIncoming, InventoryGatheredCraftedAndPong) {

@@ -278,7 +278,8 @@ TEST_F(NetMatch, AScriptedSequenceOfPushesLeavesTheCacheAndSignalsInOrder) {
     net->profile_changed.connect([&](const Json&) { log.push_back("profile"); });
     net->skills_changed.connect([&](const Json&) { log.push_back("skills"); });
     net->inventory_changed.connect([&] { log.push_back("inventory"); });
-    net->system_message.connect([&](bool, std::string t) { log.push_back("system " + t); });
+    net->system_message.connect(
+        [&](bool, std::string t, std::string) { log.push_back("system " + t); });
     net->zone_transfer.connect([&](std::string z) { log.push_back("transfer " + z); });
 
     EXPECT_EQ(net->my_i(), -1);  // before the welcome

@@ -232,6 +232,25 @@ TEST(Host, OpenUrlStartsXdgOpenWithTheAddressAsItsOneArgument) {
     host.clear_env_overrides();
 }
 
+TEST(Host, KeepScreenOnRecordsEveryRequestAndSignalsOnlyChanges) {
+    Host& host = Host::instance();
+    host.reset_keep_screen_on();
+    std::vector<bool> changes;
+    auto c = host.keep_screen_on_changed.connect([&](bool on) { changes.push_back(on); });
+    for (bool on : {false, true, true, false})
+        host.set_keep_screen_on(on);
+    EXPECT_FALSE(host.keep_screen_on());
+    EXPECT_EQ(host.keep_screen_on_requests(), (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    // A run of automation switches keeps a bounded record.
+    for (int k = 0; k < 1000; ++k)
+        host.set_keep_screen_on(k % 2 == 0);
+    EXPECT_LE(host.keep_screen_on_requests().size(), 256u);
+    EXPECT_FALSE(host.keep_screen_on_requests().back());
+    c.disconnect();
+    host.reset_keep_screen_on();
+}
+
 TEST(Host, QuitRecordsTheExitCode) {
     Host& host = Host::instance();
     EXPECT_FALSE(host.quit_requested());

@@ -272,14 +272,16 @@ TEST_F(GmPanelTest, TheOutputLineFollowsEverySystemMessage) {
     EXPECT_EQ(panel->output_color(), UiKit::MUTED);
     Net& net = Net::instance();
     press("Level+5");
-    net.system_message.emit(true, "Nível 6.");
+    net.system_message.emit(true, "Nível 6.", "Nível 6.");
     EXPECT_EQ(panel->output_text(), "Nível 6.");
     EXPECT_EQ(panel->output_color(), UiKit::GREEN);
     // A refusal is the server's own text, and a message that answers nothing still replaces it.
-    net.system_message.emit(false, "Sem permissão para comandos de GM.");
+    net.system_message.emit(false, "Sem permissão para comandos de GM.",
+                            "Sem permissão para comandos de GM.");
     EXPECT_EQ(panel->output_text(), "Sem permissão para comandos de GM.");
     EXPECT_EQ(panel->output_color(), UiKit::RED);
-    net.system_message.emit(true, "O servidor reinicia em 5 minutos.\nSalve o jogo.");
+    net.system_message.emit(true, "O servidor reinicia em 5 minutos.\nSalve o jogo.",
+                            "O servidor reinicia em 5 minutos.\nSalve o jogo.");
     EXPECT_EQ(panel->output_text(), "O servidor reinicia em 5 minutos.\nSalve o jogo.");
 
     // Closed, the panel hears nothing more.
@@ -287,7 +289,7 @@ TEST_F(GmPanelTest, TheOutputLineFollowsEverySystemMessage) {
     panel->closed.connect([&] { ++closed; });
     ASSERT_TRUE(panel->_close());
     EXPECT_EQ(closed, 1);
-    net.system_message.emit(true, "depois");
+    net.system_message.emit(true, "depois", "depois");
     loop.frame();
     EXPECT_EQ(find_name("GmPanel"), nullptr);
 }

@@ -406,7 +406,8 @@ TEST_F(WorldTapsTest, TheStandInKeepsTheFloorCorpsesAndNodesOfItsZone) {
 
     // The rock of the city's map: refused from afar, gathered from beside it.
     std::vector<bool> lines;
-    net->system_message.connect([&](bool ok, const std::string&) { lines.push_back(ok); });
+    net->system_message.connect(
+        [&](bool ok, const std::string&, const std::string&) { lines.push_back(ok); });
     int gathered = 0;
     net->gathered.connect([&](const Json& e) {
         EXPECT_EQ(jint(e, "x"), 10);
@@ -420,4 +421,15 @@ TEST_F(WorldTapsTest, TheStandInKeepsTheFloorCorpsesAndNodesOfItsZone) {
     net->send_gather({10, 11});
     ASSERT_TRUE(loop.run_until_real([&] { return gathered == 1; }));
     EXPECT_EQ(lines.size(), 1u);
+    // The gathering used the node up for the zone, and the kind became known.
+    ASSERT_TRUE(loop.run_until_real([&] { return net->depleted.count({10, 11}) == 1; }));
+    EXPECT_TRUE(net->known_nodes.contains("rocha"));
+    // A second try on the used node is refused with the word automatic gathering looks for.
+    std::vector<std::string> raw;
+    net->system_message.connect(
+        [&](bool, const std::string&, const std::string& text) { raw.push_back(text); });
+    net->send_gather({10, 11});
+    ASSERT_TRUE(loop.run_until_real([&] { return !raw.empty(); }));
+    EXPECT_NE(raw[0].find("esgotado"), std::string::npos) << raw[0];
+    EXPECT_EQ(gathered, 1);
 }

@@ -799,7 +799,7 @@ TEST_F(WorldWalk, GatheringAndLootWriteOneFeedLinePerItemEvenForDroppedLoot) {
               (std::vector<std::string>{TextFormat::fill(lang.t("+%d de XP"), 15),
                                         TextFormat::fill(lang.t("+%s de cash"), "1.234.567"),
                                         TextFormat::fill(lang.t("Loot: %s × %d"), named, 3)}));
-    EXPECT_TRUE(lines_after("LOOT", Json{{"xp", 0}, {"coins", 0}}).empty());
+    EXPECT_TRUE(lines_after("LOOT", Json{{"xp", 0}, {"coins", 0}, {"dropped", 1}}).empty());
 }
 
 TEST(WorldCash, DigitsAreGroupedInThreesFromTheRight) {
