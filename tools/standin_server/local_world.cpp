@@ -8,6 +8,7 @@
 
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
+#include "tools/standin_server/local_bag.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/standin_combat.h"
 #include "tools/standin_server/zone_room.h"
@@ -47,6 +48,8 @@ struct LocalWorld::State {
     // Staged attackers of local runs (`--fight`); tests leave them off.
     bool fight = false;
     StandinCombat combat;
+    // What every character carries and wears; the light reads it, so it goes after the light.
+    LocalBag bag;
     // The light the welcomed players hold, in every zone.
     LocalLight light;
 };
@@ -158,6 +161,13 @@ void LocalWorld::install(StandinServer& server) {
     _maps.install(server,
                   [state](const std::string& user) { return state->characters.character(user); });
     if (_state->fight) _state->combat.install(server, _zone_match_id);
+    // The bag answers the inventory and gives the light's pushes what is worn.
+    State* s = _state.get();
+    s->bag.light_of = [s](const std::string& user) { return s->light.light_of(user); };
+    s->bag.toggle_light = [s](const std::string& user) { s->light.toggle(user); };
+    s->bag.recharge_light = [s](const std::string& user) { s->light.recharge(user); };
+    s->light.set_base([s](const std::string& user) { return s->bag.profile(user); });
+    s->bag.install(server);
 }
 
 void LocalWorld::stage_fight() {
@@ -236,6 +246,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
         state.fights->on_welcome(server, join.match_id, join.who.session_id, join.who.user_id,
                                  jint(me, "i"));
     state.light.welcomed(server, join.match_id, join.who.user_id);
+    state.bag.welcomed(server, join.match_id, join.who.user_id);
     const std::string joined = JsonIo::dump(me);
     for (const auto& user : others)
         server.push_match_data(join.match_id, joined_op, joined, std::nullopt, user);
@@ -263,6 +274,10 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     {
         std::lock_guard<std::mutex> lock(state.m);
         city = state.in_city(data.match_id);
+    }
+    if (state.bag.handles(data.op_code, *body)) {
+        state.bag.handle(server, data, *body, city ? &state.objects : nullptr);
+        return;
     }
     if (city && state.objects.handles(data.op_code)) {
         int64_t x = -1, y = -1;

@@ -23,6 +23,7 @@
 #include "client/scenes/world/node_marks.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/quick_slots.h"
+#include "client/scenes/world/world_bag.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
@@ -78,6 +79,7 @@ World::~World() {
 void World::ready() {
     _build_hud();
     _taps = add<WorldTaps>(*this);
+    _bag = add<WorldBag>(*this);
     // Keys are followed ahead of the controls so that a release is never missed; the hook
     // takes nothing.
     UiRoot::Hook hook;
@@ -577,6 +579,12 @@ void World::_on_tile_changed() {
     _context = _context_rules->context_here();
     // The action bar shows the context's text here (nothing while the bag is open) once it
     // exists.
+}
+void World::_open_bag() {
+    if (_bag) _bag->open();
+}
+bool World::bag_open() const {
+    return _bag && _bag->is_open();
 }
 void World::_on_context_pressed() {
     _context_rules->on_context_pressed();

@@ -207,6 +207,8 @@ void WorldHud::_menu_buttons() {
         _menu_labels.emplace_back(e.label);
         if (e.label == "Mapa") {
             b->pressed.connect(this, [this] { _w._open_zone_map(); });
+        } else if (e.label == "Mochila") {
+            b->pressed.connect(this, [this] { _w._open_bag(); });
         } else if (e.label == "Config.") {
             b->pressed.connect(this, [this] { _open_settings(); });
         } else {
