@@ -11,6 +11,7 @@
 #include "engine/ui/input_event.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/style_box_flat.h"
 #include "engine/ui/texture_rect.h"
 #include "engine/ui/ui_root.h"
 
