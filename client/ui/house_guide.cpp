@@ -9,6 +9,7 @@
 #include "client/ui/item_info.h"
 #include "client/ui/ui_kit.h"
 #include "engine/io/vfs.h"
+#include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_filter.h"
 #include "engine/ui/button.h"
@@ -118,7 +119,11 @@ void HouseGuide::show_page(int n) {
     const std::string image = jstr(page, "image");
     if (plain_file(image)) {
         const std::string path = std::string(GUIDE_DIR) + image;
-        if (Vfs::instance().data_exists(path)) pic = Texture::load(path);
+        if (auto bytes = Vfs::instance().read_data(path); bytes && !bytes->empty()) {
+            const Image img = Image::decode(reinterpret_cast<const uint8_t*>(bytes->data()),
+                                            bytes->size());
+            if (!img.empty()) pic = Texture::create(img);
+        }
     }
     _picture->set_texture(pic);
     _picture->set_visible(pic != nullptr);
