@@ -11,6 +11,8 @@
 
 #include "client/scenes/world/bag_slot.h"
 #include "client/scenes/world/item_cell.h"
+#include "client/scripts/ground_drop.h"
+#include "client/ui/qty_prompt.h"
 #include "client/ui/drag_payload.h"
 #include "engine/core/scene_tree.h"
 #include "engine/scene/canvas_layer.h"
@@ -295,6 +297,37 @@ TEST_F(BagPanelTest, ClosingEmitsOnceAndFreesThePanel) {
     loop.frame();
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(life.expired());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BagPanelTest, AStackDraggedOutOfTheBagOntoTheGroundAsksHowMany) {
+    Net::instance().inventory = Json::array({row(4, "couro", 5), row(5, "faca")});
+    Control* root = add_root<Control>();
+    root->set_size({640, 360});
+    auto* ground = root->add<GroundDrop>();
+    ground->tile_at = [](Vec2 p) {
+        return Vec2i{static_cast<int>(p.x) / 32, static_cast<int>(p.y) / 32};
+    };
+    auto* half = root->add<Control>();
+    half->set_anchors(0, 0, 0.5f, 1);
+    half->set_offsets(0, 0, 0, 0);
+    half->set_mouse_filter(Control::MouseFilter::IGNORE);
+    bag = BagPanel::open(half, quick, "game");
+    layout();
+    ASSERT_EQ(bag->cells().size(), 2u);
+    UiTester::drag(UiTester::centre(bag->cells()[0]), {480, 200}, 8);
+    loop.frame();
+    ASSERT_NE(ground->prompt(), nullptr);
+    EXPECT_TRUE(sent("GROUND").empty());
+    ground->prompt()->cancel();
+    loop.frame();
+    // A single item goes down at once.
+    UiTester::drag(UiTester::centre(bag->cells()[1]), {480, 200}, 8);
+    loop.frame();
+    EXPECT_EQ(sent("GROUND").size(), 1u);
 }
 
 }  // namespace
