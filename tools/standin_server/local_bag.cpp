@@ -15,34 +15,23 @@ Json row(int64_t id, const char* item_id, int64_t qty) {
     return Json{{"id", id}, {"item_id", item_id}, {"qty", qty}, {"location", "bag"}};
 }
 
-// The item table of the data root, read once: id -> entry.
-const Json& items() {
-    static const Json table = [] {
-        Json out = Json::object();
-        if (auto text = Vfs::instance().read_data(ITEMS_PATH)) {
-            if (auto file = JsonIo::parse_object(*text)) {
-                for (const Json& e : jarr(*file, "items")) {
-                    const std::string id = jstr(e, "id");
-                    if (!id.empty()) out[id] = e;
-                }
+// The item table of the data root: id -> entry.
+Json read_items() {
+    Json out = Json::object();
+    if (auto text = Vfs::instance().read_data(ITEMS_PATH)) {
+        if (auto file = JsonIo::parse_object(*text)) {
+            for (const Json& e : jarr(*file, "items")) {
+                const std::string id = jstr(e, "id");
+                if (!id.empty()) out[id] = e;
             }
         }
-        return out;
-    }();
-    return table;
-}
-
-const Json& item(const std::string& id) {
-    return jobj(items(), id);
-}
-
-std::string name_of(const std::string& id) {
-    return jstr(item(id), "name", id);
+    }
+    return out;
 }
 
 // The equipment slot an item goes to, "" when it is not worn.
-std::string slot_for(const std::string& id) {
-    const Json& it = item(id);
+std::string slot_for(const Json& items, const std::string& id) {
+    const Json& it = jobj(items, id);
     const std::string category = jstr(it, "category");
     if (category == "weapon") return "mao";
     if (category == "ammo") return "municao";
@@ -77,7 +66,7 @@ void remove_row(Json& rows, int64_t id) {
 
 }  // namespace
 
-LocalBag::LocalBag() {
+LocalBag::LocalBag() : _items(read_items()) {
     if (auto text = Vfs::instance().read_data(PROTOCOL_PATH)) {
         if (auto table = JsonIo::parse_object(*text)) {
             const Json& ops = jobj(*table, "opcodes");
@@ -92,6 +81,14 @@ LocalBag::LocalBag() {
             _op.system = jint(ops, "SYSTEM", -1);
         }
     }
+}
+
+const Json& LocalBag::_item(const std::string& id) const {
+    return jobj(_items, id);
+}
+
+std::string LocalBag::_name_of(const std::string& id) const {
+    return jstr(_item(id), "name", id);
 }
 
 Json LocalBag::seed() {
@@ -132,11 +129,22 @@ Json LocalBag::seed() {
     return rows;
 }
 
+void LocalBag::add_to_seed(const Json& rows) {
+    std::lock_guard<std::mutex> lock(_m);
+    for (const Json& r : rows)
+        if (r.is_object()) _extra.push_back(r);
+}
+
 LocalBag::Bag& LocalBag::_bag(const std::string& user_id) {
     auto [it, added] = _bags.try_emplace(user_id);
     if (added) {
-        it->second.rows = seed();
-        it->second.next_id = static_cast<int64_t>(it->second.rows.size()) + 1;
+        Bag& bag = it->second;
+        bag.rows = seed();
+        bag.next_id = static_cast<int64_t>(bag.rows.size()) + 1;
+        for (Json r : _extra) {
+            r["id"] = bag.next_id++;
+            bag.rows.push_back(std::move(r));
+        }
     }
     return it->second;
 }
@@ -235,20 +243,20 @@ std::pair<bool, std::string> LocalBag::_equip(Bag& bag, const Json& body, const 
             if (jstr(r, "equip_slot") != slot) continue;
             if (bag_rows(bag.rows) >= BAG_SLOTS) return {false, "Mochila cheia."};
             to_bag(r);
-            return {true, "Guardou " + name_of(jstr(r, "item_id")) + " na mochila."};
+            return {true, "Guardou " + _name_of(jstr(r, "item_id")) + " na mochila."};
         }
         return {false, "Nada equipado aí."};
     }
     Json* r = find_row(bag.rows, jint(body, "inventory_id", -1));
     if (!r || jstr(*r, "location") != "bag") return {false, "Item não encontrado."};
     const std::string id = jstr(*r, "item_id");
-    const std::string slot = slot_for(id);
+    const std::string slot = slot_for(_items, id);
     if (slot.empty()) return {false, "Não dá para equipar isso."};
     for (Json& other : bag.rows)
         if (jstr(other, "equip_slot") == slot) to_bag(other);
     (*r)["location"] = "equip";
     (*r)["equip_slot"] = slot;
-    return {true, "Equipou " + name_of(id) + "."};
+    return {true, "Equipou " + _name_of(id) + "."};
 }
 
 std::pair<bool, std::string> LocalBag::_use(Bag& bag, const Json& body, const std::string& user) {
@@ -261,16 +269,16 @@ std::pair<bool, std::string> LocalBag::_use(Bag& bag, const Json& body, const st
         Json* target = find_row(bag.rows, jint(body, "target_id", -1));
         if (!target) return {false, "Item não encontrado."};
         const std::string target_id = jstr(*target, "item_id");
-        (*target)["durability"] = jint(jobj(item(target_id), "stats"), "durability", 1);
-        line = "Consertou " + name_of(target_id) + ".";
+        (*target)["durability"] = jint(jobj(_item(target_id), "stats"), "durability", 1);
+        line = "Consertou " + _name_of(target_id) + ".";
     } else {
-        const std::string category = jstr(item(item_id), "category");
+        const std::string category = jstr(_item(item_id), "category");
         const bool fuel = item_id == "pilha" || item_id == "oleo_lampiao";
         if (fuel) {
             if (recharge_light) recharge_light(user);
             line = "Recarregou a luz.";
         } else if (category == "food" || category == "consumable") {
-            line = "Usou " + name_of(item_id) + ".";
+            line = "Usou " + _name_of(item_id) + ".";
         } else {
             return {false, "Não dá para usar isso."};
         }
@@ -291,7 +299,7 @@ std::pair<bool, std::string> LocalBag::_discard(Bag& bag, const Json& body) {
     if (!r || jstr(*r, "location") != "bag") return {false, "Item não encontrado."};
     const int64_t have = jint(*r, "qty", 1);
     const int64_t qty = std::clamp<int64_t>(jint(body, "qty", 1), 1, have);
-    const std::string name = name_of(jstr(*r, "item_id"));
+    const std::string name = _name_of(jstr(*r, "item_id"));
     if (qty >= have) {
         remove_row(bag.rows, id);
     } else {
@@ -319,7 +327,7 @@ void LocalBag::handle(StandinServer& server, const StandinServer::MatchData& dat
         } else {
             bag.rows.push_back(row(bag.next_id++, "", std::max<int64_t>(1, jint(taken, "qty", 1))));
             bag.rows.back()["item_id"] = jstr(taken, "item_id");
-            said = {true, "Pegou " + name_of(jstr(taken, "item_id")) + "."};
+            said = {true, "Pegou " + _name_of(jstr(taken, "item_id")) + "."};
         }
     } else {
         std::lock_guard<std::mutex> lock(_m);
@@ -334,7 +342,7 @@ void LocalBag::handle(StandinServer& server, const StandinServer::MatchData& dat
             const std::string id = jstr(body, "item");
             const bool held = std::any_of(bag.rows.begin(), bag.rows.end(),
                                           [&](const Json& r) { return jstr(r, "item_id") == id; });
-            said = held ? std::pair{true, "Você usa " + name_of(id) + "."}
+            said = held ? std::pair{true, "Você usa " + _name_of(id) + "."}
                         : std::pair{false, "Item não encontrado."};
         } else if (data.op_code == _op.ground) {
             Json* r = find_row(bag.rows, jint(body, "inventory_id", -1));
@@ -352,7 +360,7 @@ void LocalBag::handle(StandinServer& server, const StandinServer::MatchData& dat
                 } else {
                     (*r)["qty"] = have - qty;
                 }
-                said = {true, "Jogou " + name_of(jstr(*dropped, "item_id")) + " no chão."};
+                said = {true, "Jogou " + _name_of(jstr(*dropped, "item_id")) + " no chão."};
             }
         }
     }

@@ -20,13 +20,14 @@ class LocalZoneObjects;
 class LocalBag {
   public:
     static constexpr int64_t BAG_SLOTS = 20;
-    // Ammunition fed from the bag per equip (it stays one row).
     static constexpr const char* PROTOCOL_PATH = "shared/data/protocol.json";
 
     LocalBag();
 
     // The rows every character starts with.
     static Json seed();
+    // Rows every new bag gets besides the seed (the staged fight's weapons), renumbered.
+    void add_to_seed(const Json& rows);
     // The character's rows (seeded on first use).
     Json rows(const std::string& user_id);
     // The profile of what the character wears and carries, over the welcome's profile; the
@@ -62,10 +63,15 @@ class LocalBag {
     std::pair<bool, std::string> _use(Bag& bag, const Json& body, const std::string& user);
     std::pair<bool, std::string> _discard(Bag& bag, const Json& body);
 
+    const Json& _item(const std::string& id) const;
+    std::string _name_of(const std::string& id) const;
+
+    const Json _items;
     struct Ops {
         int64_t equip = -1, use = -1, discard = -1, ground = -1, story = -1, inventory = -1,
                 profile = -1, stats = -1, system = -1;
     } _op;
     std::mutex _m;
     std::map<std::string, Bag> _bags;
+    Json _extra = Json::array();
 };

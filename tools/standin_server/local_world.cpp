@@ -167,6 +167,7 @@ void LocalWorld::install(StandinServer& server) {
     s->bag.toggle_light = [s](const std::string& user) { s->light.toggle(user); };
     s->bag.recharge_light = [s](const std::string& user) { s->light.recharge(user); };
     s->light.set_base([s](const std::string& user) { return s->bag.profile(user); });
+    if (s->fight) s->bag.add_to_seed(StandinCombat::inventory());
     s->bag.install(server);
 }
 
