@@ -446,9 +446,13 @@ void BagPanel::_render_grid() {
             const Json row = c->row;
             const std::string item_id = jstr(row, "item_id");
             const Json& item = GameData::instance().item(item_id);
+            // The card may outlive the bag: its shortcut then goes nowhere.
+            auto life = lifetime().watch();
             ItemInfo::popup(c, item_id, row, c->screen_rect(),
                             item_actions(row, item, _kit_id,
-                                         [this](std::string id) { shortcut_requested.emit(id); }),
+                                         [this, life](std::string id) {
+                                             if (!life.expired()) shortcut_requested.emit(id);
+                                         }),
                             trash_button(this, row, item));
         };
         _grid->add_child(std::move(cell));

@@ -160,6 +160,18 @@ std::unique_ptr<ItemCell> BagPanel::make_cell(const Json& row, const Json& it, i
     cell->on_direct = [row, it] { direct(row, it); };
     cell->add_to_group(TouchScroll::DRAG_OK);
 
+    if (!GameData::instance().item_icon(item_id)) {
+        // Without the item's picture its name stands in the cell.
+        auto* name = static_cast<Label*>(
+            cell->add_child(UiKit::wrapped(name_of(item_id, it), 6, UiKit::TEXT)));
+        name->set_name("NameInCell");
+        name->set_horizontal_alignment(HAlign::CENTER);
+        name->set_vertical_alignment(VAlign::CENTER);
+        name->set_mouse_filter(Control::MouseFilter::IGNORE);
+        name->set_position({3, 3});
+        name->set_size({side - 6, side - 12});
+        name->set_clip_contents(true);
+    }
     auto icon = GameData::instance().icon_rect(item_id, side - 8);
     icon->set_mouse_filter(Control::MouseFilter::IGNORE);
     icon->tap_popup = false;

@@ -7,6 +7,7 @@
 #include "client/scenes/world/bag_panel.h"
 #include "client/ui/item_info.h"
 #include "client/ui/ui_kit.h"
+#include "engine/render/texture.h"
 #include "engine/render/texture_filter.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/label.h"
@@ -48,6 +49,12 @@ void BagSlot::setup(const std::string& id, const std::string& text) {
     _icon->set_stretch(TextureRect::Stretch::KEEP_ASPECT_CENTERED);
     _icon->set_texture_filter(TextureFilter::NEAREST);
     _icon->set_mouse_filter(MouseFilter::IGNORE);
+    _fallback = static_cast<Label*>(add_child(UiKit::wrapped("", 6, UiKit::TEXT)));
+    _fallback->set_name("NameInSlot");
+    _fallback->set_horizontal_alignment(HAlign::CENTER);
+    _fallback->set_vertical_alignment(VAlign::CENTER);
+    _fallback->set_mouse_filter(MouseFilter::IGNORE);
+    _fallback->set_clip_contents(true);
     _caption = static_cast<Label*>(add_child(UiKit::label(text, 6, UiKit::MUTED)));
     _caption->set_name("Caption");
     _caption->set_horizontal_alignment(HAlign::CENTER);
@@ -69,6 +76,8 @@ void BagSlot::fit_size(Vec2 size, Vec2 icon_less) {
     const float top = std::max(0.0f, (size.y - CAPTION_H - icon.y) / 2);
     _icon->set_position({(size.x - icon.x) / 2, top});
     _icon->set_size(icon);
+    _fallback->set_position({2, 2});
+    _fallback->set_size({std::max(4.0f, size.x - 4), std::max(4.0f, size.y - CAPTION_H - 2)});
     _caption->set_position({-CAPTION_OVERHANG, size.y - CAPTION_H});
     _caption->set_size({size.x + 2 * CAPTION_OVERHANG, CAPTION_H});
 }
@@ -76,7 +85,12 @@ void BagSlot::fit_size(Vec2 size, Vec2 icon_less) {
 void BagSlot::show_item(const std::string& id, bool broken) {
     item_id = id;
     _broken = broken;
-    if (_icon) _icon->set_texture(id.empty() ? nullptr : GameData::instance().item_icon(id));
+    std::shared_ptr<Texture> tex = id.empty() ? nullptr : GameData::instance().item_icon(id);
+    if (_icon) _icon->set_texture(tex);
+    // Without the item's picture its name stands in the slot.
+    if (_fallback)
+        _fallback->set_text(!id.empty() && !tex ? jstr(GameData::instance().item(id), "name", id)
+                                                : "");
     set_tooltip_text(id.empty() ? caption : jstr(GameData::instance().item(id), "name", id));
     _recolour();
 }

@@ -63,5 +63,6 @@ class BagSlot : public Control {
 
     TextureRect* _icon = nullptr;
     Label* _caption = nullptr;
+    Label* _fallback = nullptr;
     bool _broken = false;
 };

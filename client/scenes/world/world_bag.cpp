@@ -6,6 +6,7 @@
 #include "client/scenes/world/quick_slots.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_hud.h"
+#include "client/ui/touch_joystick.h"
 #include "engine/core/tween.h"
 #include "engine/ui/control.h"
 
@@ -42,6 +43,18 @@ Control* WorldBag::_slide_holder(Control* hud) {
     return holder;
 }
 
+void WorldBag::_joystick_beside_bag(bool beside) {
+    if (beside == _joy_beside) return;
+    WorldHud* hud = _w.hud();
+    TouchJoystick* joy = hud ? hud->joystick() : nullptr;
+    if (!joy || !_w._hud) return;
+    _joy_beside = beside;
+    const float left = JOY_MARGIN + (beside ? _w._hud->size().x * PHONE_SLIDE_W : 0.0f);
+    const float bottom = JOY_MARGIN + (beside ? JOY_LIFT_BAG : 0.0f);
+    joy->set_anchors(0, 1, 0, 1);
+    joy->set_offsets(left, -bottom - TouchJoystick::SIZE, left + TouchJoystick::SIZE, -bottom);
+}
+
 BagPanel* WorldBag::open() {
     if (BagPanel* open = panel()) return open;
     WorldHud* hud = _w.hud();
@@ -70,10 +83,13 @@ BagPanel* WorldBag::open() {
         _bag = nullptr;
         _bag_life.reset();
         if (holder && !holder_life.expired()) holder->queue_free();
+        _joystick_beside_bag(false);
         // The tile may offer its action again, and the HUD's item views catch up with what
         // changed meanwhile.
         if (_w._me) _w._on_tile_changed();
         start(Net::instance().fetch_inventory());
     });
+    // On a phone the joystick moves out from under the bag, to its right and a little up.
+    if (holder) _joystick_beside_bag(true);
     return bag;
 }

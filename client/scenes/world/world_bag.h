@@ -17,6 +17,9 @@ class WorldBag : public Node {
     // Share of the HUD's width the phone holder covers, and how long it takes to slide in.
     static constexpr float PHONE_SLIDE_W = 0.5f;
     static constexpr double PHONE_SLIDE_S = 0.22;
+    // How far the joystick rises beside the bag on a phone, and its margin from the edges.
+    static constexpr float JOY_LIFT_BAG = 74.0f;
+    static constexpr float JOY_MARGIN = 6.0f;
 
     explicit WorldBag(World& world);
 
@@ -28,10 +31,16 @@ class WorldBag : public Node {
     BagPanel* panel() const;
     bool is_open() const { return panel() != nullptr; }
 
+    // Whether the joystick stands beside the bag.
+    bool joystick_beside() const { return _joy_beside; }
+
   private:
     Control* _slide_holder(Control* hud);
+    // Moves the joystick beside the sliding bag (or back to its corner).
+    void _joystick_beside_bag(bool beside);
 
     World& _w;
     BagPanel* _bag = nullptr;
     std::weak_ptr<void> _bag_life;
+    bool _joy_beside = false;
 };

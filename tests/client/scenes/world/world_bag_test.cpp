@@ -14,7 +14,10 @@
 #include "client/scenes/world/item_cell.h"
 #include "client/scenes/world/quick_slots.h"
 #include "client/scenes/world/world_hud.h"
+#include "client/core/screen_fit.h"
 #include "client/ui/notify_feed.h"
+#include "client/ui/touch_joystick.h"
+#include "engine/host/host.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_tester.h"
@@ -112,6 +115,38 @@ TEST_F(WorldBagTest, ClosingForgetsTheBagAndALaterPressOpensANewOne) {
     BagPanel* again = press_menu();
     EXPECT_NE(again, nullptr);
     EXPECT_TRUE(w->bag_open());
+}
+
+TEST_F(WorldBagTest, OnAPhoneTheBagSlidesInOverTheLeftHalfAndTheJoystickStepsAside) {
+    Host::instance().set_user_args({"celular"});
+    ScreenFit::instance().start();
+    enter();
+    loop.frame(5);
+    TouchJoystick* joy = w->hud()->joystick();
+    const Rect2 corner = joy->global_rect();
+    BagPanel* bag = press_menu();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->side(), "game");
+    EXPECT_TRUE(bag->phone());
+    Control* holder = dynamic_cast<Control*>(bag->parent());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->name(), "BagSlide");
+    loop.run_for(400);
+    const float half = UiRoot::instance().screen_size().x * WorldBag::PHONE_SLIDE_W;
+    EXPECT_FLOAT_EQ(holder->global_rect().position.x, 0);
+    EXPECT_FLOAT_EQ(holder->global_rect().size.x, half);
+    EXPECT_TRUE(w->bag()->joystick_beside());
+    EXPECT_FLOAT_EQ(joy->global_rect().position.x, corner.position.x + half);
+    EXPECT_FLOAT_EQ(joy->global_rect().position.y, corner.position.y - WorldBag::JOY_LIFT_BAG);
+
+    auto holder_life = holder->lifetime().watch();
+    bag->_on_close();
+    loop.frame(2);
+    EXPECT_TRUE(holder_life.expired());
+    EXPECT_FALSE(w->bag()->joystick_beside());
+    EXPECT_EQ(joy->global_rect(), corner);
+    Host::instance().set_user_args({});
+    ScreenFit::instance().start();
 }
 
 }  // namespace
