@@ -55,6 +55,8 @@ bool inventory_slot(std::string_view id) {
 }
 
 constexpr Color DOLL_BG = Color(0.06f, 0.06f, 0.07f, 1.0f);
+// The height of a column title ("Equipamento", "Atalhos").
+constexpr float TITLE_H = 14.0f;
 
 }  // namespace
 
@@ -671,7 +673,9 @@ void BagPanel::_fit_phone() {
     for (BagSlot* q : _quick_slots)
         q->fit_size({std::max(8.0f, qw), qh}, {22, 24});
     const float frame_w = 2;
-    const float doll_h = std::max(40.0f, body_h - PHONE_LABELS_H / 2.0f * 2 - qh - 4 * 4 - frame_w);
+    // What the two column titles, the quick row, four gaps and the frame leave to the doll.
+    const float titles_h = 2 * TITLE_H;
+    const float doll_h = std::max(40.0f, body_h - titles_h - qh - 4 * 4 - frame_w);
     const float cw = std::floor((left_w - frame_w - 4) / PHONE_DOLL_COLS);
     const float ch = std::floor((doll_h - 4) / PHONE_DOLL_ROWS);
     for (auto& [id, slot] : _doll_slots)
