@@ -83,13 +83,19 @@ BagPanel* WorldBag::open() {
         _bag = nullptr;
         _bag_life.reset();
         if (holder && !holder_life.expired()) holder->queue_free();
+        _holder_life.reset();
         _joystick_beside_bag(false);
+        if (WorldHud* h = _w.hud()) h->refresh_camera();
         // The tile may offer its action again, and the HUD's item views catch up with what
         // changed meanwhile.
         if (_w._me) _w._on_tile_changed();
         start(Net::instance().fetch_inventory());
     });
     // On a phone the joystick moves out from under the bag, to its right and a little up.
-    if (holder) _joystick_beside_bag(true);
+    if (holder) {
+        _holder_life = holder_life;
+        _joystick_beside_bag(true);
+        hud->refresh_camera();
+    }
     return bag;
 }

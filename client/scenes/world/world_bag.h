@@ -31,6 +31,8 @@ class WorldBag : public Node {
     BagPanel* panel() const;
     bool is_open() const { return panel() != nullptr; }
 
+    // Whether the open bag slides in over the left half (a phone in the narrow layout).
+    bool sliding() const { return is_open() && !_holder_life.expired(); }
     // Whether the joystick stands beside the bag.
     bool joystick_beside() const { return _joy_beside; }
 
@@ -42,5 +44,6 @@ class WorldBag : public Node {
     World& _w;
     BagPanel* _bag = nullptr;
     std::weak_ptr<void> _bag_life;
+    std::weak_ptr<void> _holder_life;
     bool _joy_beside = false;
 };

@@ -117,7 +117,7 @@ TEST_F(WorldBagTest, ClosingForgetsTheBagAndALaterPressOpensANewOne) {
     EXPECT_TRUE(w->bag_open());
 }
 
-TEST_F(WorldBagTest, OnAPhoneTheBagSlidesInOverTheLeftHalfAndTheJoystickStepsAside) {
+TEST_F(WorldBagTest, OnAPhoneTheBagSlidesInOverTheLeftHalfAndTheJoystickAndCameraStepAside) {
     Host::instance().set_user_args({"celular"});
     ScreenFit::instance().start();
     enter();
@@ -138,6 +138,8 @@ TEST_F(WorldBagTest, OnAPhoneTheBagSlidesInOverTheLeftHalfAndTheJoystickStepsAsi
     EXPECT_TRUE(w->bag()->joystick_beside());
     EXPECT_FLOAT_EQ(joy->global_rect().position.x, corner.position.x + half);
     EXPECT_FLOAT_EQ(joy->global_rect().position.y, corner.position.y - WorldBag::JOY_LIFT_BAG);
+    // The player stays in the middle of the half left free.
+    EXPECT_EQ(w->_camera_offset, Vec2(-half / 2, 0));
 
     auto holder_life = holder->lifetime().watch();
     bag->_on_close();
@@ -145,6 +147,7 @@ TEST_F(WorldBagTest, OnAPhoneTheBagSlidesInOverTheLeftHalfAndTheJoystickStepsAsi
     EXPECT_TRUE(holder_life.expired());
     EXPECT_FALSE(w->bag()->joystick_beside());
     EXPECT_EQ(joy->global_rect(), corner);
+    EXPECT_EQ(w->_camera_offset, Vec2(0, 0));
     Host::instance().set_user_args({});
     ScreenFit::instance().start();
 }
