@@ -346,7 +346,9 @@ void LocalBag::handle(StandinServer& server, const StandinServer::MatchData& dat
                         : std::pair{false, "Item não encontrado."};
         } else if (data.op_code == _op.ground) {
             Json* r = find_row(bag.rows, jint(body, "inventory_id", -1));
-            if (!ground || !r || jstr(*r, "location") != "bag") {
+            if (!ground) {
+                said = {false, "Aqui não dá para largar nada no chão."};
+            } else if (!r || jstr(*r, "location") != "bag") {
                 said = {false, "Item não encontrado."};
             } else {
                 const int64_t have = jint(*r, "qty", 1);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/io/vfs.h"
 #include "tests/support/standin_fixture.h"
@@ -86,6 +87,14 @@ TEST_F(LocalBagTest, EquippingSwapsWithWhatTheSlotHeldAndUnequippingNeedsRoom) {
 
     send("EQUIP", Json{{"unequip", "cabeca"}});
     EXPECT_EQ(jstr(row_of("capacete_metal"), "location"), "bag");
+    // The light's switch goes to the light, and its fuel fills it.
+    std::vector<std::string> light;
+    bag->toggle_light = [&](const std::string& u) { light.push_back("toggle " + u); };
+    bag->recharge_light = [&](const std::string& u) { light.push_back("fill " + u); };
+    send("EQUIP", Json{{"light_toggle", true}});
+    send("USE_ITEM", Json{{"inventory_id", jint(row_of("pilha"), "id")}});
+    EXPECT_EQ(light, (std::vector<std::string>{"toggle u1", "fill u1"}));
+    EXPECT_EQ(jint(row_of("pilha"), "qty"), 1);
     // With the bag full the helmet cannot come off.
     send("EQUIP", Json{{"inventory_id", jint(row_of("capacete_metal"), "id")}});
     while (bag_rows() < LocalBag::BAG_SLOTS) {
