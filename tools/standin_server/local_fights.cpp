@@ -13,9 +13,9 @@ namespace {
 
 // The message numbers the fights speak, with the protocol table's usual numbers.
 const std::vector<std::pair<const char*, int64_t>> OPS{
-    {"ATTACK", 6},   {"HIT", 7},      {"DIED", 8},     {"CREATURE_VANISH", 15},
-    {"STATS", 17},   {"LOOT", 26},    {"FIELD", 49},   {"DROPSHIP", 50},
-    {"DUEL", 58},    {"PROFILE", 28}, {"ABILITY", 23}, {"ABILITY_FX", 25},
+    {"ATTACK", 6},    {"HIT", 7},      {"DIED", 8},     {"CREATURE_VANISH", 15},
+    {"STATS", 17},    {"LOOT", 26},    {"FIELD", 49},   {"DROPSHIP", 50},
+    {"DUEL", 58},     {"PROFILE", 28}, {"ABILITY", 23}, {"ABILITY_FX", 25},
     {"USE_ITEM", 38}, {"SYSTEM", 16}};
 
 // Where the creatures stand and what they are; the start is (12, 9).
@@ -299,19 +299,6 @@ bool LocalFights::on_data(StandinServer& server, const StandinServer::MatchData&
     if (data.op_code == _op("ABILITY")) {
         if (body) use_ability(server, sid, jstr(*body, "id"));
         return true;
-    }
-    if (data.op_code == _op("USE_ITEM")) {
-        // Only a grenade of the staged bag is thrown; other uses are not this stand-in's.
-        if (!body) return false;
-        const int64_t inv = jint(*body, "inventory_id", -1);
-        for (const Json& row : StandinCombat::inventory()) {
-            const std::string item = jstr(row, "item_id");
-            if (jint(row, "id") == inv && item.rfind("granada", 0) == 0) {
-                throw_item(server, sid, item);
-                return true;
-            }
-        }
-        return false;
     }
     if (data.op_code == _op("DROPSHIP")) {
         if (body && jstr(*body, "a") == "pick") push_dropship(server, sid, Json{{"picked", true}});

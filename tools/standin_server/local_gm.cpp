@@ -51,11 +51,11 @@ LocalGm::LocalGm() {
 }
 
 void LocalGm::install(const std::shared_ptr<LocalGm>& gm, StandinServer& server,
-                      CharacterOf character_of, Json first_bag) {
+                      CharacterOf character_of, Bag bag) {
     {
         std::lock_guard<std::mutex> lock(gm->_m);
         gm->_character_of = std::move(character_of);
-        gm->_first_bag = first_bag.is_array() ? std::move(first_bag) : Json::array();
+        gm->_bag = std::move(bag);
     }
     server.on_rpc("gm_status", [gm](const StandinServer::RpcCall& call) {
         const std::string role = gm->_role(call.user_id);
@@ -70,10 +70,6 @@ void LocalGm::install(const std::shared_ptr<LocalGm>& gm, StandinServer& server,
             }
         }
         return reply_of(Json{{"ok", true}, {"role", role}, {"realm", realm}, {"commands", list}});
-    });
-    StandinServer* srv = &server;
-    server.on_rpc("inventory_get", [gm, srv](const StandinServer::RpcCall& call) {
-        return reply_of(Json{{"ok", true}, {"items", gm->_bag_of(*srv, call.user_id)}});
     });
 }
 
@@ -92,28 +88,6 @@ std::string LocalGm::_role(const std::string& user_id) const {
     return role == "gm" || role == "tester" ? role : "none";
 }
 
-Json LocalGm::bag(const std::string& user_id) const {
-    std::lock_guard<std::mutex> lock(_m);
-    auto it = _bags.find(user_id);
-    return it == _bags.end() ? _first_bag : it->second;
-}
-
-Json LocalGm::_bag_of(const StandinServer& server, const std::string& user_id) {
-    {
-        std::lock_guard<std::mutex> lock(_m);
-        auto it = _bags.find(user_id);
-        if (it != _bags.end()) return it->second;
-        if (!_first_bag.empty()) return _first_bag;
-    }
-    // Until something is given, a canned bag of the program's reply files stands.
-    if (const auto canned = server.canned_reply("inventory_get")) {
-        if (auto reply = JsonIo::parse_object(*canned)) {
-            if (jget(*reply, "items").is_array()) return (*reply)["items"];
-        }
-    }
-    return bag(user_id);
-}
-
 bool LocalGm::on_data(StandinServer& server, const StandinServer::MatchData& data,
                       const Json& body) {
     if (data.op_code != _op.say) return false;
@@ -126,21 +100,26 @@ bool LocalGm::on_data(StandinServer& server, const StandinServer::MatchData& dat
     if (ok && text.size() <= MAX_LINE) {
         const std::vector<std::string> words = words_of(text);
         if (!words.empty() && words[0] == "/item") {
-            answer = _item_command(server, user, words, ok);
+            answer = _item_command(user, words, ok);
             gave = ok;
         }
     }
     server.push_match_data(data.match_id, _op.system,
                            JsonIo::dump(Json{{"ok", ok}, {"text", answer}}), std::nullopt, user);
     if (gave) {
-        server.push_match_data(data.match_id, _op.inventory,
-                               JsonIo::dump(Json{{"items", _bag_of(server, user)}}), std::nullopt,
-                               user);
+        Bag bag;
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            bag = _bag;
+        }
+        const Json rows = bag.rows ? bag.rows(user) : Json::array();
+        server.push_match_data(data.match_id, _op.inventory, JsonIo::dump(Json{{"items", rows}}),
+                               std::nullopt, user);
     }
     return true;
 }
 
-std::string LocalGm::_item_command(const StandinServer& server, const std::string& user_id,
+std::string LocalGm::_item_command(const std::string& user_id,
                                    const std::vector<std::string>& words, bool& ok) {
     ok = false;
     // "/item ID RARITY [+UPGRADE] QTY"
@@ -165,19 +144,17 @@ std::string LocalGm::_item_command(const StandinServer& server, const std::strin
         }
     }
     if (name.empty()) return "Item desconhecido: " + id;
-    Json start = _bag_of(server, user_id);
-    std::lock_guard<std::mutex> lock(_m);
-    auto it = _bags.find(user_id);
-    if (it == _bags.end()) it = _bags.emplace(user_id, std::move(start)).first;
-    Json& rows = it->second;
-    if (rows.size() >= MAX_BAG_ROWS) return "Mochila cheia.";
-    Json row{{"id", _next_row++},
-             {"item_id", id},
+    Bag bag;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        bag = _bag;
+    }
+    Json row{{"item_id", id},
              {"qty", *qty},
              {"location", "bag"},
              {"rarity", int64_t(grade - rarities.begin())}};
     if (upgrade > 0) row["upgrade"] = upgrade;
-    rows.push_back(std::move(row));
+    if (!bag.add || !bag.add(user_id, std::move(row))) return "Mochila cheia.";
     ok = true;
     return "GM: " + name + " × " + std::to_string(*qty) + " na mochila.";
 }

@@ -34,34 +34,31 @@ class LocalGm {
     static constexpr size_t MAX_LINE = 200;
 
     using CharacterOf = std::function<std::optional<Json>(const std::string& user_id)>;
+    // The bag "/item" fills: the account's rows, and an add that is false when the bag is full.
+    struct Bag {
+        std::function<Json(const std::string& user_id)> rows;
+        std::function<bool(const std::string& user_id, Json row)> add;
+    };
 
     LocalGm();
 
-    // Registers "gm_status" and "inventory_get"; the bag every account starts with is
-    // `first_bag` (rows of the "INVENTORY" shape). The handlers keep `gm` alive.
+    // Registers "gm_status"; "/item" puts its rows into `bag`. The handler keeps `gm` alive.
     static void install(const std::shared_ptr<LocalGm>& gm, StandinServer& server,
-                        CharacterOf character_of, Json first_bag);
+                        CharacterOf character_of, Bag bag);
     // Answers a "SAY" beginning with "/" (true when the message was one).
     bool on_data(StandinServer& server, const StandinServer::MatchData& data, const Json& body);
-
-    // The account's bag as "inventory_get" gives it (tests).
-    Json bag(const std::string& user_id) const;
 
   private:
     std::optional<Json> _character(const std::string& user_id) const;
     // The role an account's character holds: "gm", "tester" or "none".
     std::string _role(const std::string& user_id) const;
-    // The account's bag, starting from the canned reply when the server has one.
-    Json _bag_of(const StandinServer& server, const std::string& user_id);
-    std::string _item_command(const StandinServer& server, const std::string& user_id,
-                              const std::vector<std::string>& words, bool& ok);
+    std::string _item_command(const std::string& user_id, const std::vector<std::string>& words,
+                              bool& ok);
 
     struct Ops {
         int64_t say = 4, system = 16, inventory = 27;
     } _op;
     mutable std::mutex _m;
     CharacterOf _character_of;
-    Json _first_bag = Json::array();
-    std::map<std::string, Json> _bags;  // by user id, once something was given
-    int64_t _next_row = 1000;
+    Bag _bag;
 };

@@ -45,6 +45,53 @@ Json LocalLight::profile(int64_t charge_s) {
     return body;
 }
 
+void LocalLight::set_base(std::function<Json(const std::string&)> base) {
+    std::lock_guard<std::mutex> lock(_m);
+    _base = std::move(base);
+}
+
+Json LocalLight::_profile_for(const std::string& user_id, int64_t charge_s) {
+    std::function<Json(const std::string&)> base;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        base = _base;
+    }
+    if (!base) return profile(charge_s);
+    // The base says what is worn: a light taken off is not pushed back.
+    return base(user_id);
+}
+
+Json LocalLight::light_of(const std::string& user_id) {
+    Json light = jobj(profile(0), "light");
+    std::lock_guard<std::mutex> lock(_m);
+    auto it = _last.find(user_id);
+    int64_t left = _charge_s;
+    if (it != _last.end()) {
+        const auto now = std::chrono::steady_clock::now();
+        left = std::max<int64_t>(
+            0, std::chrono::duration_cast<std::chrono::seconds>(it->second.out_at - now).count());
+    }
+    light["charge_s"] = left;
+    light["on"] = !_off.count(user_id);
+    return light;
+}
+
+void LocalLight::toggle(const std::string& user_id) {
+    std::lock_guard<std::mutex> lock(_m);
+    if (!_off.erase(user_id)) _off.insert(user_id);
+}
+
+void LocalLight::recharge(const std::string& user_id) {
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto it = _last.find(user_id);
+        if (it == _last.end()) return;
+        it->second.out_at = std::chrono::steady_clock::now() + std::chrono::seconds(_charge_s);
+        _held[user_id] = it->second;
+    }
+    _wake.notify_all();
+}
+
 void LocalLight::set_charge_s(int64_t seconds) {
     std::lock_guard<std::mutex> lock(_m);
     _charge_s = std::clamp<int64_t>(seconds, 0, LONGEST_CHARGE_S);
@@ -59,10 +106,11 @@ void LocalLight::welcomed(StandinServer& server, const std::string& match_id,
         charge = _charge_s;
         _held[user_id] = {&server, match_id,
                           std::chrono::steady_clock::now() + std::chrono::seconds(charge)};
+        _last[user_id] = _held[user_id];
     }
     _wake.notify_all();
-    server.push_match_data(match_id, _profile_op, JsonIo::dump(profile(charge)), std::nullopt,
-                           user_id);
+    server.push_match_data(match_id, _profile_op, JsonIo::dump(_profile_for(user_id, charge)),
+                           std::nullopt, user_id);
 }
 
 void LocalLight::_run() {
@@ -84,7 +132,7 @@ void LocalLight::_run() {
             const int64_t op = _profile_op;
             lock.unlock();
             for (const auto& [user, held] : due)
-                held.server->push_match_data(held.match_id, op, JsonIo::dump(profile(0)),
+                held.server->push_match_data(held.match_id, op, JsonIo::dump(_profile_for(user, 0)),
                                              std::nullopt, user);
             lock.lock();
             continue;

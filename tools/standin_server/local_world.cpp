@@ -8,6 +8,7 @@
 
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
+#include "tools/standin_server/local_bag.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/standin_combat.h"
 #include "tools/standin_server/zone_room.h"
@@ -20,6 +21,7 @@ struct LocalWorld::State {
     int64_t step_op = 1;
     int64_t moved_op = 3;
     int64_t ping_op = 9;
+    int64_t use_op = 38;
     int64_t pong_op = 10;
     int64_t joined_op = 12;
     int64_t left_op = 13;
@@ -47,6 +49,8 @@ struct LocalWorld::State {
     // Staged attackers of local runs (`--fight`); tests leave them off.
     bool fight = false;
     StandinCombat combat;
+    // What every character carries and wears; the light reads it, so it goes after the light.
+    LocalBag bag;
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -89,6 +93,7 @@ LocalWorld::LocalWorld() : _state(std::make_shared<State>()) {
             _state->step_op = jint(ops, "STEP", _state->step_op);
             _state->moved_op = jint(ops, "MOVED", _state->moved_op);
             _state->ping_op = jint(ops, "PING", _state->ping_op);
+            _state->use_op = jint(ops, "USE_ITEM", _state->use_op);
             _state->pong_op = jint(ops, "PONG", _state->pong_op);
             _state->joined_op = jint(ops, "PLAYER_JOINED", _state->joined_op);
             _state->left_op = jint(ops, "PLAYER_LEFT", _state->left_op);
@@ -169,13 +174,33 @@ void LocalWorld::install(StandinServer& server) {
     LocalGm::install(
         _state->gm, server,
         [state](const std::string& user) { return state->characters.character(user); },
-        _state->fight ? StandinCombat::inventory() : Json::array());
+        // Weak: the state owns the game master, whose bag must not keep the state alive.
+        LocalGm::Bag{[weak = std::weak_ptr<State>(_state)](const std::string& user) {
+                         auto st = weak.lock();
+                         return st ? st->bag.rows(user) : Json::array();
+                     },
+                     [weak = std::weak_ptr<State>(_state)](const std::string& user, Json row) {
+                         auto st = weak.lock();
+                         return st && st->bag.add(user, std::move(row));
+                     }});
     // Weak: the state owns the fights, whose purse must not keep the state alive.
     std::weak_ptr<State> weak = _state;
     _state->fights->set_purse([weak](const std::string& user, int64_t coins) {
         auto st = weak.lock();
         return st ? st->characters.add_cash(user, coins) : std::nullopt;
     });
+    // The bag answers the inventory and gives the light's pushes what is worn.
+    State* s = _state.get();
+    s->bag.light_of = [s](const std::string& user) { return s->light.light_of(user); };
+    s->bag.toggle_light = [s](const std::string& user) { s->light.toggle(user); };
+    s->bag.recharge_light = [s](const std::string& user) { s->light.recharge(user); };
+    s->light.set_base([s](const std::string& user) { return s->bag.profile(user); });
+    if (s->fight) s->bag.add_to_seed(StandinCombat::inventory());
+    s->bag.install(server);
+}
+
+LocalBag& LocalWorld::bag() {
+    return _state->bag;
 }
 
 void LocalWorld::stage_fight() {
@@ -262,6 +287,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     state.light.welcomed(server, join.match_id, join.who.user_id);
     state.social.arrived(server, join.match_id, join.who.session_id, join.who.user_id,
                          jstr(me, "name"), state.zone_of_match.at(join.match_id), city);
+    state.bag.welcomed(server, join.match_id, join.who.user_id);
     const std::string joined = JsonIo::dump(me);
     for (const auto& user : others)
         server.push_match_data(join.match_id, joined_op, joined, std::nullopt, user);
@@ -270,9 +296,10 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
 
 void LocalWorld::_on_data(State& state, StandinServer& server,
                           const StandinServer::MatchData& data) {
-    int64_t step_op = 0, moved_op = 0, ping_op = 0, pong_op = 0;
+    int64_t step_op = 0, moved_op = 0, ping_op = 0, pong_op = 0, use_op = 0;
     {
         std::lock_guard<std::mutex> lock(state.m);
+        use_op = state.use_op;
         step_op = state.step_op;
         moved_op = state.moved_op;
         ping_op = state.ping_op;
@@ -292,6 +319,17 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     {
         std::lock_guard<std::mutex> lock(state.m);
         city = state.in_city(data.match_id);
+    }
+    // A grenade used in the city flies at the creatures, besides leaving the bag.
+    if (city && data.op_code == use_op) {
+        const std::string item =
+            state.bag.item_of(data.from.user_id, jint(*body, "inventory_id", -1));
+        if (item.rfind("granada", 0) == 0)
+            state.fights->throw_item(server, data.from.session_id, item);
+    }
+    if (state.bag.handles(data.op_code, *body)) {
+        state.bag.handle(server, data, *body, city ? &state.objects : nullptr);
+        return;
     }
     if (city && state.objects.handles(data.op_code)) {
         int64_t x = -1, y = -1;

@@ -19,6 +19,8 @@
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
 // the road from sign-in to the world can be walked by hand. Calls without a handler here are
 // answered from the canned reply files. Tests install it too.
+class LocalBag;
+
 class LocalWorld {
   public:
     static constexpr const char* ZONE_ID = "cidade";
@@ -44,6 +46,8 @@ class LocalWorld {
     // Stages a fight on the next install: scripted creatures strike welcomed players, and the
     // bag holds weapons and grenades (local runs; tests keep the zone empty).
     void stage_fight();
+    // Every character's bag (tests stock it before the first welcome).
+    LocalBag& bag();
     // Registers the handlers and the zone match on server.
     void install(StandinServer& server);
     // The match of the first zone (ZONE_ID); match_of("zone") that of any zone, "" for none.

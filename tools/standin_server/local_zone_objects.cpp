@@ -182,6 +182,32 @@ void LocalZoneObjects::_refuse(StandinServer& server, const std::string& match_i
                            std::nullopt, to);
 }
 
+int64_t LocalZoneObjects::put(StandinServer& server, const std::string& match_id, int64_t x,
+                              int64_t y, const std::string& item_id, int64_t qty) {
+    int64_t id = 0;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        id = _next_ground_id++;
+        _ground.push_back(Json{{"id", id}, {"x", x}, {"y", y}, {"item_id", item_id}, {"qty", qty}});
+    }
+    _push_ground(server, match_id);
+    return id;
+}
+
+Json LocalZoneObjects::take(StandinServer& server, const std::string& match_id, int64_t id) {
+    Json taken;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto it = std::find_if(_ground.begin(), _ground.end(),
+                               [&](const Json& e) { return jint(e, "id", 0) == id; });
+        if (it == _ground.end()) return taken;
+        taken = *it;
+        _ground.erase(it);
+    }
+    _push_ground(server, match_id);
+    return taken;
+}
+
 void LocalZoneObjects::_push_ground(StandinServer& server, const std::string& match_id) {
     Json list;
     {

@@ -37,6 +37,12 @@ class LocalZoneObjects {
     void handle(StandinServer& server, const StandinServer::MatchData& data, const Json& body,
                 int64_t x, int64_t y);
 
+    // Lays an item on the floor at (x, y) and tells the zone; returns its id.
+    int64_t put(StandinServer& server, const std::string& match_id, int64_t x, int64_t y,
+                const std::string& item_id, int64_t qty);
+    // Takes an item off the floor and tells the zone: its record, or null when it is gone.
+    Json take(StandinServer& server, const std::string& match_id, int64_t id);
+
     // Replaces the corpses and what they hold (corpse id as text -> item rows) (tests).
     void set_corpses(Json corpses, Json contents);
     // The nodes gathered so far (a copy: the server's thread may add to them).
@@ -55,6 +61,7 @@ class LocalZoneObjects {
     } _op;
     mutable std::mutex _m;
     Json _ground = Json::array();
+    int64_t _next_ground_id = 100;
     Json _corpses = Json::array();
     // What each corpse holds, by corpse id.
     Json _contents = Json::object();

@@ -99,12 +99,6 @@ void StandinCombat::target(int64_t player_i) {
 }
 
 void StandinCombat::install(StandinServer& server, const std::string& zone_match_id) {
-    server.on_rpc("inventory_get", [](const StandinServer::RpcCall&) {
-        Json reply = Json::object();
-        reply["ok"] = true;
-        reply["items"] = inventory();
-        return StandinServer::Reply::ok(JsonIo::dump(reply));
-    });
     std::lock_guard<std::mutex> lock(_m);
     if (_thread.joinable() || _stop) return;
     _thread = std::thread([this, &server, zone_match_id] { _run(server, zone_match_id); });

@@ -27,7 +27,7 @@ class StandinCombat {
     StandinCombat(const StandinCombat&) = delete;
     StandinCombat& operator=(const StandinCombat&) = delete;
 
-    // Answers "inventory_get" and starts the creatures' turns on the zone match.
+    // Starts the creatures' turns on the zone match.
     void install(StandinServer& server, const std::string& zone_match_id);
     // The creatures of a "WELCOME", placed around the tile where players are welcomed.
     static Json creatures_at(int64_t x, int64_t y);
@@ -35,7 +35,7 @@ class StandinCombat {
     void target(int64_t player_i);
     // Stops the creatures' turns; the server may go after this.
     void stop();
-    // The bag of every player.
+    // What the staged fight adds to every player's bag.
     static Json inventory();
     // The "HIT" of the n-th turn on a player (tests).
     static Json hit_of(int64_t turn, int64_t player_i);

@@ -26,6 +26,7 @@
 #include "client/scenes/world/quick_slots.h"
 #include "client/scenes/world/house_checks.h"
 #include "client/scenes/world/world_events.h"
+#include "client/scenes/world/world_bag.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
@@ -87,6 +88,7 @@ void World::ready() {
     Host::instance().set_clear_color(Color(0, 0, 0, 1));
     _build_hud();
     _taps = add<WorldTaps>(*this);
+    _bag = add<WorldBag>(*this);
     // Keys are followed ahead of the controls so that a release is never missed; the hook
     // takes nothing.
     UiRoot::Hook hook;
@@ -586,6 +588,12 @@ void World::_on_tile_changed() {
     _context = _context_rules->context_here();
     // The action bar shows the context's text here (nothing while the bag is open) once it
     // exists.
+}
+void World::_open_bag() {
+    if (_bag) _bag->open();
+}
+bool World::bag_open() const {
+    return _bag && _bag->is_open();
 }
 void World::_on_context_pressed() {
     _context_rules->on_context_pressed();

@@ -54,6 +54,7 @@ class WorldHud;
 class QuickSlots;
 class WorldSocial;
 class WorldEvents;
+class WorldBag;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
 // character, shows the notices that came before it, loads the zone's map and stacks its layers,
@@ -247,6 +248,12 @@ class World : public Node2D {
     TileContextRules& context_rules() const { return *_context_rules; }
     // The five quick item slots, shared with the bag screen and shown on the action bar.
     QuickSlots& quick_slots() const { return *_quick; }
+    // Opens the bag (at most one); the menu's "Mochila" and the HUD's item views call it.
+    void _open_bag();
+    // The bag's opener; null until the screen is ready.
+    WorldBag* bag() const { return _bag; }
+    // Whether the bag is open (the tile then offers no context action).
+    bool bag_open() const;
 
     // ---- Own steps --------------------------------------------------------------------------
 
@@ -417,6 +424,7 @@ class World : public Node2D {
   private:
     friend class WorldTaps;
     friend class WorldHud;
+    friend class WorldBag;
     void _refresh_npc_marks();
     friend class CombatEvents;
     friend class AbilityEvents;
@@ -504,6 +512,7 @@ class World : public Node2D {
 
     std::shared_ptr<ScreenResource> _resource;
     WorldTaps* _taps = nullptr;
+    WorldBag* _bag = nullptr;
     TileContext _context;
     std::unique_ptr<CombatEvents> _combat;
     std::unique_ptr<AbilityEvents> _abilities;

@@ -16,6 +16,7 @@
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/wiki_panel.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/world_bag.h"
 #include "client/scripts/exploration.h"
 #include "client/ui/chat_box.h"
 #include "client/ui/circle_mask.h"
@@ -208,6 +209,8 @@ void WorldHud::_menu_buttons() {
         _menu_labels.emplace_back(e.label);
         if (e.label == "Mapa") {
             b->pressed.connect(this, [this] { _w._open_zone_map(); });
+        } else if (e.label == "Mochila") {
+            b->pressed.connect(this, [this] { _w._open_bag(); });
         } else if (e.label == "Config.") {
             b->pressed.connect(this, [this] { _open_settings(); });
         } else {
@@ -525,6 +528,9 @@ void WorldHud::_apply_layout(bool wide) {
 Vec2 WorldHud::_camera_offset() const {
     if (!_layout_done) return {0, 0};
     if (_wide) return {SIDE_W / 2.0f, (BAR_STRIP + _chat_h) / 2.0f};
+    // A panel sliding in over the left half: the player stays in the middle of the other half.
+    if (_w.bag() && _w.bag()->sliding() && _w._hud)
+        return {-_w._hud->size().x * PHONE_SLIDE_W / 2.0f, 0};
     return {0, 0};
 }
 

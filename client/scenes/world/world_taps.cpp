@@ -9,6 +9,7 @@
 #include "client/core/lang.h"
 #include "client/core/net.h"
 #include "client/core/records/corpse_entry.h"
+#include "client/scenes/world/bag_panel.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
@@ -17,6 +18,7 @@
 #include "client/scripts/ground_items.h"
 #include "client/scripts/map_loader.h"
 #include "client/scripts/zone_map.h"
+#include "client/ui/drag_payload.h"
 #include "engine/render/texture.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/texture_rect.h"
@@ -203,16 +205,8 @@ bool WorldTaps::ground_drag(const InputEvent& e) {
     _dragging = true;
     // The release that ends the drag must not count as a tap.
     _w._press_pos = {-99999, -99999};
-    Json payload = Json::object();
-    payload["from"] = "ground";
-    payload["id"] = jint(top, "id", 0);
-    payload["item_id"] = jstr(top, "item_id");
-    auto preview =
-        std::make_unique<TextureRect>(GameData::instance().item_icon(jstr(top, "item_id")));
-    preview->set_ignore_texture_size(true);
-    preview->set_custom_minimum_size({32, 32});
-    preview->set_size({32, 32});
-    preview->set_texture_filter(TextureFilter::NEAREST);
+    Json payload = DragPayload::ground(jint(top, "id", 0), jstr(top, "item_id"));
+    auto preview = BagPanel::drag_preview(GameData::instance().item_icon(jstr(top, "item_id")));
     UiRoot::instance().start_drag(std::move(payload), std::move(preview));
     return true;
 }

@@ -21,7 +21,12 @@ class LocalGmTest : public StandinFixture {
                 if (role == "-") return std::nullopt;
                 return Json{{"id", "c-1"}, {"gm_role", role}, {"realm", realm}};
             },
-            Json::array({Json{{"id", 1}, {"item_id", "flecha"}, {"qty", 30}}}));
+            LocalGm::Bag{[this](const std::string&) { return rows; },
+                         [this](const std::string&, Json row) {
+                             if (rows.size() >= room) return false;
+                             rows.push_back(std::move(row));
+                             return true;
+                         }});
         auto r = finish(client.authenticate_device("device-0000000001", true));
         ASSERT_TRUE(r.ok());
         session = *r.value;
@@ -40,11 +45,14 @@ class LocalGmTest : public StandinFixture {
         data.from.user_id = session.user_id();
         return gm->on_data(*server, data, Json{{"text", text}});
     }
-    size_t bag_rows() { return gm->bag(session.user_id()).size(); }
+    size_t bag_rows() const { return rows.size(); }
 
     std::shared_ptr<LocalGm> gm = std::make_shared<LocalGm>();
     std::string role = "gm";
     std::string realm = "world";
+    // The bag "/item" fills, with room for `room` rows.
+    Json rows = Json::array({Json{{"id", 1}, {"item_id", "flecha"}, {"qty", 30}}});
+    size_t room = 10;
     GameClient client{client_config()};
     Session session;
 };
@@ -81,7 +89,7 @@ TEST_F(LocalGmTest, TheStatusFollowsTheCharactersRole) {
 }
 
 TEST_F(LocalGmTest, ItemLinesFillTheBagOnlyWhenWhole) {
-    EXPECT_EQ(jarr(call("inventory_get"), "items").size(), 1u) << "the starting bag";
+    ASSERT_EQ(bag_rows(), 1u) << "the starting bag";
     EXPECT_FALSE(say("bom dia")) << "plain chat is not a command";
     struct Case {
         const char* line;
@@ -102,7 +110,7 @@ TEST_F(LocalGmTest, ItemLinesFillTheBagOnlyWhenWhole) {
         EXPECT_TRUE(say(c.line));
         EXPECT_EQ(bag_rows(), before + (c.gives ? 1 : 0));
     }
-    const Json items = jarr(call("inventory_get"), "items");
+    const Json items = rows;
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(jstr(items[2], "item_id"), "faca");
     EXPECT_EQ(jint(items[2], "rarity"), 4);
@@ -111,6 +119,12 @@ TEST_F(LocalGmTest, ItemLinesFillTheBagOnlyWhenWhole) {
 
     // Without the role nothing is given.
     role = "";
+    EXPECT_TRUE(say("/item faca comum 1"));
+    EXPECT_EQ(bag_rows(), 3u);
+
+    // A full bag takes nothing more.
+    role = "gm";
+    room = 3;
     EXPECT_TRUE(say("/item faca comum 1"));
     EXPECT_EQ(bag_rows(), 3u);
 }

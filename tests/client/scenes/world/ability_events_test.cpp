@@ -14,6 +14,7 @@
 #include "client/core/lang.h"
 #include "client/scripts/ability_styles.h"
 #include "client/scripts/grenade_fx.h"
+#include "tools/standin_server/local_bag.h"
 #include "engine/core/clock.h"
 #include "engine/scene/camera_2d.h"
 #include "tests/client/scenes/world/combat_fixture.h"
@@ -258,6 +259,10 @@ class StandinAbilityTest : public AbilityEventsTest {
         with_zone_creatures = true;
         AbilityEventsTest::SetUp();
     }
+    void before_install() override {
+        AbilityEventsTest::before_install();
+        local.bag().add_to_seed(StandinCombat::inventory());
+    }
 };
 
 }  // namespace
@@ -279,11 +284,11 @@ TEST_F(StandinAbilityTest, TheStandInAnswersAnAbilityAndAGrenadeWithTheirEffects
     // The scalpel's record is a single shot, drawn at the creature.
     EXPECT_EQ(std::count(ran.begin(), ran.end(), "_shot"), 1);
 
-    // A grenade of the staged bag is thrown at the creature, and its hit is an area hit.
+    // A grenade of the bag is thrown at the creature, and its hit is an area hit.
     effects.clear();
     hits.clear();
     int64_t grenade = -1;
-    for (const Json& row : StandinCombat::inventory()) {
+    for (const Json& row : net->inventory) {
         if (jstr(row, "item_id") == "granada") grenade = jint(row, "id");
     }
     ASSERT_GE(grenade, 0);

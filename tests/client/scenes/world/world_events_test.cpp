@@ -323,9 +323,13 @@ TEST_F(WorldEventsTest, TheScreenStaysAwakeWhileAutomationRunsAndSleepsAgainOnLe
     EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
 
     // A zone change frees this screen while exploring runs: the request is withdrawn.
-    World* old = w;
+    // The new screen may stand where the old one stood in memory: the old one's life tells.
+    const auto old_life = w->lifetime().watch();
     push("ZONE_TRANSFER", Json{{"zone_id", "deserto"}});
-    ASSERT_TRUE(loop.run_until_real([&] { return world() && world() != old; }, 5000));
+    ASSERT_TRUE(loop.run_until_real([&] {
+        loop.frame();
+        return old_life.expired() && world();
+    }));
     EXPECT_FALSE(host.keep_screen_on());
     EXPECT_EQ(changes.back(), false);
 }

@@ -109,19 +109,19 @@ TEST_F(WorldGm, TheGmButtonOpensThePanelAndAGivenItemReachesTheBag) {
     loop.run_until_real([&] { return server->rpc_count("gm_status") > calls + 1; }, 300);
     EXPECT_EQ(server->rpc_count("gm_status"), calls + 1);
 
-    EXPECT_FALSE(bag_holds("faca"));
-    panel->choose_item("faca");
+    EXPECT_FALSE(bag_holds("ensopado"));
+    panel->choose_item("ensopado");
     auto* give = dynamic_cast<Button*>(panel->find_child("GiveItem"));
     ASSERT_NE(give, nullptr);
     give->pressed.emit();
-    EXPECT_EQ(panel->output_text(), "/item faca comum 1 …");
+    EXPECT_EQ(panel->output_text(), "/item ensopado comum 1 …");
     ASSERT_TRUE(loop.run_until_real([&] { return panel->output_color() == UiKit::GREEN; }, 3000));
-    EXPECT_EQ(panel->output_text(), "GM: Faca × 1 na mochila.");
-    EXPECT_EQ(says("/item faca comum 1"), 1u);
-    ASSERT_TRUE(loop.run_until_real([&] { return bag_holds("faca"); }, 3000));
+    EXPECT_EQ(panel->output_text(), "GM: Ensopado × 1 na mochila.");
+    EXPECT_EQ(says("/item ensopado comum 1"), 1u);
+    ASSERT_TRUE(loop.run_until_real([&] { return bag_holds("ensopado"); }, 3000));
     // The refetch that the system message starts keeps the item too.
     loop.run_until_real([] { return false; }, 300);
-    EXPECT_TRUE(bag_holds("faca"));
+    EXPECT_TRUE(bag_holds("ensopado"));
 
     // While the panel is open, Enter opens no chat and the arrow keys walk nowhere.
     w->_unhandled_input(key(Key::ENTER));
