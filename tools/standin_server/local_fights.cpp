@@ -12,9 +12,9 @@ namespace {
 
 // The message numbers the fights speak, with the protocol table's usual numbers.
 const std::vector<std::pair<const char*, int64_t>> OPS{
-    {"ATTACK", 6}, {"HIT", 7},     {"DIED", 8},   {"CREATURE_VANISH", 15},
-    {"STATS", 17}, {"LOOT", 26},   {"FIELD", 49}, {"DROPSHIP", 50},
-    {"DUEL", 58},  {"PROFILE", 28}};
+    {"ATTACK", 6}, {"HIT", 7},      {"DIED", 8},    {"CREATURE_VANISH", 15},
+    {"STATS", 17}, {"LOOT", 26},    {"FIELD", 49},  {"DROPSHIP", 50},
+    {"DUEL", 58},  {"PROFILE", 28}, {"ABILITY", 23}};
 
 // Where the creatures stand and what they are; the start is (12, 9).
 struct Placed {
@@ -157,6 +157,11 @@ bool LocalFights::on_data(StandinServer& server, const StandinServer::MatchData&
         }
         return true;
     }
+    if (data.op_code == _op("ABILITY")) {
+        const std::string id = body ? jstr(*body, "id") : "";
+        if (!id.empty() && id.size() <= 64) _ability(server, sid, id);
+        return true;
+    }
     if (data.op_code == _op("DROPSHIP")) {
         if (body && jstr(*body, "a") == "pick") push_dropship(server, sid, Json{{"picked", true}});
         return true;
@@ -185,6 +190,25 @@ void LocalFights::on_step(StandinServer& server, const std::string& match_id,
         }
     }
     if (near >= 0) _engage(server, sid, near);
+}
+
+void LocalFights::_ability(StandinServer& server, const std::string& sid, const std::string& id) {
+    _push(server, sid, "ABILITY", Json{{"id", id}, {"ready_in_ms", ABILITY_READY_MS}});
+    Json hit;
+    std::string match_id;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto f = _fighters.find(sid);
+        if (f == _fighters.end() || f->second.foe < 0) return;
+        auto c = _creatures.find(f->second.foe);
+        if (c == _creatures.end()) return;
+        // The fight's own blows finish the creature off.
+        c->second.hp = std::max<int64_t>(1, c->second.hp - ABILITY_DAMAGE);
+        match_id = f->second.match_id;
+        hit = Json{{"t", f->second.foe}, {"a", f->second.i},      {"dmg", ABILITY_DAMAGE},
+                   {"hp", c->second.hp}, {"hp_max", CREATURE_HP}, {"ab", id}};
+    }
+    server.push_match_data(match_id, _op("HIT"), JsonIo::dump(hit));
 }
 
 void LocalFights::_engage(StandinServer& server, const std::string& sid, int64_t foe) {

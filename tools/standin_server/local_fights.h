@@ -24,6 +24,10 @@ class LocalFights {
     static constexpr int64_t LOOT_COINS = 12;
     // What the blinding blow carries.
     static constexpr int64_t BLIND_MS = 1200;
+    // An ability ("ABILITY" {"id"}): ready again after this, and what it strikes the creature
+    // fought with.
+    static constexpr int64_t ABILITY_READY_MS = 3000;
+    static constexpr int64_t ABILITY_DAMAGE = 17;
 
     // The message numbers read from the shared protocol table at `protocol_path`.
     explicit LocalFights(const std::string& protocol_path);
@@ -67,6 +71,8 @@ class LocalFights {
         int64_t round = 0;  // which fight this is, so that a stopped one's blows are dropped
         int64_t blow = 0;
     };
+    // An ability used: its cooldown to the user, and a blow on the creature it fights.
+    void _ability(StandinServer& server, const std::string& sid, const std::string& id);
     // Starts a fight of the session against the creature (nothing when it is not standing).
     void _engage(StandinServer& server, const std::string& sid, int64_t foe);
     // The next blow of the session's fight, when that fight still runs.

@@ -8,6 +8,7 @@
 
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
+#include "tools/standin_server/local_bag.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/standin_combat.h"
 #include "tools/standin_server/zone_room.h"
@@ -49,6 +50,9 @@ struct LocalWorld::State {
     StandinCombat combat;
     // The light the welcomed players hold, in every zone.
     LocalLight light;
+    // The players' bags, when stocked.
+    std::shared_ptr<LocalBag> bag = std::make_shared<LocalBag>(PROTOCOL_PATH);
+    bool bag_on = false;
 };
 
 namespace {
@@ -158,6 +162,13 @@ void LocalWorld::install(StandinServer& server) {
     _maps.install(server,
                   [state](const std::string& user) { return state->characters.character(user); });
     if (_state->fight) _state->combat.install(server, _zone_match_id);
+    // After the fight's, so that one bag answers with both.
+    if (_state->bag_on)
+        _state->bag->install(server, _state->fight ? StandinCombat::inventory() : Json::array());
+}
+
+void LocalWorld::stock_bag() {
+    _state->bag_on = true;
 }
 
 void LocalWorld::stage_fight() {
@@ -264,6 +275,7 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
         std::lock_guard<std::mutex> lock(state.m);
         city = state.in_city(data.match_id);
     }
+    if (state.bag_on && state.bag->on_data(server, data)) return;
     if (city && state.objects.handles(data.op_code)) {
         int64_t x = -1, y = -1;
         {

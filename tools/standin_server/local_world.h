@@ -42,6 +42,9 @@ class LocalWorld {
     // Stages a fight on the next install: scripted creatures strike welcomed players, and the
     // bag holds weapons and grenades (local runs; tests keep the zone empty).
     void stage_fight();
+    // Every player's bag holds a few consumables that "USE_ITEM" uses up (local runs; tests
+    // answer "inventory_get" themselves).
+    void stock_bag();
     // Registers the handlers and the zone match on server.
     void install(StandinServer& server);
     // The match of the first zone (ZONE_ID); match_of("zone") that of any zone, "" for none.

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
             std::printf("crowd: %d players, %d creatures\n", crowd.players, crowd.creatures);
         }
         if (fight) world.stage_fight();
+        world.stock_bag();
         world.install(server);
         if (!start_zone.empty() && !world.characters().set_start_zone(start_zone)) {
             std::fprintf(stderr, "standin-server: bad zone id '%s'\n", start_zone.c_str());
