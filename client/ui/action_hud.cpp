@@ -455,7 +455,8 @@ void ActionHud::press_quick(int slot) {
 }
 
 std::shared_ptr<Texture> ActionHud::ability_icon(const std::string& id) {
-    static std::map<std::string, std::shared_ptr<Texture>> cache;
+    // Never destroyed: pictures must not outlive the renderer at the program's end.
+    static auto& cache = *new std::map<std::string, std::shared_ptr<Texture>>();
     if (!plain_file_name(id)) return nullptr;
     auto found = cache.find(id);
     if (found != cache.end()) return found->second;

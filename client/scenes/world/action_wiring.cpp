@@ -14,23 +14,24 @@
 ActionWiring::ActionWiring(World& world, ActionHud& bar) : _world(world), _bar(bar) {
     World* w = &world;
     ActionHud* b = &bar;
-    bar.attack_pressed.connect(b, [w] { w->_on_attack_pressed(); });
-    bar.follow_pressed.connect(b, [w] { w->_on_follow_pressed(); });
-    bar.context_pressed.connect(b, [w] { w->_on_context_pressed(); });
+    const Lifetime& mine = _life;
+    bar.attack_pressed.connect(mine, [w] { w->_on_attack_pressed(); });
+    bar.follow_pressed.connect(mine, [w] { w->_on_follow_pressed(); });
+    bar.context_pressed.connect(mine, [w] { w->_on_context_pressed(); });
     QuickSlots& quick = world.quick_slots();
-    bar.quick_pressed.connect(b, [&quick](int slot) { quick.pressed(slot); });
-    bar.quick_dropped.connect(b,
+    bar.quick_pressed.connect(mine, [&quick](int slot) { quick.pressed(slot); });
+    bar.quick_dropped.connect(mine,
                               [&quick](int slot, const Json& data) { quick.dropped(slot, data); });
     quick.slot_shown.connect(b, [b](int n, const QuickSlots::Shown& s) {
         b->set_quick(n, s.label, s.icon, s.qty, s.item_id);
     });
-    bar.ability_pressed.connect(b, [this](const std::string& id) { on_ability_pressed(id); });
-    bar.gather_pressed.connect(b, [this] { on_gather_pressed(); });
+    bar.ability_pressed.connect(mine, [this](const std::string& id) { on_ability_pressed(id); });
+    bar.gather_pressed.connect(mine, [this] { on_gather_pressed(); });
 
     Net& net = Net::instance();
     on_profile(net.my_profile);
-    net.profile_changed.connect(b, [this](const Json& p) { on_profile(p); });
-    net.ability_used.connect(b, [this](const Json& data) { on_ability_used(data); });
+    net.profile_changed.connect(mine, [this](const Json& p) { on_profile(p); });
+    net.ability_used.connect(mine, [this](const Json& data) { on_ability_used(data); });
     // The quick slots show bag quantities and empty only once an inventory came on this
     // screen; nothing else asks for it at the start yet (the side bar's equipment grid will).
     bar.start(net.fetch_inventory());

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/lifetime.h"
 #include "engine/io/json.h"
 
 class ActionHud;
@@ -9,7 +10,7 @@ class World;
 // The world screen's side of the action bar: the bar's presses become the screen's attack,
 // follow and context actions, ability messages and quick-slot uses; the profile, the "ABILITY"
 // answers and the quick slots feed the bar; the number keys press its slots by their place on
-// the keyboard. Made by the HUD build once the bar exists; every connection lives with the bar.
+// the keyboard. Made by the HUD build once the bar exists; its connections end with it.
 class ActionWiring {
   public:
     ActionWiring(World& world, ActionHud& bar);
@@ -35,4 +36,5 @@ class ActionWiring {
   private:
     World& _world;
     ActionHud& _bar;
+    Lifetime _life;
 };

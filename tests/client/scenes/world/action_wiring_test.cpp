@@ -10,6 +10,7 @@
 #include "client/core/records/inventory_entry.h"
 #include "client/scenes/world/quick_slots.h"
 #include "client/scenes/world/world_hud.h"
+#include "client/scripts/zone_map.h"
 #include "client/ui/action_hud.h"
 #include "engine/io/vfs.h"
 #include "engine/ui/button.h"
@@ -87,6 +88,25 @@ TEST_F(ActionWiringTest, UsingTheLastUnitEmptiesItsSlotOnTheNextInventory) {
     EXPECT_TRUE(loop.run_until_real([&] { return w->quick_slots().at(2).empty(); }, 2000));
     EXPECT_TRUE(bar()->quick_button(2)->is_disabled());
     EXPECT_EQ(bar()->quick_text(2), "Slot 3");
+}
+
+TEST_F(ActionWiringTest, AFullScreenPanelHidesTheContextAndAMapWithoutNodesRefusesGathering) {
+    enter_world();
+    ASSERT_NE(w, nullptr);
+    loop.frame(2);
+    EXPECT_FALSE(bar()->context_blocked());
+    w->_open_zone_map();
+    ASSERT_NE(w->shop_panel(), nullptr);
+    loop.frame(2);
+    EXPECT_TRUE(bar()->context_blocked());
+    UiTester::press_key(Key::ESCAPE);
+    loop.frame(10);
+    ASSERT_EQ(w->shop_panel(), nullptr);
+    EXPECT_FALSE(bar()->context_blocked());
+
+    w->_map->nodes.clear();
+    bar()->gather_pressed.emit();
+    EXPECT_TRUE(shows("Este mapa não tem pontos de coleta."));
 }
 
 TEST(ActionWiringPoints, AnAbilityCanBeRaisedWhenAGeneralOneIsBelowItsTopAndThePointsReachItsCost) {
