@@ -38,6 +38,7 @@
 #include "engine/ui/style_box_empty.h"
 #include "engine/ui/style_box_flat.h"
 #include "engine/ui/texture_rect.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/vbox_container.h"
 
 namespace {
@@ -404,8 +405,9 @@ void WorldHud::_side_button_mode(Button* button, bool wide) {
 
 void WorldHud::_apply_layout(bool wide) {
     if (!_sidebar) return;
-    Control* hud = _w._hud;
-    const Vec2 screen = hud->size();
+    // The HUD root spans the screen, but its own size is only laid out later in the frame:
+    // the first layout would size the strip for an empty screen.
+    const Vec2 screen = UiRoot::instance().screen_size();
     const Strip s = strip_for({int(screen.x), int(screen.y)});
     _chat_h = s.chat_h;
     place(_bottom, {0, 1}, {1, 1}, 0, float(-s.height), -SIDE_W, 0);
