@@ -109,6 +109,20 @@ TEST_F(ActionWiringTest, AFullScreenPanelHidesTheContextAndAMapWithoutNodesRefus
     EXPECT_TRUE(shows("Este mapa não tem pontos de coleta."));
 }
 
+TEST_F(ActionWiringTest, ALayoutBeforeTheHudIsLaidOutStillDocksTheBarInTheWholeStrip) {
+    enter_world();
+    ASSERT_NE(w, nullptr);
+    // A new window size is announced before the frame lays the controls out again.
+    UiRoot::instance().set_screen_size({1000, 620});
+    w->_apply_layout(true);
+    EXPECT_EQ(w->hud()->chat_h(), 124);
+    EXPECT_EQ(bar()->dock_height(), 172);
+    EXPECT_TRUE(bar()->docked_layout());
+    loop.frame(2);
+    EXPECT_EQ(ActionHud::slot_size(bar()->dock_height()), 52);
+    EXPECT_FLOAT_EQ(bar()->ability_button(0)->size().x, 52.0f);
+}
+
 TEST(ActionWiringPoints, AnAbilityCanBeRaisedWhenAGeneralOneIsBelowItsTopAndThePointsReachItsCost) {
     auto profile = [](int64_t points, Json ability) {
         return Json{{"ability_points", points}, {"abilities", Json::array({std::move(ability)})}};
