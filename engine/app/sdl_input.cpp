@@ -87,6 +87,55 @@ Key SdlInput::key_of(int k) {
     }
 }
 
+Key SdlInput::physical_of(int sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return static_cast<Key>('a' + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return static_cast<Key>('1' + (sc - SDL_SCANCODE_1));
+    switch (sc) {
+        case SDL_SCANCODE_0:
+            return Key::NUM_0;
+        case SDL_SCANCODE_SPACE:
+            return Key::SPACE;
+        case SDL_SCANCODE_MINUS:
+            return static_cast<Key>('-');
+        case SDL_SCANCODE_EQUALS:
+            return static_cast<Key>('=');
+        case SDL_SCANCODE_LEFTBRACKET:
+            return static_cast<Key>('[');
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return static_cast<Key>(']');
+        case SDL_SCANCODE_BACKSLASH:
+            return static_cast<Key>('\\');
+        case SDL_SCANCODE_SEMICOLON:
+            return static_cast<Key>(';');
+        case SDL_SCANCODE_APOSTROPHE:
+            return static_cast<Key>('\'');
+        case SDL_SCANCODE_GRAVE:
+            return static_cast<Key>('`');
+        case SDL_SCANCODE_COMMA:
+            return static_cast<Key>(',');
+        case SDL_SCANCODE_PERIOD:
+            return static_cast<Key>('.');
+        case SDL_SCANCODE_SLASH:
+            return static_cast<Key>('/');
+        case SDL_SCANCODE_RETURN:
+            return Key::ENTER;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::ESCAPE;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::BACKSPACE;
+        case SDL_SCANCODE_TAB:
+            return Key::TAB;
+        case SDL_SCANCODE_DELETE:
+            return Key::DEL;
+        default:
+            break;
+    }
+    // The keys that type nothing (arrows, modifiers, paging) have codes made from their place.
+    return key_of(SDL_SCANCODE_TO_KEYCODE(sc));
+}
+
 std::optional<InputEvent> SdlInput::translate(const SDL_Event& ev, float s) {
     switch (ev.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -119,7 +168,8 @@ std::optional<InputEvent> SdlInput::translate(const SDL_Event& ev, float s) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             return InputEvent::key_event(key_of(ev.key.keysym.sym), ev.type == SDL_KEYDOWN,
-                                         mods_of(ev.key.keysym.mod), ev.key.repeat != 0);
+                                         mods_of(ev.key.keysym.mod), ev.key.repeat != 0,
+                                         physical_of(ev.key.keysym.scancode));
         case SDL_TEXTINPUT:
             return InputEvent::text_input(ev.text.text);
         case SDL_MULTIGESTURE: {

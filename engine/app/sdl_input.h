@@ -12,4 +12,6 @@ class SdlInput {
     // `to_logical` is the factor from window coordinates to logical pixels.
     static std::optional<InputEvent> translate(const SDL_Event& ev, float to_logical);
     static Key key_of(int sdl_keycode);
+    // The key a US layout has at that place (by scan code); OTHER for places it does not name.
+    static Key physical_of(int sdl_scancode);
 };

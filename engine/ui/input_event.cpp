@@ -33,10 +33,11 @@ InputEvent InputEvent::mouse_exit() {
     return e;
 }
 
-InputEvent InputEvent::key_event(Key key, bool pressed, int mods, bool echo) {
+InputEvent InputEvent::key_event(Key key, bool pressed, int mods, bool echo, Key physical) {
     InputEvent e;
     e.kind = Kind::KEY;
     e.key = key;
+    e.physical = physical == Key::NONE ? key : physical;
     e.pressed = pressed;
     e.mods = mods;
     e.echo = echo;

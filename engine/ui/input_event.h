@@ -81,6 +81,10 @@ struct InputEvent {
     int button_mask = 0;
     Vec2 wheel;
     Key key = Key::NONE;
+    // The key at the same place on a US layout, whatever the layout types there: shortcuts
+    // bound to a place on the keyboard (the number row) read this, so that AZERTY and other
+    // layouts press the same ones.
+    Key physical = Key::NONE;
     bool echo = false;
     int mods = 0;
     std::string text;
@@ -97,7 +101,9 @@ struct InputEvent {
     static InputEvent mouse_motion(Vec2 pos, Vec2 relative = {}, int mask = 0);
     static InputEvent mouse_wheel(Vec2 pos, Vec2 delta);
     static InputEvent mouse_exit();
-    static InputEvent key_event(Key key, bool pressed, int mods = 0, bool echo = false);
+    // `physical` defaults to the key itself (a US layout).
+    static InputEvent key_event(Key key, bool pressed, int mods = 0, bool echo = false,
+                                Key physical = Key::NONE);
     static InputEvent text_input(std::string text);
     static InputEvent magnify(Vec2 pos, float factor);
 

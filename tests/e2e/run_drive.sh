@@ -11,8 +11,8 @@
 # the run is skipped (exit 77), as it is when the server is not built or no GL context can be
 # made. Lines "# server-option ARG" add ARG to the server's command line (--gm, for one), and
 # lines "# server-args ARGS" add each of their words (a crowd, say). Lines
-# "# user-link NAME TARGET" plant a per-user file as a link before the script starts, and
-# lines "# user-file NAME LINE" write LINE into that per-user file. A failing
+# "# user-link NAME TARGET" plant a per-user file as a link before the script starts, and lines
+# "# user-file NAME TEXT" write one ("\n" ends a line). A failing
 # step's screenshot is left in the working directory as
 # SCRIPT-NAME-failed.png. With --expect-failure the run passes only when the last script fails
 # and reports what it awaited and what was on screen. With --same-user every script after the
@@ -175,9 +175,11 @@ for script in "$@"; do
   while read -r name target; do
     ln -s "$target" "$VELDRUN_USER_DIR/$name"
   done < <(sed -n 's/^# user-link \([^ ]*\) \(.*\)$/\1 \2/p' "$script")
-  # Lines "# user-file NAME LINE" add LINE to that per-user file first (saved slots, say).
-  while read -r name line; do
-    printf '%s\n' "$line" >>"$VELDRUN_USER_DIR/$name"
+  # Lines "# user-file NAME TEXT" start it with that per-user file holding TEXT, where "\n"
+  # ends a line: what an earlier session on the device left there.
+  while read -r name text; do
+    case "$name" in */* | .* | "") continue ;; esac
+    printf '%b' "$text" >"$VELDRUN_USER_DIR/$name"
   done < <(sed -n 's/^# user-file \([^ ]*\) \(.*\)$/\1 \2/p' "$script")
   # The scripts read the screens in the system's own language, whatever the machine's.
   env LC_ALL="$locale" LC_MESSAGES="$locale" LANG="$locale" \

@@ -297,7 +297,8 @@ bool LocalFights::on_data(StandinServer& server, const StandinServer::MatchData&
         return true;
     }
     if (data.op_code == _op("ABILITY")) {
-        if (body) use_ability(server, sid, jstr(*body, "id"));
+        const std::string id = body ? jstr(*body, "id") : "";
+        if (!id.empty() && id.size() <= 64) _ability(server, sid, id);
         return true;
     }
     if (data.op_code == _op("DROPSHIP")) {
@@ -329,6 +330,37 @@ void LocalFights::on_step(StandinServer& server, const std::string& match_id,
         }
     }
     if (near >= 0) _engage(server, sid, near);
+}
+
+void LocalFights::_ability(StandinServer& server, const std::string& sid, const std::string& id) {
+    _push(server, sid, "ABILITY", Json{{"id", id}, {"ready_in_ms", ABILITY_READY_MS}});
+    Json fx, hit;
+    std::string match_id;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto f = _fighters.find(sid);
+        auto c = f == _fighters.end() ? _creatures.end() : _creatures.find(f->second.foe);
+        if (c != _creatures.end()) {
+            // The fight's own blows finish the creature off.
+            c->second.hp = std::max<int64_t>(1, c->second.hp - ABILITY_DAMAGE);
+            match_id = f->second.match_id;
+            fx = Json{{"id", id},
+                      {"i", f->second.i},
+                      {"x", c->second.x},
+                      {"y", c->second.y},
+                      {"t", Json::array({f->second.foe})},
+                      {"al", Json::array({f->second.i})}};
+            hit = Json{{"t", f->second.foe}, {"a", f->second.i},      {"dmg", ABILITY_DAMAGE},
+                       {"hp", c->second.hp}, {"hp_max", CREATURE_HP}, {"ab", id}};
+        }
+    }
+    if (match_id.empty()) {
+        // Out of a fight the ability is aimed at the creature nearest.
+        use_ability(server, sid, id);
+        return;
+    }
+    server.push_match_data(match_id, _op("ABILITY_FX"), JsonIo::dump(fx));
+    server.push_match_data(match_id, _op("HIT"), JsonIo::dump(hit));
 }
 
 void LocalFights::_engage(StandinServer& server, const std::string& sid, int64_t foe) {

@@ -40,6 +40,10 @@ class LocalFights {
 
     // Pays a kill's coins to the account: the carried amount after it, or nothing.
     using Purse = std::function<std::optional<int64_t>(const std::string& user_id, int64_t coins)>;
+    // An ability ("ABILITY" {"id"}): ready again after this, and what it strikes the creature
+    // fought with.
+    static constexpr int64_t ABILITY_READY_MS = 3000;
+    static constexpr int64_t ABILITY_DAMAGE = 17;
 
     // The message numbers read from the shared protocol table at `protocol_path`.
     explicit LocalFights(const std::string& protocol_path);
@@ -111,6 +115,8 @@ class LocalFights {
     void _show(StandinServer& server, const std::string& sid, size_t act);
     // A creature died to the session: it vanishes, the loot is paid, the first kill levels up.
     void _loot(StandinServer& server, const std::string& sid, int64_t foe);
+    // An ability used: its cooldown to the user, and a blow on the creature it fights.
+    void _ability(StandinServer& server, const std::string& sid, const std::string& id);
     // Starts a fight of the session against the creature (nothing when it is not standing).
     void _engage(StandinServer& server, const std::string& sid, int64_t foe);
     // The next blow of the session's fight, when that fight still runs.

@@ -7,5 +7,19 @@ Json LocalProfile::welcome_stats() {
 
 Json LocalProfile::welcome_profile() {
     Json buff = Json{{"kind", "move_pct"}, {"pct", 10}, {"left_s", 300}};
-    return Json{{"buffs", Json::array({buff})}};
+    auto general = [](const char* id, const char* name, int64_t level) {
+        return Json{{"id", id},        {"name", name},
+                    {"general", true}, {"level", level},
+                    {"max_level", 5},  {"next_cost", 1},
+                    {"locked", false}, {"text", "Habilidade de treino."}};
+    };
+    // A weapon ability the character's skill does not reach yet.
+    Json weapon = Json{{"id", "tiro_de_execucao"},
+                       {"name", "Tiro de Execução"},
+                       {"locked", true},
+                       {"skill_min", 3}};
+    Json abilities = Json::array({general("golpe_pesado", "Golpe Pesado", 1),
+                                  general("primeiros_socorros", "Primeiros Socorros", 1),
+                                  general("fuga", "Fuga", 0), weapon});
+    return Json{{"buffs", Json::array({buff})}, {"abilities", abilities}, {"ability_points", 1}};
 }

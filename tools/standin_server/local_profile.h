@@ -3,7 +3,8 @@
 
 // What the stand-in tells a player right after the welcome: a status ("STATS") with health,
 // experience, level and magazine, and a profile ("PROFILE") with one running buff and one
-// city bonus, so that the status display has something of each kind to show.
+// city bonus, so that the status display has something of each kind to show, and three general
+// abilities with a point to raise them and a locked weapon ability for the action bar.
 class LocalProfile {
   public:
     static Json welcome_stats();

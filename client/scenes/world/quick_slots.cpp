@@ -1,5 +1,6 @@
 #include "client/scenes/world/quick_slots.h"
 
+#include <algorithm>
 #include <map>
 
 #include "client/core/game_data.h"
@@ -68,7 +69,9 @@ void QuickSlots::show() {
     if (rows.is_array()) {
         for (const Json& row : rows) {
             const InventoryEntry e(row);
-            if (e.location() == "bag") in_bag[e.item_id()] += e.qty();
+            if (e.location() != "bag") continue;
+            int64_t& sum = in_bag[e.item_id()];
+            sum = std::min(MAX_QTY, sum + std::clamp<int64_t>(e.qty(), 0, MAX_QTY));
         }
     }
     bool emptied = false;

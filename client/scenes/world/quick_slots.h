@@ -18,6 +18,9 @@ class QuickSlots {
     static constexpr int COUNT = 5;
     static constexpr const char* QUICK_PATH = "quick_slots.cfg";
     static constexpr size_t LABEL_CHARS = 6;
+    // The most a slot counts of one item: the server's quantities are added up, and a hostile
+    // list must not overflow the sum.
+    static constexpr int64_t MAX_QTY = 999'999'999;
     // The list itself: the bag screen edits the same five ids, never a copy.
     using Items = std::array<std::string, COUNT>;
 

@@ -23,6 +23,7 @@
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/node_marks.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/action_wiring.h"
 #include "client/scenes/world/quick_slots.h"
 #include "client/scenes/world/house_checks.h"
 #include "client/scenes/world/world_events.h"
@@ -43,6 +44,7 @@
 #include "client/scripts/sound.h"
 #include "client/scripts/tower_door.h"
 #include "client/scripts/zone_map.h"
+#include "client/ui/action_hud.h"
 #include "client/ui/chat_box.h"
 #include "client/ui/notify_feed.h"
 #include "client/ui/touch_joystick.h"
@@ -414,6 +416,7 @@ void World::process(double) {
     if (dir.empty() && !_world_map_open() && !_chat_typing()) dir = _keyboard_direction();
     _keys_tapped.clear();
     if (_fullscreen_panel_open()) dir.clear();
+    if (ActionWiring* bar = _hud_view ? _hud_view->action_wiring() : nullptr) bar->frame();
 
     if (!dir.empty()) {
         _cancel_auto_move();
@@ -515,7 +518,8 @@ void World::_unhandled_input(const InputEvent& e) {
     if (_ground_drag(e)) return;
     if (!_me || _fullscreen_panel_open()) return;
     if (key_press && !_chat_typing()) {
-        const int c = static_cast<int>(e.key);
+        // By place on the keyboard: the number row presses the slots on every layout.
+        const int c = static_cast<int>(e.physical);
         if (c >= '1' && c <= '5') {
             _press_slot(c - '1', (e.mods & InputEvent::MOD_SHIFT) != 0);
             return;
@@ -559,10 +563,15 @@ bool World::_chat_typing() const {
     ChatBox* chat = _hud_view ? _hud_view->chat_box() : nullptr;
     return chat ? chat->is_typing() : UiRoot::instance().is_typing();
 }
-// Will show the following state on the action bar.
-void World::_set_action_following(bool) {}
-// Will show the target's name on the action bar.
-void World::_set_action_target(const std::string&, bool) {}
+void World::_set_action_following(bool on) {
+    if (ActionHud* bar = _hud_view ? _hud_view->action_hud() : nullptr) bar->set_following(on);
+}
+void World::_set_action_target(const std::string& name, bool is_player) {
+    ActionHud* bar = _hud_view ? _hud_view->action_hud() : nullptr;
+    if (!bar) return;
+    bar->set_target(name);
+    bar->set_target_is_player(is_player);
+}
 void World::_open_chat() {
     ChatBox* chat = _hud_view ? _hud_view->chat_box() : nullptr;
     if (chat && !chat->is_typing()) chat->open_chat();
@@ -570,9 +579,12 @@ void World::_open_chat() {
 bool World::_ground_drag(const InputEvent& e) {
     return _taps && _taps->ground_drag(e);
 }
-// Will press an ability slot of the action bar when it is not a quick slot.
 void World::_press_slot(int index, bool quick) {
-    if (quick) _quick->pressed(index);
+    if (ActionWiring* bar = _hud_view ? _hud_view->action_wiring() : nullptr) {
+        bar->press_slot(index, quick);
+    } else if (quick) {
+        _quick->pressed(index);
+    }
 }
 void World::_mini_map_goal(Vec2i tile) {
     if (_hud_view) _hud_view->show_goal(tile);
@@ -586,8 +598,8 @@ void World::_on_tile_changed() {
     // The mini map is told the own tile here once it exists.
     if (_taps) _taps->check_corpse_panel();
     _context = _context_rules->context_here();
-    // The action bar shows the context's text here (nothing while the bag is open) once it
-    // exists.
+    if (ActionWiring* bar = _hud_view ? _hud_view->action_wiring() : nullptr)
+        bar->context_changed();
 }
 void World::_open_bag() {
     if (_bag) _bag->open();

@@ -432,6 +432,7 @@ class World : public Node2D {
     friend class TileContextRules;
     friend class WorldSocial;
     friend class WorldEvents;
+    friend class ActionWiring;
     // Freezes the view for the milliseconds (the boss effects' freeze, not built yet).
     void _freeze(Node2D* view, int64_t ms);
 

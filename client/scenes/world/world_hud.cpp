@@ -11,6 +11,7 @@
 #include "client/core/lang.h"
 #include "client/core/net.h"
 #include "client/core/screen_fit.h"
+#include "client/scenes/world/action_wiring.h"
 #include "client/scenes/world/mini_map.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
@@ -18,6 +19,7 @@
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_bag.h"
 #include "client/scripts/exploration.h"
+#include "client/ui/action_hud.h"
 #include "client/ui/chat_box.h"
 #include "client/ui/circle_mask.h"
 #include "client/ui/group_hud.h"
@@ -39,6 +41,7 @@
 #include "engine/ui/style_box_empty.h"
 #include "engine/ui/style_box_flat.h"
 #include "engine/ui/texture_rect.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/vbox_container.h"
 
 namespace {
@@ -69,11 +72,7 @@ void place(Control* c, Vec2 anchor_lt, Vec2 anchor_rb, float l, float t, float r
 }  // namespace
 
 int WorldHud::dock_width(int strip_h) {
-    // The docked action bar's width: five slot columns of its slot size, the button column
-    // and the inner margin.
-    constexpr int PAD = 8, GAP = 3, COL_W = 96;
-    const int slot = std::clamp((strip_h - 2 * PAD - GAP) / 2, 30, 52);
-    return 5 * (slot + GAP) + GAP + COL_W + PAD;
+    return ActionHud::dock_width(strip_h);
 }
 
 WorldHud::Strip WorldHud::strip_for(Vec2i logical) {
@@ -93,6 +92,12 @@ bool WorldHud::round_frame(Vec2i picture) {
 }
 
 WorldHud::WorldHud(World& world) : Node("WorldHud"), _w(world) {}
+
+WorldHud::~WorldHud() = default;
+
+Control* WorldHud::action_holder() const {
+    return _action_hud;
+}
 
 Label* WorldHud::_outlined(Label* label) {
     if (!label) return label;
@@ -129,9 +134,7 @@ void WorldHud::_build_hud() {
 
     // Holders of the widgets that later work fills, each already in its place.
     _group_hud = _game_area->add<GroupHud>();
-    _action_hud = hud->add<Control>("ActionHud");
-    _action_hud->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
-    _action_hud->set_mouse_filter(Control::MouseFilter::IGNORE);
+    _action_hud = hud->add<ActionHud>();
 
     _chat_box = hud->add<ChatBox>();
     _chat_box->set_name("ChatBox");
@@ -151,6 +154,8 @@ void WorldHud::_build_hud() {
     _help_button->set_text_color(UiKit::GOLD);
     _help_button->set_font_size(13);
     _help_button->pressed.connect(this, [this] { _open_wiki(); });
+
+    _action_wiring = std::make_unique<ActionWiring>(_w, *_action_hud);
 
     ScreenFit::instance().layout_changed.connect(
         this, [this](Vec2i) { _apply_layout(ScreenFit::instance().is_wide()); });
@@ -434,12 +439,14 @@ void WorldHud::_side_button_mode(Button* button, bool wide) {
 
 void WorldHud::_apply_layout(bool wide) {
     if (!_sidebar) return;
-    Control* hud = _w._hud;
-    const Vec2 screen = hud->size();
+    // The HUD root spans the screen, but its own size is only laid out later in the frame:
+    // the first layout would size the strip for an empty screen.
+    const Vec2 screen = UiRoot::instance().screen_size();
     const Strip s = strip_for({int(screen.x), int(screen.y)});
     _chat_h = s.chat_h;
     place(_bottom, {0, 1}, {1, 1}, 0, float(-s.height), -SIDE_W, 0);
     place(_side_chat, {0, 1}, {0, 1}, 10, float(-s.height + 6), float(10 + s.chat_w), -8);
+    _action_hud->set_dock_height(s.height);
     if (wide) {
         _place_notify(true, s.height, SIDE_W + s.dock_w + 8, s.notify_w);
         place(_game_area, {0, 0}, {1, 1}, 0, 0, -SIDE_W, float(-s.height));
@@ -467,6 +474,7 @@ void WorldHud::_apply_layout(bool wide) {
     });
     _sidebar->set_visible(wide);
     _bottom->set_visible(wide);
+    _action_hud->set_docked(wide);
     _side_chat->set_visible(wide);
 
     if (wide) {

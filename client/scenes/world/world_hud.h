@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "engine/core/vec2.h"
 #include "engine/core/vec2i.h"
 
+class ActionHud;
+class ActionWiring;
 class Button;
 class ChatBox;
 class CircleMask;
@@ -73,6 +76,7 @@ class WorldHud : public Node {
     static bool round_frame(Vec2i picture);
 
     explicit WorldHud(World& world);
+    ~WorldHud() override;
 
     // Builds every widget (the first step of the screen's start-up) and schedules the first
     // layout for the end of the frame.
@@ -124,7 +128,10 @@ class WorldHud : public Node {
     Button* menu_button(std::string_view label) const;
     Button* help_button() const { return _help_button; }
     Button* pvp_button() const { return _pvp_button; }
-    Control* action_holder() const { return _action_hud; }
+    Control* action_holder() const;
+    ActionHud* action_hud() const { return _action_hud; }
+    // The bar's link to the screen; null before the build.
+    ActionWiring* action_wiring() const { return _action_wiring.get(); }
     Control* group_holder() const { return _group_hud; }
     Control* guide_holder() const { return _guide_box; }
     PlaceholderPanel* open_panel() const { return _panel; }
@@ -150,7 +157,8 @@ class WorldHud : public Node {
     std::vector<std::string> _menu_labels;
     StatusHud* _status_hud = nullptr;
     Control* _group_hud = nullptr;
-    Control* _action_hud = nullptr;
+    ActionHud* _action_hud = nullptr;
+    std::unique_ptr<ActionWiring> _action_wiring;
     ChatBox* _chat_box = nullptr;
     Button* _help_button = nullptr;
     PanelContainer* _sidebar = nullptr;

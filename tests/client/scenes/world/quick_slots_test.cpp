@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "client/core/game_data.h"
@@ -159,6 +160,18 @@ TEST_F(QuickSlotsTest, LabelsKeepWholeCharactersAndUnknownItemsShowTheirId) {
     put({"oleo_lampiao", "zz_unknown", "", "", ""});
     EXPECT_EQ(shown[0].label, "Óleo d");
     EXPECT_EQ(shown[1].label, "zz_unk");
+}
+
+TEST_F(QuickSlotsTest, HostileQuantitiesAddUpWithoutOverflowing) {
+    put({"bandagem", "ensopado", "", "", ""});
+    const int64_t huge = std::numeric_limits<int64_t>::max();
+    rows = Json::array({row(1, "bandagem", huge), row(2, "bandagem", huge), row(3, "ensopado", -5),
+                        row(4, "ensopado", 2)});
+    slots.set_inventory_loaded();
+    slots.show();
+    EXPECT_EQ(shown[0].qty, QuickSlots::MAX_QTY);
+    EXPECT_EQ(shown[1].qty, 2) << "a negative row counts as none";
+    EXPECT_EQ(ids()[1], "ensopado");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_taps.h"
 #include "client/scripts/zone_map.h"
 #include "client/ui/notify_feed.h"
@@ -272,6 +273,8 @@ TEST_F(WorldTapsTest, TheWayToAnNpcTakesTheShortestSpotTheFirstOnATieAndOpensOnA
 
 TEST_F(WorldTapsTest, PlainGroundWhileWalkingToAnNpcKeepsTheNpcAndDropsAnEarlierGathering) {
     enter();
+    // These tiles lie under the action bar's phone cluster: the taps are meant for the world.
+    w->hud()->action_holder()->set_visible(false);
     w->_map->nodes[rel(4, 4)] = "arvore";
     add_npc(rel(0, 4), "t_merc", "Mercador", "mercador");
     tap(rel(4, 4));
