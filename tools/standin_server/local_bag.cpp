@@ -106,6 +106,8 @@ Json LocalBag::seed() {
     pistol["location"] = "equip";
     pistol["equip_slot"] = "mao";
     pistol["durability"] = 48;
+    pistol["durability_max"] = 60;
+    pistol["repair_coins"] = 12;
     Json& helmet = add("capacete_metal", 1);
     helmet["location"] = "equip";
     helmet["equip_slot"] = "cabeca";
@@ -114,7 +116,10 @@ Json LocalBag::seed() {
     lantern["location"] = "equip";
     lantern["equip_slot"] = "luz";
     // Loose in the bag: one of every kind.
-    add("faca", 1)["durability"] = 25;
+    Json& knife = add("faca", 1);
+    knife["durability"] = 12;
+    knife["durability_max"] = 40;
+    knife["repair_coins"] = 28;
     add("flecha", 30);
     add("colete_balistico", 1)["rarity"] = 2;
     add("machado", 1)["upgrade"] = 2;
@@ -360,4 +365,16 @@ void LocalBag::handle(StandinServer& server, const StandinServer::MatchData& dat
         ground->put(server, data.match_id, jint(*dropped, "x", 0), jint(*dropped, "y", 0),
                     jstr(*dropped, "item_id"), jint(*dropped, "qty", 1));
     _push_all(server, data.match_id, user, said.first, said.second);
+}
+
+void LocalBag::change(StandinServer& server, const std::string& match_id,
+                      const std::string& user_id, const Change& fn) {
+    std::pair<bool, std::string> said;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        Bag& bag = _bag(user_id);
+        said = fn(bag.rows, bag.next_id);
+    }
+    if (_op.inventory < 0 || _op.profile < 0) return;
+    _push_all(server, match_id, user_id, said.first, said.second);
 }

@@ -7,5 +7,7 @@ Json LocalProfile::welcome_stats() {
 
 Json LocalProfile::welcome_profile() {
     Json buff = Json{{"kind", "move_pct"}, {"pct", 10}, {"left_s", 300}};
-    return Json{{"buffs", Json::array({buff})}};
+    // A workshop hand a step past the beginner, so that the first leather recipes open.
+    Json trade = Json{{"workshop", Json{{"level", 2}, {"xp", 0}, {"xp_next", 40}}}};
+    return Json{{"buffs", Json::array({buff})}, {"trade", trade}};
 }

@@ -27,6 +27,8 @@
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
+#include "client/scenes/world/context_button.h"
+#include "client/scenes/world/world_craft.h"
 #include "client/scenes/world/world_taps.h"
 #include "client/scenes/world/trap_marks.h"
 #include "client/scenes/world/zone_doors.h"
@@ -80,6 +82,9 @@ void World::ready() {
     _build_hud();
     _taps = add<WorldTaps>(*this);
     _bag = add<WorldBag>(*this);
+    _craft = add<WorldCraft>(*this);
+    _context_button = ContextButton::create(_hud);
+    if (_context_button) _context_button->pressed.connect(this, [this] { _on_context_pressed(); });
     // Keys are followed ahead of the controls so that a release is never missed; the hook
     // takes nothing.
     UiRoot::Hook hook;
@@ -541,7 +546,7 @@ std::string World::_joystick_direction() const {
 }
 bool World::_fullscreen_panel_open() const {
     // The other full-screen panels count here once they exist.
-    return world_map() || shop_panel();
+    return world_map() || shop_panel() || (_craft && _craft->panel());
 }
 bool World::_world_map_open() const {
     return world_map() != nullptr;
@@ -577,11 +582,12 @@ void World::_on_tile_changed() {
     // The mini map is told the own tile here once it exists.
     if (_taps) _taps->check_corpse_panel();
     _context = _context_rules->context_here();
-    // The action bar shows the context's text here (nothing while the bag is open) once it
-    // exists.
+    if (_context_button) _context_button->show_context(bag_open() ? "" : _context.text);
 }
 void World::_open_bag() {
     if (_bag) _bag->open();
+    // The open bag takes the place of the tile's action.
+    if (_context_button && bag_open()) _context_button->show_context("");
 }
 bool World::bag_open() const {
     return _bag && _bag->is_open();

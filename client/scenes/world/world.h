@@ -51,6 +51,8 @@ class ZoneTitle;
 class WorldHud;
 class QuickSlots;
 class WorldBag;
+class WorldCraft;
+class ContextButton;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
 // character, shows the notices that came before it, loads the zone's map and stacks its layers,
@@ -246,6 +248,9 @@ class World : public Node2D {
     WorldBag* bag() const { return _bag; }
     // Whether the bag is open (the tile then offers no context action).
     bool bag_open() const;
+    // The crafting panel's opener and the HUD's context button; null until the screen is ready.
+    WorldCraft* craft() const { return _craft; }
+    ContextButton* context_button() const { return _context_button; }
 
     // ---- Own steps --------------------------------------------------------------------------
 
@@ -385,6 +390,7 @@ class World : public Node2D {
     friend class WorldTaps;
     friend class WorldHud;
     friend class WorldBag;
+    friend class WorldCraft;
     void _refresh_npc_marks();
     friend class CombatEvents;
     friend class Engagement;
@@ -465,6 +471,8 @@ class World : public Node2D {
     std::shared_ptr<ScreenResource> _resource;
     WorldTaps* _taps = nullptr;
     WorldBag* _bag = nullptr;
+    WorldCraft* _craft = nullptr;
+    ContextButton* _context_button = nullptr;
     TileContext _context;
     std::unique_ptr<CombatEvents> _combat;
     std::unique_ptr<Engagement> _engagement;
