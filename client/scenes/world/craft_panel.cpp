@@ -207,9 +207,14 @@ void CraftPanel::_ask_first_time() {
 
 void CraftPanel::_on_key(const InputEvent& e) {
     if (_closing || !e.is_key_press(Key::ESCAPE)) return;
-    // A guide read over the panel takes the Escape first.
-    for (const auto& child : children())
-        if (dynamic_cast<HouseGuide*>(child.get())) return;
+    // One Escape closes one screen: a guide read over the panel goes first.
+    for (auto it = children().rbegin(); it != children().rend(); ++it) {
+        if (auto* guide = dynamic_cast<HouseGuide*>(it->get());
+            guide && !guide->is_queued_for_deletion()) {
+            guide->_on_close();
+            return;
+        }
+    }
     _on_close();
 }
 

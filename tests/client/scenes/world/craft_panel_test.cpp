@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "client/core/account.h"
+#include "client/core/lang.h"
 #include "client/core/net.h"
 #include "engine/core/clock.h"
+#include "engine/io/vfs.h"
+#include "engine/ui/input_event.h"
 #include "engine/ui/button.h"
 #include "engine/ui/flow_container.h"
 #include "engine/ui/hbox_container.h"
@@ -510,6 +514,31 @@ TEST_F(CraftPanelTest, ToolBoxOffersTheNextToolOfTheLine) {
     Net::instance().zone_id = "ilha_tutorial";
     open("oficina");
     EXPECT_FALSE(panel->tool_box()->is_visible());
+}
+
+TEST_F(CraftPanelTest, TheGuideShowsByItselfOnceAndEscapeClosesOneScreenAtATime) {
+    std::filesystem::remove(Vfs::instance().user_root() / std::string(Lang::SAVE));
+    write_file("shared/data/guides.json",
+               R"({"workshop": {"pages": [{"title": "Oficina", "text": "Faça e conserte."}]}})");
+    open();
+    EXPECT_TRUE(UiTester::find_by_text("Faça e conserte.", panel));
+    UiTester::press_key(Key::ESCAPE);
+    layout();
+    EXPECT_FALSE(UiTester::find_by_text("Faça e conserte.", panel));
+    ASSERT_TRUE(panel->is_inside_tree());
+    bool closed = false;
+    panel->closed.connect(panel, [&closed] { closed = true; });
+    UiTester::press_key(Key::ESCAPE);
+    layout();
+    EXPECT_TRUE(closed);
+    // Seen once by this character: the next opening goes straight to the recipes, and help
+    // still opens the pages on demand.
+    open();
+    EXPECT_FALSE(UiTester::find_by_text("Faça e conserte.", panel));
+    ASSERT_TRUE(panel->_has_help());
+    panel->_on_help();
+    layout();
+    EXPECT_TRUE(UiTester::find_by_text("Faça e conserte.", panel));
 }
 
 }  // namespace

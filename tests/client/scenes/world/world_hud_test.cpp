@@ -131,7 +131,7 @@ TEST_F(WorldHudTest, WideScreensDockTheChatAndNoticesInTheStripBesideTheSideBar)
     EXPECT_EQ(hud->side_buttons()->child_count(), 7u);
     EXPECT_FALSE(hud->menu_button("Mapa")->is_visible());
     EXPECT_FALSE(hud->menu_button("Config.")->is_disabled());
-    EXPECT_TRUE(hud->menu_button("Mochila")->is_disabled());
+    EXPECT_FALSE(hud->menu_button("Mochila")->is_disabled());
     EXPECT_EQ(hud->map_frame()->parent()->name(), "MapRow");
 
     // The own player is centred in what the side bar and the strip leave of the world.
