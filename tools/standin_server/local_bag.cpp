@@ -103,17 +103,17 @@ Json LocalBag::seed() {
     };
     // Worn: a pistol, a helmet and the lantern.
     Json& pistol = add("pistola_9mm", 1);
-    pistol["location"] = "equip";
+    pistol["location"] = "equipped";
     pistol["equip_slot"] = "mao";
     pistol["durability"] = 48;
     pistol["durability_max"] = 60;
     pistol["repair_coins"] = 12;
     Json& helmet = add("capacete_metal", 1);
-    helmet["location"] = "equip";
+    helmet["location"] = "equipped";
     helmet["equip_slot"] = "cabeca";
     helmet["rarity"] = 1;
     Json& lantern = add("lanterna", 1);
-    lantern["location"] = "equip";
+    lantern["location"] = "equipped";
     lantern["equip_slot"] = "luz";
     // Loose in the bag: one of every kind.
     Json& knife = add("faca", 1);
@@ -251,7 +251,7 @@ std::pair<bool, std::string> LocalBag::_equip(Bag& bag, const Json& body, const 
     if (slot.empty()) return {false, "Não dá para equipar isso."};
     for (Json& other : bag.rows)
         if (jstr(other, "equip_slot") == slot) to_bag(other);
-    (*r)["location"] = "equip";
+    (*r)["location"] = "equipped";
     (*r)["equip_slot"] = slot;
     return {true, "Equipou " + name_of(id) + "."};
 }
