@@ -128,8 +128,9 @@ int CraftPanel::columns_for(float width) {
 
 std::string CraftPanel::counter_text(const Json& state) {
     const CraftState s(state);
-    const int64_t left = s.left();
-    const int64_t count = std::max<int64_t>(1, s.count());
+    // Pushed figures are bounded first, so that no sum of them can overflow.
+    const int64_t left = std::clamp<int64_t>(s.left(), -BIG, BIG);
+    const int64_t count = std::clamp<int64_t>(s.count(), 1, BIG);
     return std::to_string(count - left + 1) + "/" + std::to_string(count);
 }
 
@@ -142,6 +143,8 @@ std::pair<std::string, Color> CraftPanel::crafted_notice(const Json& crafted) {
 }
 
 Color CraftPanel::durability_color(int64_t now, int64_t max) {
+    now = std::clamp<int64_t>(now, -BIG, BIG);
+    max = std::clamp<int64_t>(max, -BIG, BIG);
     if (now * 3 < max) return UiKit::RED;
     if (now * 3 < 2 * max) return UiKit::GOLD;
     return UiKit::GREEN;
@@ -416,8 +419,8 @@ void CraftPanel::_update_progress() {
         return;
     }
     const int64_t since = std::max<int64_t>(0, Clock::ticks_ms() - _state_at_ms);
-    const int64_t left_ms = std::max<int64_t>(0, s.left_ms() - since);
-    const int64_t total = std::max<int64_t>(1, s.total_ms());
+    const int64_t left_ms = std::max<int64_t>(0, std::clamp<int64_t>(s.left_ms(), 0, BIG) - since);
+    const int64_t total = std::clamp<int64_t>(s.total_ms(), 1, BIG);
     std::string name = "?";
     for (const Json& r : GameData::instance().recipes) {
         if (jstr(r, "id") != s.recipe_id()) continue;

@@ -61,6 +61,8 @@ class CraftPanel : public Control, public ScreenPanel {
     static constexpr std::string_view TUTORIAL_ZONE = "ilha_tutorial";
     static constexpr std::string_view WORKSHOP = "workshop";
     static constexpr int64_t DEFAULT_MAX_LEVEL = 10;
+    // Bound of every count, time and durability taken from a push.
+    static constexpr int64_t BIG = 1'000'000'000'000;
     // Longest item name the progress row shows before its ellipsis.
     static constexpr float PROGRESS_NAME_W = 150.0f;
 

@@ -111,8 +111,9 @@ void CraftPanel::_draw_repair() {
         by_tier(rows), std::min(_cols, OWNED_MAX_COLS),
         [this](GridContainer* grid, const Owned& o) {
             const InventoryEntry r(*o.row);
-            const int64_t max = r.durability_max();
-            const int64_t now = r.has_durability() ? r.durability() : max;
+            const int64_t max = std::clamp<int64_t>(r.durability_max(), 0, BIG);
+            const int64_t now =
+                r.has_durability() ? std::clamp<int64_t>(r.durability(), -BIG, BIG) : max;
             OwnedCard card = owned_card(grid, *o.row);
             auto* title = static_cast<Label*>(
                 card.text->add_child(plain(title_of(r), 9, now <= 0 ? UiKit::RED : UiKit::TEXT)));
@@ -157,7 +158,7 @@ void CraftPanel::_draw_upgrade() {
     _draw_tiers(
         by_tier(rows), std::min(_cols, OWNED_MAX_COLS), [&](GridContainer* grid, const Owned& o) {
             const InventoryEntry r(*o.row);
-            const int64_t level = r.upgrade();
+            const int64_t level = std::clamp<int64_t>(r.upgrade(), 0, BIG);
             const std::string where = worn(r) ? t("vestido") : t("na mochila");
             OwnedCard card = owned_card(grid, *o.row);
             if (level >= max_level) {

@@ -333,6 +333,9 @@ TEST_F(CraftPanelTest, ProgressCountsDownBetweenStatesAndCancels) {
     EXPECT_EQ(CraftPanel::counter_text(Json{{"left", 3}}), "1/3");
     EXPECT_EQ(CraftPanel::counter_text(Json{{"count", 5}, {"left", 2}}), "4/5");
     EXPECT_EQ(CraftPanel::counter_text(Json{{"count", 0}, {"left", 1}}), "1/1");
+    // Hostile figures stay within bounds instead of overflowing.
+    EXPECT_EQ(CraftPanel::counter_text(Json{{"count", INT64_MAX}, {"left", INT64_MIN}}),
+              "2000000000001/1000000000000");
     open();
     EXPECT_TRUE(panel->cancel_button()->is_disabled());
     Net::instance().craft_state.emit(Json{
