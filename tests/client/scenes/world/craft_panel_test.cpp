@@ -17,6 +17,7 @@
 #include "engine/ui/input_event.h"
 #include "engine/ui/button.h"
 #include "engine/ui/flow_container.h"
+#include "engine/ui/grid_container.h"
 #include "engine/ui/hbox_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
@@ -326,6 +327,23 @@ TEST_F(CraftPanelTest, ColumnsHeldBetweenOneAndFour) {
     } cases[] = {{0, 1}, {237, 1}, {238, 1}, {468, 2}, {2000, 4}};
     for (const Case& c : cases)
         EXPECT_EQ(CraftPanel::columns_for(c.width), c.cols) << c.width;
+}
+
+TEST_F(CraftPanelTest, AWiderListRedrawsOnceWithMoreColumns) {
+    open();
+    const int before = panel->columns();
+    EXPECT_EQ(before, 2);
+    Control* host = dynamic_cast<Control*>(panel->parent());
+    ui.set_screen_size({1280, 360});
+    host->set_size({1280, 360});
+    layout();
+    layout();
+    EXPECT_EQ(panel->columns(), 4);
+    GridContainer* grid = nullptr;
+    for (const auto& child : panel->list()->children())
+        if (auto* g = dynamic_cast<GridContainer*>(child.get())) grid = g;
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->columns(), 4);
 }
 
 TEST_F(CraftPanelTest, ProgressCountsDownBetweenStatesAndCancels) {
