@@ -85,6 +85,8 @@ class Net {
     Task<void> fetch_wallet();
     // Starts an inventory fetch and then a wallet fetch without waiting for either.
     void item_or_money_changed();
+    // Keeps work that nobody waits for running until it ends or the service goes.
+    void keep_running(Task<void> task) { _spawn(std::move(task)); }
     // Replaces `known_nodes` from the server and emits known_nodes_changed.
     Task<void> fetch_known_nodes();
 

@@ -100,18 +100,23 @@ Json LocalBag::seed() {
     };
     // Worn: a pistol, a helmet and the lantern.
     Json& pistol = add("pistola_9mm", 1);
-    pistol["location"] = "equip";
+    pistol["location"] = "equipped";
     pistol["equip_slot"] = "mao";
     pistol["durability"] = 48;
+    pistol["durability_max"] = 60;
+    pistol["repair_coins"] = 12;
     Json& helmet = add("capacete_metal", 1);
-    helmet["location"] = "equip";
+    helmet["location"] = "equipped";
     helmet["equip_slot"] = "cabeca";
     helmet["rarity"] = 1;
     Json& lantern = add("lanterna", 1);
-    lantern["location"] = "equip";
+    lantern["location"] = "equipped";
     lantern["equip_slot"] = "luz";
     // Loose in the bag: one of every kind.
-    add("faca", 1)["durability"] = 25;
+    Json& knife = add("faca", 1);
+    knife["durability"] = 12;
+    knife["durability_max"] = 40;
+    knife["repair_coins"] = 28;
     add("flecha", 30);
     add("colete_balistico", 1)["rarity"] = 2;
     add("machado", 1)["upgrade"] = 2;
@@ -271,7 +276,7 @@ std::pair<bool, std::string> LocalBag::_equip(Bag& bag, const Json& body, const 
     if (slot.empty()) return {false, "Não dá para equipar isso."};
     for (Json& other : bag.rows)
         if (jstr(other, "equip_slot") == slot) to_bag(other);
-    (*r)["location"] = "equip";
+    (*r)["location"] = "equipped";
     (*r)["equip_slot"] = slot;
     return {true, "Equipou " + _name_of(id) + "."};
 }
@@ -387,4 +392,16 @@ void LocalBag::handle(StandinServer& server, const StandinServer::MatchData& dat
         ground->put(server, data.match_id, jint(*dropped, "x", 0), jint(*dropped, "y", 0),
                     jstr(*dropped, "item_id"), jint(*dropped, "qty", 1));
     _push_all(server, data.match_id, user, said.first, said.second);
+}
+
+void LocalBag::change(StandinServer& server, const std::string& match_id,
+                      const std::string& user_id, const Change& fn) {
+    std::pair<bool, std::string> said;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        Bag& bag = _bag(user_id);
+        said = fn(bag.rows, bag.next_id);
+    }
+    if (_op.inventory < 0 || _op.profile < 0) return;
+    _push_all(server, match_id, user_id, said.first, said.second);
 }

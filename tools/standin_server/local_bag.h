@@ -56,6 +56,12 @@ class LocalBag {
     void handle(StandinServer& server, const StandinServer::MatchData& data, const Json& body,
                 LocalZoneObjects* ground);
 
+    // Changes the user's rows under the bag's lock (fresh ids come from next_id), then pushes
+    // the inventory, the profile and the system line the change returns ("" for none).
+    using Change = std::function<std::pair<bool, std::string>(Json& rows, int64_t& next_id)>;
+    void change(StandinServer& server, const std::string& match_id, const std::string& user_id,
+                const Change& fn);
+
   private:
     struct Bag {
         Json rows = Json::array();

@@ -21,5 +21,10 @@ Json LocalProfile::welcome_profile() {
     Json abilities = Json::array({general("golpe_pesado", "Golpe Pesado", 1),
                                   general("primeiros_socorros", "Primeiros Socorros", 1),
                                   general("fuga", "Fuga", 0), weapon});
-    return Json{{"buffs", Json::array({buff})}, {"abilities", abilities}, {"ability_points", 1}};
+    // A workshop hand a step past the beginner, so that the first leather recipes open.
+    Json trade = Json{{"workshop", Json{{"level", 2}, {"xp", 0}, {"xp_next", 40}}}};
+    return Json{{"buffs", Json::array({buff})},
+                {"abilities", abilities},
+                {"ability_points", 1},
+                {"trade", trade}};
 }

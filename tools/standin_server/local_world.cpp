@@ -51,6 +51,8 @@ struct LocalWorld::State {
     StandinCombat combat;
     // What every character carries and wears; the light reads it, so it goes after the light.
     LocalBag bag;
+    // Crafting, repair and upgrade over those bags.
+    LocalCraft craft{bag};
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -127,7 +129,8 @@ void LocalWorld::install(StandinServer& server) {
                 zone, ZoneRoom(_open_ground ? std::nullopt : StandinZone::load(zone), match,
                                START_X, START_Y));
             // The city's arrivals stand by the bank, where its fights and floor items are.
-            if (added && zone == ZONE_ID) room->second.set_start(START_X, START_Y);
+            if (added && zone == ZONE_ID)
+                room->second.set_start(_city_start.first, _city_start.second);
             _state->zone_of_match[match] = zone;
         }
         _zone_match_id = _state->rooms.at(ZONE_ID).match_id();
@@ -329,6 +332,10 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     }
     if (state.bag.handles(data.op_code, *body)) {
         state.bag.handle(server, data, *body, city ? &state.objects : nullptr);
+        return;
+    }
+    if (state.craft.handles(data.op_code)) {
+        state.craft.handle(server, data, *body);
         return;
     }
     if (city && state.objects.handles(data.op_code)) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/standin/standin_characters.h"
 #include "tools/standin_server/standin_crowd.h"
@@ -14,6 +15,7 @@
 #include "tools/standin_server/local_gm.h"
 #include "tools/standin_server/local_light.h"
 #include "tools/standin_server/local_social.h"
+#include "tools/standin_server/local_craft.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
@@ -43,6 +45,9 @@ class LocalWorld {
     // Zones installed after this know no walls: every step is taken (tests that open the
     // client's map too).
     void set_open_ground(bool open) { _open_ground = open; }
+    // Where arrivals in the city stand on the next install (local runs that start elsewhere
+    // than by the bank).
+    void set_city_start(int64_t x, int64_t y) { _city_start = {x, y}; }
     // Stages a fight on the next install: scripted creatures strike welcomed players, and the
     // bag holds weapons and grenades (local runs; tests keep the zone empty).
     void stage_fight();
@@ -94,5 +99,6 @@ class LocalWorld {
     std::shared_ptr<State> _state;
     std::string _zone_match_id;
     bool _open_ground = false;
+    std::pair<int64_t, int64_t> _city_start{START_X, START_Y};
     LocalMaps _maps;
 };

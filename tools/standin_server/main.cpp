@@ -1,4 +1,5 @@
 // The stand-in game server as a program, for local runs of the client (./veldrun server).
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ void usage(const char* argv0) {
         "  --ability-show        every player uses each sample ability, throws a grenade and\n"
         "                        reloads, a moment after entering the city\n"
         "  --start-zone ID       the zone new characters start in (default: their city's)\n"
+        "  --start-tile X,Y      where arrivals in the city stand (default: by the bank)\n"
         "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
         "  --help                this text\n",
         argv0);
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     bool companion = false;
     bool ability_show = false;
     std::string start_zone;
+    long start_x = LocalWorld::START_X, start_y = LocalWorld::START_Y;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -96,6 +99,9 @@ int main(int argc, char** argv) {
             options.refresh_lifetime_s = v;
             ++i;
         } else if (arg == "--crowd" && has_value && crowd_of(argv[i + 1], crowd)) {
+            ++i;
+        } else if (arg == "--start-tile" && has_value &&
+                   std::sscanf(argv[i + 1], "%ld,%ld", &start_x, &start_y) == 2) {
             ++i;
         } else if (arg == "--start-zone" && has_value) {
             start_zone = argv[++i];
@@ -138,6 +144,8 @@ int main(int argc, char** argv) {
             std::printf("crowd: %d players, %d creatures\n", crowd.players, crowd.creatures);
         }
         if (fight) world.stage_fight();
+        world.set_city_start(std::clamp<long>(start_x, 0, 1 << 16),
+                             std::clamp<long>(start_y, 0, 1 << 16));
         world.install(server);
         if (!start_zone.empty() && !world.characters().set_start_zone(start_zone)) {
             std::fprintf(stderr, "standin-server: bad zone id '%s'\n", start_zone.c_str());

@@ -86,7 +86,7 @@ void ActionWiring::on_gather_pressed() {
 }
 
 void ActionWiring::frame() {
-    _bar.set_context_blocked(_world._fullscreen_panel_open());
+    _bar.set_context_blocked(_world._fullscreen_panel_open() || _world.bag_open());
 }
 
 void ActionWiring::context_changed() {

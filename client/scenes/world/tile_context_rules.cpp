@@ -12,6 +12,7 @@
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_interaction.h"
+#include "client/scenes/world/world_craft.h"
 #include "client/scripts/character_sprite.h"
 #include "client/scripts/zone_map.h"
 #include "client/ui/ui_kit.h"
@@ -116,13 +117,14 @@ void TileContextRules::on_context_pressed() {
     if (c.gather) net.send_gather(*c.gather);
     if (!c.npc.empty()) _world._open_shop(c.npc);
     if (c.talk) _world._talk_to(*c.talk);
-    // The crafting, storage, worker and room screens open here once they exist; the walk to
+    // The storage, worker and room screens open here once they exist; the walk to
     // them stops either way, as the player is where they stand.
     if (!c.craft_service.empty() || !c.house_chest.empty() || c.house_worker ||
         !c.house_mode.empty()) {
         _world._stop_autoplay();
         _world._cancel_auto_move();
     }
+    if (!c.craft_service.empty() && _world.craft()) _world.craft()->open(c.craft_service);
     if (c.house_leave) net.send_house("leave", "");
     if (!c.message.empty()) _world._on_system(true, c.message);
 }

@@ -31,6 +31,7 @@
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
+#include "client/scenes/world/world_craft.h"
 #include "client/scenes/world/world_social.h"
 #include "client/scenes/world/world_taps.h"
 #include "client/scenes/world/trap_marks.h"
@@ -91,6 +92,7 @@ void World::ready() {
     _build_hud();
     _taps = add<WorldTaps>(*this);
     _bag = add<WorldBag>(*this);
+    _craft = add<WorldCraft>(*this);
     // Keys are followed ahead of the controls so that a release is never missed; the hook
     // takes nothing.
     UiRoot::Hook hook;
@@ -554,7 +556,8 @@ std::string World::_joystick_direction() const {
 }
 bool World::_fullscreen_panel_open() const {
     // The other full-screen panels count here once they exist.
-    return world_map() || shop_panel() || gm_panel() || (_hud_view && _hud_view->wiki_panel());
+    return world_map() || shop_panel() || gm_panel() || (_hud_view && _hud_view->wiki_panel()) ||
+           (_craft && _craft->panel());
 }
 bool World::_world_map_open() const {
     return world_map() != nullptr;

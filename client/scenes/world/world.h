@@ -55,6 +55,7 @@ class QuickSlots;
 class WorldSocial;
 class WorldEvents;
 class WorldBag;
+class WorldCraft;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
 // character, shows the notices that came before it, loads the zone's map and stacks its layers,
@@ -254,6 +255,8 @@ class World : public Node2D {
     WorldBag* bag() const { return _bag; }
     // Whether the bag is open (the tile then offers no context action).
     bool bag_open() const;
+    // The crafting panel's opener and the HUD's context button; null until the screen is ready.
+    WorldCraft* craft() const { return _craft; }
 
     // ---- Own steps --------------------------------------------------------------------------
 
@@ -425,6 +428,7 @@ class World : public Node2D {
     friend class WorldTaps;
     friend class WorldHud;
     friend class WorldBag;
+    friend class WorldCraft;
     void _refresh_npc_marks();
     friend class CombatEvents;
     friend class AbilityEvents;
@@ -514,6 +518,7 @@ class World : public Node2D {
     std::shared_ptr<ScreenResource> _resource;
     WorldTaps* _taps = nullptr;
     WorldBag* _bag = nullptr;
+    WorldCraft* _craft = nullptr;
     TileContext _context;
     std::unique_ptr<CombatEvents> _combat;
     std::unique_ptr<AbilityEvents> _abilities;

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "client/scenes/world/craft_panel.h"
+#include "client/scenes/world/world_hud.h"
+#include "client/scenes/world/world_craft.h"
 #include "client/scripts/character_sprite.h"
+#include "client/ui/action_hud.h"
+#include "engine/ui/button.h"
 #include "client/ui/notify_feed.h"
 #include "tests/client/scenes/world/combat_fixture.h"
 
@@ -220,4 +225,39 @@ TEST_F(TileContextRulesTest, ThePressWalksTheContextsPathAndPostsItsMessage) {
     ASSERT_EQ(feed->line_count(), before + 1);
     EXPECT_EQ(feed->line_text(before), "» Placa: caminho fechado por enquanto.");
     EXPECT_TRUE(w->_path.empty());
+}
+
+TEST_F(TileContextRulesTest, AProductionBuildingShowsOnTheButtonAndOpensOneCraftPanel) {
+    enter();
+    loop.frame(5);
+    w->_map->signs.clear();
+    w->_map->npcs.clear();
+    w->_map->nodes.clear();
+    w->_map->portals.clear();
+    // A hall without a door: the whole floor offers its service.
+    const Vec2i corner = rel(-2, -2);
+    w->_map->buildings = {ZoneMap::Building{{corner.x, corner.y, 5, 5}, "Oficina", "workshop"}};
+    field(Json::array());
+    ASSERT_EQ(w->tile_context().craft_service, "workshop");
+    loop.frame(2);
+    Button* button = w->hud()->action_hud()->context_button();
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->is_disabled());
+    EXPECT_EQ(button->text(), "Produzir: Oficina");
+    w->_path = {rel(3, 0)};
+    w->hud()->action_hud()->context_pressed.emit();
+    EXPECT_TRUE(w->_path.empty());
+    CraftPanel* panel = w->craft()->panel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->stations().front().value("id", ""), "workshop");
+    w->_on_context_pressed();
+    EXPECT_EQ(w->craft()->panel(), panel);
+    panel->_on_close();
+    loop.frame(5);
+    EXPECT_FALSE(w->craft()->panel());
+
+    // The bag takes the button's place while it is open.
+    w->_open_bag();
+    loop.frame(2);
+    EXPECT_TRUE(button->is_disabled());
 }
