@@ -136,19 +136,19 @@ const ShapePictures::Picture* ShapePictures::get(const std::vector<DrawCommand>&
         // Another look of the same hash keeps its place; this one is drawn shape by shape.
         if (it->second->key != _key) return nullptr;
         it->second->used = _frame;
-        return &it->second->picture;
+        return it->second->picture.texture ? &it->second->picture : nullptr;
     }
     Vec2i origin;
     Image img = rasterise(commands, scale, origin);
-    if (img.empty()) return nullptr;
-    auto texture = Texture::create(img);
-    if (!texture) return nullptr;
+    // Too big for a picture: remembered, so that it is not rasterised again every frame.
+    auto texture = img.empty() ? nullptr : Texture::create(img);
     auto e = std::make_unique<Entry>();
     e->key = _key;
     e->picture.texture = std::move(texture);
     e->picture.origin = origin;
     e->used = _frame;
-    return &_pictures.emplace(h, std::move(e)).first->second->picture;
+    const Picture* made = &_pictures.emplace(h, std::move(e)).first->second->picture;
+    return made->texture ? made : nullptr;
 }
 
 void ShapePictures::next_frame() {

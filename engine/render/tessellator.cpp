@@ -252,9 +252,9 @@ void draw_string(BatchBuilder& out, const Tessellator::Context& ctx, const DrawC
     // A composed picture matches the glyph-by-glyph drawing when the item is opaque (a
     // translucent item would let the outline show through the fill where they overlap).
     TextPictures::Key key;
-    const bool as_picture = cmd.as_picture && ctx.modulate.a >= 1.0f &&
-                            cmd.text.size() <= TextPictures::MAX_TEXT &&
-                            (!shadow || whole_pixels(cmd.shadow_offset * k, key.shadow_px));
+    bool as_picture = cmd.as_picture && ctx.modulate.a >= 1.0f &&
+                      cmd.text.size() <= TextPictures::MAX_TEXT &&
+                      (!shadow || whole_pixels(cmd.shadow_offset * k, key.shadow_px));
     if (as_picture) {
         key.font = cmd.font->serial();
         key.px = px;
@@ -272,8 +272,12 @@ void draw_string(BatchBuilder& out, const Tessellator::Context& ctx, const DrawC
     };
     if (as_picture) {
         if (const TextPictures::Picture* pic = TextPictures::shared().find(key)) {
-            draw_picture(*pic);
-            return;
+            if (!pic->texture) {
+                as_picture = false;
+            } else {
+                draw_picture(*pic);
+                return;
+            }
         }
     }
 

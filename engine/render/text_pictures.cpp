@@ -122,9 +122,9 @@ const TextPictures::Picture* TextPictures::make(const Key& key,
     if (it != _pictures.end()) return _same(it->second->key, key) ? &it->second->picture : nullptr;
     Vec2i origin;
     Image img = compose(placements, origin);
-    if (img.empty()) return nullptr;
-    auto texture = Texture::create(img);
-    if (!texture) return nullptr;
+    // A line too big for a picture is remembered as such, so that it is not composed again
+    // every frame only to be refused.
+    auto texture = img.empty() ? nullptr : Texture::create(img);
     auto e = std::make_unique<Entry>();
     e->text = std::string(key.text);
     e->key = key;
@@ -132,7 +132,8 @@ const TextPictures::Picture* TextPictures::make(const Key& key,
     e->picture.texture = std::move(texture);
     e->picture.origin = origin;
     e->used = _frame;
-    return &_pictures.emplace(h, std::move(e)).first->second->picture;
+    const Picture* made = &_pictures.emplace(h, std::move(e)).first->second->picture;
+    return made->texture ? made : nullptr;
 }
 
 void TextPictures::next_frame() {

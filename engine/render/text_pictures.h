@@ -53,7 +53,8 @@ class TextPictures {
 
     static TextPictures& shared();
 
-    // The picture of the key, or nullptr when none was made yet.
+    // The picture of the key, or nullptr when none was made yet; a picture without a texture
+    // means the line is drawn glyph by glyph (too big for one).
     const Picture* find(const Key& key);
     // Composes the placements (in drawing order) into the key's picture; nullptr when the
     // picture would be too big or empty (the caller then draws glyph by glyph).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/render/font.h"
@@ -198,6 +199,13 @@ TEST(Tessellator, ItemsDrawnAsPicturesAreOneQuadAndOthersAreNot) {
     name[0].color = Color(1, 1, 1, 1);
     EXPECT_EQ(emit_as(name, false, opaque).vertices.size(), 4u);
     EXPECT_EQ(emit_as(name, false, Color(1, 1, 1, 0.4f)).vertices.size(), glyphs);
+    // A line too wide for one picture is drawn glyph by glyph, frame after frame.
+    name[0].text = std::string(120, 'W');
+    name[0].as_picture = false;
+    const size_t long_glyphs = emit_as(name, false, opaque).vertices.size();
+    name[0].as_picture = true;
+    EXPECT_EQ(emit_as(name, false, opaque).vertices.size(), long_glyphs);
+    EXPECT_EQ(emit_as(name, false, opaque).vertices.size(), long_glyphs);
 }
 
 TEST(Tessellator, BoundsHoldWhatTheCommandsDraw) {
