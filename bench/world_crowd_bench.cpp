@@ -152,6 +152,7 @@ void BM_WorldFrame_Crowd(benchmark::State& state) {
     if (drawn == 0) state.SkipWithError("the frame drew nothing");
     state.counters["draw_calls"] = renderer->stats().draw_calls;
     state.counters["items"] = renderer->stats().items;
+    state.counters["culled"] = renderer->stats().culled;
     state.counters["vertices"] = static_cast<double>(drawn);
     state.counters["rss_mb"] = resident_mb();
     state.counters["allocs_per_frame"] =

@@ -1,6 +1,8 @@
 #include "client/scripts/appearance_palette.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "client/core/game_data.h"
@@ -34,6 +36,22 @@ bool read_colour(const Json& v, Color& out) {
     return true;
 }
 
+// Materials of the looks in use, by their colour pairs: figures of one look share one, so
+// that a crowd's figures do not each load the pairs into the program again. Materials held by
+// no figure are let go.
+std::map<std::vector<uint32_t>, std::weak_ptr<Material>>& shared_materials() {
+    static std::map<std::vector<uint32_t>, std::weak_ptr<Material>> m;
+    return m;
+}
+constexpr size_t SWEEP_AT = 256;
+
+uint32_t packed(const Color& c) {
+    auto b = [](float v) {
+        return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    return b(c.r) | b(c.g) << 8 | b(c.b) << 16 | b(c.a) << 24;
+}
+
 }  // namespace
 
 std::shared_ptr<Material> AppearancePalette::material_for(const Json& choice) {
@@ -56,10 +74,21 @@ std::shared_ptr<Material> AppearancePalette::material_for(const Json& choice) {
             to.push_back(t);
         }
     }
+    std::vector<uint32_t> key;
+    key.reserve(from.size() * 2);
+    for (size_t i = 0; i < from.size(); ++i)
+        key.insert(key.end(), {packed(from[i]), packed(to[i])});
+    auto& known = shared_materials();
+    if (auto it = known.find(key); it != known.end()) {
+        if (auto m = it->second.lock()) return m;
+    }
     auto material = Material::create(std::string(SHADER));
     material->set_param("color_count", static_cast<int>(from.size()));
     material->set_param("from_colors", std::move(from));
     material->set_param("to_colors", std::move(to));
+    if (known.size() >= SWEEP_AT)
+        std::erase_if(known, [](const auto& e) { return e.second.expired(); });
+    known[std::move(key)] = material;
     return material;
 }
 

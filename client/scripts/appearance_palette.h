@@ -30,7 +30,8 @@ class AppearancePalette {
     static constexpr std::string_view PLACEHOLDER = "survivor_test.png";
 
     // A palette-swap material for the look's colour choices, each index clamped to its
-    // part's options; a part without options adds no pairs.
+    // part's options; a part without options adds no pairs. Looks of the same colours get the
+    // same material (nobody changes it after), so that a crowd's figures batch alike.
     static std::shared_ptr<Material> material_for(const Json& choice);
     // The base body picture of the chosen sex option ("<sprite>.png" of the "chars" art), or
     // the placeholder picture when that art is missing; nullptr only when both are.

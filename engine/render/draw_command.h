@@ -62,6 +62,8 @@ struct DrawCommand {
     Color outline_color{0, 0, 0, 1};
     Color shadow_color{0, 0, 0, 0};
     Vec2 shadow_offset{1, 1};
+    // STRING: drawn from one picture of the whole line, made once (TextPictures).
+    bool as_picture = false;
 
     std::shared_ptr<const Mesh> mesh;
     Transform2D transform;

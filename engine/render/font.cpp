@@ -1,6 +1,7 @@
 #include "engine/render/font.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 
@@ -12,7 +13,10 @@ float g_raster_scale = 1.0f;
 constexpr size_t MAX_FONT_BYTES = 64u << 20;
 }  // namespace
 
-Font::Font(std::vector<unsigned char> face) : _face(std::move(face)) {}
+Font::Font(std::vector<unsigned char> face) : _face(std::move(face)) {
+    static std::atomic<uint64_t> next{1};
+    _serial = next++;
+}
 
 std::shared_ptr<Font> Font::load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,8 +47,11 @@ class Font {
     bool has_glyph(char32_t c) const;
 
     explicit Font(std::vector<unsigned char> face);
+    // Unique number of this face for the run (a face made where a freed one lived gets another).
+    uint64_t serial() const { return _serial; }
 
   private:
+    uint64_t _serial = 0;
     std::vector<unsigned char> _face;
     mutable std::map<std::pair<int, int>, std::unique_ptr<GlyphAtlas>> _atlases;
 };

@@ -13,6 +13,8 @@
 #include "engine/render/font.h"
 #include "engine/render/shader_library.h"
 #include "engine/render/tessellator.h"
+#include "engine/render/shape_pictures.h"
+#include "engine/render/text_pictures.h"
 #include "engine/render/texture_atlas.h"
 
 namespace {
@@ -278,6 +280,7 @@ bool GlRenderer::_build(Program& p, const std::string& name, const std::string& 
     p.u_viewport = glGetUniformLocation(prog, "u_viewport");
     p.u_unshaded = glGetUniformLocation(prog, "u_unshaded");
     p.u_screen_to_layer = glGetUniformLocation(prog, "u_screen_to_layer");
+    p.moves_vertices = body.find("HAS_VERTEX_POS") != std::string::npos;
     p.reads_screen = body.find("screen_color") != std::string::npos ||
                      body.find("u_screen_tex") != std::string::npos;
     return true;
@@ -467,6 +470,8 @@ void GlRenderer::begin_frame(const FrameInfo& frame) {
     if (_frame.physical_size.x <= 0 || _frame.physical_size.y <= 0) _frame.physical_size = {1, 1};
     if (!(_frame.scale > 0.0f) || !std::isfinite(_frame.scale)) _frame.scale = 1.0f;
     Font::set_raster_scale(_frame.scale);
+    TextPictures::shared().next_frame();
+    ShapePictures::shared().next_frame();
     _building = {};
     if (!_ok) return;
     ++_frame_number;
@@ -590,7 +595,17 @@ void GlRenderer::begin_layer(const LayerInfo& layer) {
 void GlRenderer::draw_item(const RenderItem& item) {
     if (!item.commands || item.commands->empty()) return;
     ++_building.items;
-    Tessellator::emit_item(item, _frame.scale, Rect2({0, 0}, logical_size()), _builder);
+    const Rect2 view({0, 0}, logical_size());
+    if (item.bounds && _ok) {
+        // A crowd spread over a zone is mostly off the screen: skip what cannot show.
+        bool unshaded = false;
+        const Program* p = _program_for(item.material, unshaded);
+        if (!p->moves_vertices && !item.transform.xform_rect(*item.bounds).intersects(view)) {
+            ++_building.culled;
+            return;
+        }
+    }
+    Tessellator::emit_item(item, _frame.scale, view, _builder);
 }
 
 void GlRenderer::_flush() {

@@ -49,6 +49,8 @@ class GlRenderer : public Renderer {
         unsigned id = 0;
         bool failed = false;
         bool reads_screen = false;
+        // The program places vertices itself: where the commands say is no bound on them.
+        bool moves_vertices = false;
         std::unordered_map<std::string, Uniform> uniforms;
         int u_logical_size = -1, u_time = -1, u_viewport = -1, u_unshaded = -1,
             u_screen_to_layer = -1;

@@ -88,6 +88,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t c, bool bitmap) {
             }
         }
         g.texture = Texture::create(img);
+        g.coverage = std::move(img);
         // The glyph's surface puts the pen at x = max(0, -minx) and the line top at y = 0; an
         // outlined surface is grown by the outline on every side.
         float pen_x = static_cast<float>(std::max(0, -minx) + _outline);

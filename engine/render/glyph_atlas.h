@@ -21,6 +21,8 @@ class GlyphAtlas {
         std::shared_ptr<Texture> texture;
         // Top-left of the bitmap from (pen x, line top), in pixels.
         Vec2 offset;
+        // The bitmap's own pixels, for composing whole lines (TextPictures).
+        Image coverage;
     };
 
     // Opens the face from bytes that outlive the atlas; check valid().

@@ -58,6 +58,11 @@ struct RenderItem {
     // Clip rectangle in logical screen pixels.
     Rect2 clip_rect;
     int z = 0;
+    // What the commands cover in item coordinates (Tessellator::bounds), or nullptr when not
+    // known; an item whose extent lies off the screen may be skipped.
+    const Rect2* bounds = nullptr;
+    // Filled shapes drawn from one picture (CanvasItem::set_shapes_as_picture).
+    bool as_picture = false;
     // The item (for records); never dereferenced by the renderer.
     const void* source = nullptr;
 };
@@ -67,6 +72,8 @@ struct RenderStats {
     int items = 0;
     size_t vertices = 0;
     int layers = 0;
+    // Items left out because they lay wholly off the screen.
+    int culled = 0;
 };
 
 // Draws canvas layers of items. GlRenderer draws with OpenGL; NullRenderer records the items

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/shape_pictures.h"
+#include "engine/render/text_pictures.h"
 #include "engine/render/utf8.h"
 
 namespace {
@@ -220,6 +222,15 @@ float signed_area(const std::vector<Vec2>& p) {
     return a * 0.5f;
 }
 
+// A shadow shift that lands on whole physical pixels, which a composed picture needs.
+bool whole_pixels(Vec2 v, Vec2i& out) {
+    const float x = std::round(v.x), y = std::round(v.y);
+    if (std::fabs(v.x - x) > 1e-3f || std::fabs(v.y - y) > 1e-3f) return false;
+    if (std::fabs(x) > 1e6f || std::fabs(y) > 1e6f) return false;
+    out = {static_cast<int>(x), static_cast<int>(y)};
+    return true;
+}
+
 void draw_string(BatchBuilder& out, const Tessellator::Context& ctx, const DrawCommand& cmd) {
     if (!cmd.font || cmd.text.empty()) return;
     Vec2 s = ctx.transform.get_scale();
@@ -227,7 +238,6 @@ void draw_string(BatchBuilder& out, const Tessellator::Context& ctx, const DrawC
     float k = ctx.pixel_scale * item_scale;
     int px = Font::physical_size(cmd.size, k);
     int outline = std::clamp(cmd.outline, 0, Font::MAX_OUTLINE);
-    std::u32string text = Utf8::decode(cmd.text);
     GlyphAtlas& plain = cmd.font->atlas(px, 0);
     if (!plain.valid()) return;
     // Outline widths scale with the physical size, so an outline stays in proportion.
@@ -236,7 +246,45 @@ void draw_string(BatchBuilder& out, const Tessellator::Context& ctx, const DrawC
                                  : 0;
     GlyphAtlas* ring =
         outline_px > 0 ? &cmd.font->atlas(px, std::min(outline_px, Font::MAX_OUTLINE)) : nullptr;
-    auto pass = [&](GlyphAtlas& atlas, Vec2 shift, const Color& color) {
+    const bool shadow = cmd.shadow_color.a > 0.0f;
+    const bool outlined = ring && cmd.outline_color.a > 0.0f;
+
+    // A composed picture matches the glyph-by-glyph drawing when the item is opaque (a
+    // translucent item would let the outline show through the fill where they overlap).
+    TextPictures::Key key;
+    bool as_picture = cmd.as_picture && ctx.modulate.a >= 1.0f &&
+                      cmd.text.size() <= TextPictures::MAX_TEXT &&
+                      (!shadow || whole_pixels(cmd.shadow_offset * k, key.shadow_px));
+    if (as_picture) {
+        key.font = cmd.font->serial();
+        key.px = px;
+        key.outline_px = outlined ? ring->outline() : 0;
+        key.text = cmd.text;
+        key.color = cmd.color;
+        key.outline_color = outlined ? cmd.outline_color : Color(0, 0, 0, 0);
+        key.shadow_color = shadow ? cmd.shadow_color : Color(0, 0, 0, 0);
+    }
+    auto draw_picture = [&](const TextPictures::Picture& pic) {
+        const Texture& tex = *pic.texture;
+        const Vec2 origin(static_cast<float>(pic.origin.x), static_cast<float>(pic.origin.y));
+        textured_rect(out, ctx, tex, Rect2(cmd.a + origin / k, tex.size() / k),
+                      Rect2({0, 0}, tex.size()), false, false, Color(1, 1, 1, 1));
+    };
+    if (as_picture) {
+        if (const TextPictures::Picture* pic = TextPictures::shared().find(key)) {
+            if (!pic->texture) {
+                as_picture = false;
+            } else {
+                draw_picture(*pic);
+                return;
+            }
+        }
+    }
+
+    std::u32string text = Utf8::decode(cmd.text);
+    // Walks the glyphs of one pass: each glyph's bitmap and its top-left in physical pixels
+    // from the pen start (whole numbers: advances, kerning and offsets all are).
+    auto walk = [&](GlyphAtlas& atlas, auto&& visit) {
         float pen = 0.0f, line = 0.0f;
         char32_t prev = 0;
         for (char32_t c : text) {
@@ -248,18 +296,39 @@ void draw_string(BatchBuilder& out, const Tessellator::Context& ctx, const DrawC
             }
             pen += plain.kerning(prev, c);
             const GlyphAtlas::Glyph& g = atlas.glyph(c, true);
-            if (g.texture) {
-                Vec2 p = cmd.a + shift + (Vec2{pen, line} + g.offset) / k;
-                Rect2 dst(p, g.texture->size() / k);
-                textured_rect(out, ctx, *g.texture, dst, Rect2({0, 0}, g.texture->size()), false,
-                              false, color);
-            }
+            if (g.texture) visit(g, Vec2{pen, line} + g.offset);
             pen += plain.glyph(c, false).advance;
             prev = c;
         }
     };
-    if (cmd.shadow_color.a > 0.0f) pass(ring ? *ring : plain, cmd.shadow_offset, cmd.shadow_color);
-    if (ring && cmd.outline_color.a > 0.0f) pass(*ring, {}, cmd.outline_color);
+    if (as_picture) {
+        std::vector<TextPictures::Placement> placements;
+        auto gather = [&](GlyphAtlas& atlas, Vec2i shift, const Color& color) {
+            walk(atlas, [&](const GlyphAtlas::Glyph& g, Vec2 at) {
+                placements.push_back(
+                    {&g.coverage,
+                     Vec2i(static_cast<int>(at.x) + shift.x, static_cast<int>(at.y) + shift.y),
+                     color});
+            });
+        };
+        if (shadow) gather(ring ? *ring : plain, key.shadow_px, cmd.shadow_color);
+        if (outlined) gather(*ring, {0, 0}, cmd.outline_color);
+        gather(plain, {0, 0}, cmd.color);
+        if (const TextPictures::Picture* pic = TextPictures::shared().make(key, placements)) {
+            draw_picture(*pic);
+            return;
+        }
+    }
+    auto pass = [&](GlyphAtlas& atlas, Vec2 shift, const Color& color) {
+        walk(atlas, [&](const GlyphAtlas::Glyph& g, Vec2 at) {
+            Vec2 p = cmd.a + shift + at / k;
+            Rect2 dst(p, g.texture->size() / k);
+            textured_rect(out, ctx, *g.texture, dst, Rect2({0, 0}, g.texture->size()), false, false,
+                          color);
+        });
+    };
+    if (shadow) pass(ring ? *ring : plain, cmd.shadow_offset, cmd.shadow_color);
+    if (outlined) pass(*ring, {}, cmd.outline_color);
     pass(plain, {}, cmd.color);
 }
 
@@ -320,6 +389,84 @@ void mesh(BatchBuilder& out, const Tessellator::Context& ctx, const DrawCommand&
         *o++ = b + i;
 }
 }  // namespace
+
+bool Tessellator::bounds(const std::vector<DrawCommand>& commands, Rect2& out) {
+    bool any = false;
+    Vec2 lo, hi;
+    auto add = [&](Vec2 a, Vec2 b) {
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) ||
+            !std::isfinite(b.y))
+            return false;
+        Vec2 l{std::min(a.x, b.x), std::min(a.y, b.y)}, h{std::max(a.x, b.x), std::max(a.y, b.y)};
+        lo = any ? Vec2{std::min(lo.x, l.x), std::min(lo.y, l.y)} : l;
+        hi = any ? Vec2{std::max(hi.x, h.x), std::max(hi.y, h.y)} : h;
+        any = true;
+        return true;
+    };
+    auto around = [&](Vec2 c, Vec2 r) { return add(c - r, c + r); };
+    // Thin lines are one physical pixel, which is at most a logical one at scales of 1 and up;
+    // a margin of two covers them and rounding.
+    constexpr float MARGIN = 2.0f;
+    for (const DrawCommand& cmd : commands) {
+        if (cmd.material) return false;
+        const float w = std::max(cmd.width, 0.0f) + MARGIN;
+        bool ok = true;
+        switch (cmd.kind) {
+            case DrawKind::TRANSFORM:
+                return false;
+            case DrawKind::LINE:
+                ok = add(cmd.a, cmd.b) && around(cmd.a, {w, w}) && around(cmd.b, {w, w});
+                break;
+            case DrawKind::POLYLINE: {
+                // Mitres reach at most four half widths out from a corner.
+                float widest = std::max(cmd.width, 0.0f);
+                for (float x : cmd.widths)
+                    widest = std::max(widest, std::isfinite(x) ? x : 0.0f);
+                const float m = widest * 2.0f + MARGIN;
+                for (Vec2 p : cmd.points)
+                    ok = ok && around(p, {m, m});
+                break;
+            }
+            case DrawKind::RECT:
+                ok = add(cmd.rect.position - Vec2{w, w}, cmd.rect.end() + Vec2{w, w});
+                break;
+            case DrawKind::ELLIPSE:
+                ok = around(cmd.a, Vec2{std::fabs(cmd.b.x), std::fabs(cmd.b.y)} + Vec2{w, w});
+                break;
+            case DrawKind::ARC:
+                ok = around(cmd.a, Vec2{std::fabs(cmd.b.x), std::fabs(cmd.b.x)} + Vec2{w, w});
+                break;
+            case DrawKind::POLYGON:
+                for (Vec2 p : cmd.points)
+                    ok = ok && around(p, {MARGIN, MARGIN});
+                break;
+            case DrawKind::TEXTURE_RECT:
+            case DrawKind::TILED_TEXTURE:
+                ok = add(cmd.rect.position - Vec2{MARGIN, MARGIN},
+                         cmd.rect.end() + Vec2{MARGIN, MARGIN});
+                break;
+            case DrawKind::STRING: {
+                if (cmd.text.find('\n') != std::string::npos) return false;
+                // Glyphs may overhang their advance box by a good part of the size; outline
+                // and shadow add their own reach.
+                const float m = std::fabs(cmd.size) + static_cast<float>(cmd.outline) +
+                                std::fabs(cmd.shadow_offset.x) + std::fabs(cmd.shadow_offset.y) +
+                                MARGIN;
+                ok = add(cmd.rect.position - Vec2{m, m}, cmd.rect.end() + Vec2{m, m});
+                break;
+            }
+            case DrawKind::MESH:
+                if (!cmd.mesh) break;
+                ok = add(cmd.mesh->bounds.position - Vec2{MARGIN, MARGIN},
+                         cmd.mesh->bounds.end() + Vec2{MARGIN, MARGIN});
+                break;
+        }
+        if (!ok) return false;
+    }
+    if (!any) return false;
+    out = Rect2(lo, hi - lo);
+    return true;
+}
 
 std::vector<Vec2> Tessellator::ellipse_points(Vec2 centre, Vec2 radii, int segments) {
     std::vector<Vec2> pts;
@@ -497,9 +644,34 @@ void Tessellator::emit(const DrawCommand& cmd, Context& ctx, BatchBuilder& out) 
     }
 }
 
+namespace {
+// An item of filled shapes as one quad of its picture; false when it does not qualify (turned
+// or translucent: the shapes would show through each other).
+bool emit_picture(const RenderItem& item, float pixel_scale, BatchBuilder& out) {
+    const Transform2D& t = item.transform;
+    if (t.x.y != 0.0f || t.y.x != 0.0f || !(t.x.x > 0.0f) || !(t.y.y > 0.0f)) return false;
+    if (!(item.modulate.a >= 1.0f) || !(pixel_scale > 0.0f)) return false;
+    const ShapePictures::Picture* pic =
+        ShapePictures::shared().get(*item.commands, {t.x.x * pixel_scale, t.y.y * pixel_scale});
+    if (!pic) return false;
+    const Texture& tex = *pic->texture;
+    // On whole physical pixels, where a shape drawn at rest would be.
+    const float inv = 1.0f / pixel_scale;
+    const Vec2 at{(std::round(t.origin.x * pixel_scale) + static_cast<float>(pic->origin.x)) * inv,
+                  (std::round(t.origin.y * pixel_scale) + static_cast<float>(pic->origin.y)) * inv};
+    const Vec2 end = at + tex.size() * inv;
+    const Vec2 corners[4] = {at, {end.x, at.y}, end, {at.x, end.y}};
+    const Vec2 uv0 = tex.uv({0, 0}), uv1 = tex.uv(tex.size());
+    const float region[4] = {uv0.x, uv0.y, uv1.x, uv1.y};
+    quad(out, tex.page(), corners, uv0, uv1, Color(1, 1, 1, 1) * item.modulate, region);
+    return true;
+}
+}  // namespace
+
 void Tessellator::emit_item(const RenderItem& item, float pixel_scale, Rect2 view,
                             BatchBuilder& out) {
     out.set_item_state(item.material, item.filter, item.clip, item.clip_rect);
+    if (item.as_picture && !item.material && emit_picture(item, pixel_scale, out)) return;
     Context ctx;
     ctx.base = ctx.transform = item.transform;
     ctx.modulate = item.modulate;

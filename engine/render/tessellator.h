@@ -30,6 +30,11 @@ class Tessellator {
     // Appends every command of an item (honouring per-command materials).
     static void emit_item(const RenderItem& item, float pixel_scale, Rect2 view, BatchBuilder& out);
 
+    // A rectangle, in item coordinates, that holds everything the commands draw (with room for
+    // line joins, outlines and glyph overhang); false when that cannot be told beforehand (a
+    // transform command, a command with its own material, text of several lines).
+    static bool bounds(const std::vector<DrawCommand>& commands, Rect2& out);
+
     // Triangle indices of a simple polygon (either winding); empty when it has no area.
     static std::vector<uint32_t> triangulate(const std::vector<Vec2>& polygon);
     static bool is_convex(const std::vector<Vec2>& polygon);

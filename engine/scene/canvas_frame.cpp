@@ -150,6 +150,8 @@ void CanvasFrame::submit(Renderer& renderer, const FrameInfo& frame) const {
             ri.clip = e.clip;
             if (e.clip) ri.clip_rect = l.to_screen.xform_rect(e.clip_rect);
             ri.z = e.z;
+            ri.bounds = e.item->command_bounds();
+            ri.as_picture = e.item->shapes_as_picture();
             ri.source = e.item;
             renderer.draw_item(ri);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/tessellator.h"
 #include "engine/scene/camera_2d.h"
 #include "engine/scene/canvas_layer.h"
 
@@ -81,13 +82,24 @@ const std::vector<DrawCommand>& CanvasItem::commands() {
     if (_redraw) {
         _redraw = false;
         _commands.clear();
+        _bounds_state = BoundsState::STALE;
         draw();
         if (_draw_callback) _draw_callback(*this);
     }
     return _commands;
 }
 
+const Rect2* CanvasItem::command_bounds() const {
+    if (_bounds_state == BoundsState::STALE) {
+        _bounds_state =
+            Tessellator::bounds(_commands, _bounds) ? BoundsState::KNOWN : BoundsState::UNKNOWN;
+    }
+    return _bounds_state == BoundsState::KNOWN ? &_bounds : nullptr;
+}
+
 DrawCommand& CanvasItem::_push(DrawKind kind) {
+    // The command is filled in after this; its extent is worked out when next asked.
+    _bounds_state = BoundsState::STALE;
     _commands.emplace_back();
     _commands.back().kind = kind;
     return _commands.back();
@@ -249,6 +261,7 @@ void CanvasItem::draw_string(const std::shared_ptr<Font>& font, Vec2 position,
     c.outline_color = style.outline_color;
     c.shadow_color = style.shadow_color;
     c.shadow_offset = style.shadow_offset;
+    c.as_picture = style.as_picture;
     c.rect = Rect2(position, {font->string_width(text, style.size), font->line_height(style.size)});
 }
 

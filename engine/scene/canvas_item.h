@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ class CanvasItem : public Node {
         // A shadow is drawn when its colour is not fully transparent.
         Color shadow_color{0, 0, 0, 0};
         Vec2 shadow_offset{1, 1};
+        // Drawn from one picture of the whole line, made once: for texts that stay the same for
+        // long and are drawn many at a time (names over figures). Looks the same.
+        bool as_picture = false;
     };
 
     CanvasItem() { _draw_role = DrawRole::ITEM; }
@@ -104,7 +108,19 @@ class CanvasItem : public Node {
     // Commands of the last draw (rebuilding them first when a redraw is pending).
     const std::vector<DrawCommand>& commands();
     // Empties the command list.
-    void clear_commands() { _commands.clear(); }
+    void clear_commands() {
+        _commands.clear();
+        _bounds_state = BoundsState::STALE;
+    }
+    // Draws the item, when it is made of filled rectangles and ellipses alone, from one picture
+    // made once per look and scale and placed on whole physical pixels (ShapePictures): for
+    // many small items of a few looks, such as a crowd's drawn bodies. The same picture at rest;
+    // while moving it steps by whole physical pixels.
+    void set_shapes_as_picture(bool on) { _shapes_as_picture = on; }
+    bool shapes_as_picture() const { return _shapes_as_picture; }
+    // What the last commands cover in item coordinates (Tessellator::bounds), or nullptr when
+    // that cannot be told; call after commands().
+    const Rect2* command_bounds() const;
 
     // Immediate drawing, in the item's coordinates. Call from draw(); commands added elsewhere
     // stay until the next redraw. A width of 0 or less means one physical pixel.
@@ -170,6 +186,9 @@ class CanvasItem : public Node {
 
   private:
     std::vector<DrawCommand> _commands;
+    enum class BoundsState : uint8_t { STALE, UNKNOWN, KNOWN };
+    mutable BoundsState _bounds_state = BoundsState::STALE;
+    mutable Rect2 _bounds;
     std::function<void(CanvasItem&)> _draw_callback;
     std::shared_ptr<Material> _material;
     Color _modulate{1, 1, 1, 1};
@@ -178,6 +197,7 @@ class CanvasItem : public Node {
     bool _z_relative = true;
     bool _visible = true;
     bool _clip_children = false;
+    bool _shapes_as_picture = false;
     bool _redraw = true;
     TextureFilter _filter = TextureFilter::INHERIT;
 };

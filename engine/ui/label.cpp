@@ -72,6 +72,12 @@ void Label::set_ellipsis(bool on) {
     queue_redraw();
 }
 
+void Label::set_drawn_as_picture(bool on) {
+    if (on == _as_picture) return;
+    _as_picture = on;
+    queue_redraw();
+}
+
 void Label::set_visible_ratio(float ratio) {
     ratio = std::isfinite(ratio) ? std::clamp(ratio, 0.0f, 1.0f) : 1.0f;
     if (ratio == _visible_ratio) return;
@@ -166,6 +172,7 @@ void Label::draw() {
         has_theme_color("font_shadow_color") ? theme_color("font_shadow_color") : Color(0, 0, 0, 0);
     ts.shadow_offset = {theme_constant("shadow_offset_x"), theme_constant("shadow_offset_y")};
     if (ts.shadow_offset == Vec2{} && ts.shadow_color.a > 0) ts.shadow_offset = {1, 1};
+    ts.as_picture = _as_picture;
     for (const Line& l : _lines) {
         float x = box.position.x;
         if (_h_align == HAlign::CENTER) x += std::floor((box.size.x - l.width) * 0.5f);

@@ -37,6 +37,10 @@ class Label : public Control {
     void set_ellipsis(bool on);
     // Fraction of the characters shown, 0 to 1; the line breaks do not move.
     void set_visible_ratio(float ratio);
+    // Draws each line from one picture made once (TextStyle::as_picture): for a text that
+    // stays the same and is shown many times over, such as the names over figures.
+    void set_drawn_as_picture(bool on);
+    bool drawn_as_picture() const { return _as_picture; }
     float visible_ratio() const { return _visible_ratio; }
 
     // Lines as laid out for the current width, after ellipsis and visible ratio.
@@ -67,6 +71,7 @@ class Label : public Control {
     HAlign _h_align = HAlign::LEFT;
     VAlign _v_align = VAlign::TOP;
     bool _wrap = false;
+    bool _as_picture = false;
     bool _ellipsis = false;
     float _visible_ratio = 1.0f;
 

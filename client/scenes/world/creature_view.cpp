@@ -108,6 +108,9 @@ std::unique_ptr<CreatureView> CreatureView::create(std::shared_ptr<Json> data) {
     if (!v->_def.is_object()) v->_def = Json::object();
     v->set_name("Creature_" + std::to_string(jint(*v->info, "i", 0)));
     v->_phase = Random::shared().range(0.0, 2.0 * std::numbers::pi);
+    // A drawn body is the same few shapes for every creature of a kind and facing: one picture
+    // each, so that a crowd of them is a quad apiece.
+    v->set_shapes_as_picture(true);
 
     // Name and bar.
     const bool elite = v->is_elite();
@@ -128,6 +131,8 @@ std::unique_ptr<CreatureView> CreatureView::create(std::shared_ptr<Json> data) {
     label->set_font_size(LABEL_SIZE);
     label->set_color(color);
     label->set_outline(LABEL_OUTLINE_SIZE, OUTLINE);
+    // Names stay as they are while a crowd walks: each is one quad instead of one per glyph.
+    label->set_drawn_as_picture(true);
     label->set_horizontal_alignment(HAlign::CENTER);
     label->set_mouse_filter(Control::MouseFilter::IGNORE);
     label->set_grow(Control::Grow::BOTH, Control::Grow::END);

@@ -66,6 +66,8 @@ std::unique_ptr<Label> NpcView::overhead_label(std::string text, Color color) {
     label->set_outline(3, OUTLINE_COLOR);
     label->set_horizontal_alignment(HAlign::CENTER);
     label->set_custom_minimum_size({LABEL_WIDTH, 0});
+    // Names stay as they are while a crowd walks: each is one quad instead of one per glyph.
+    label->set_drawn_as_picture(true);
     label->set_position({-LABEL_WIDTH / 2, LABEL_TOP});
     return label;
 }

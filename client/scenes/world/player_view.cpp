@@ -74,6 +74,8 @@ std::unique_ptr<PlayerView> PlayerView::create(const Json& info, bool is_me) {
     label->set_font_size(LABEL_SIZE);
     label->set_color(is_me ? UiKit::GOLD : UiKit::TEXT);
     label->set_outline(LABEL_OUTLINE_SIZE, LABEL_OUTLINE);
+    // Names stay as they are while a crowd walks: each is one quad instead of one per glyph.
+    label->set_drawn_as_picture(true);
     label->set_horizontal_alignment(HAlign::CENTER);
     label->set_mouse_filter(Control::MouseFilter::IGNORE);
     label->set_grow(Control::Grow::BOTH, Control::Grow::END);

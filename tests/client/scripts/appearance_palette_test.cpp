@@ -63,6 +63,22 @@ TEST_F(AppearancePaletteTest, TheMaterialPairsEachPartsSourceColoursWithTheChose
     EXPECT_EQ(std::get<int>(*none->param("color_count")), 0);
 }
 
+TEST_F(AppearancePaletteTest, LooksOfTheSameColoursShareOneMaterial) {
+    tables("{}", APPEARANCE);
+    auto a = AppearancePalette::material_for({{"skin", 1}, {"hair", 0}});
+    // Another index that clamps to the same option, and a key the table ignores.
+    auto b = AppearancePalette::material_for({{"skin", 1}, {"hair", -5}, {"hat", 3}});
+    auto c = AppearancePalette::material_for({{"skin", 2}});
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_NE(packed(*a, "to_colors"), packed(*c, "to_colors"));
+    // A table read anew gives its own colours while the old material is still held.
+    tables("{}", "{}");
+    auto none = AppearancePalette::material_for({{"skin", 1}, {"hair", 0}});
+    EXPECT_NE(none, a);
+    EXPECT_EQ(std::get<int>(*none->param("color_count")), 0);
+}
+
 TEST_F(AppearancePaletteTest, AHugeTableIsCappedAtWhatTheShaderTakes) {
     Json skin = {{"from", Json::array()}, {"options", Json::array()}};
     Json colors = Json::array();

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "engine/render/font.h"
 #include "engine/render/texture_atlas.h"
 
 namespace {
@@ -141,4 +144,120 @@ TEST(Tessellator, TiledTextureCoversTheRectWithClippedTiles) {
     EXPECT_NEAR(triangles_area(b), 60, 0.01f);
     // The shifted pattern cuts the rect into a 3 px and a 7 px column, one row high.
     EXPECT_EQ(b.vertices.size(), 2u * 4);
+}
+
+TEST(Tessellator, ItemsDrawnAsPicturesAreOneQuadAndOthersAreNot) {
+    // A crowd's bodies and names go to the driver as one quad each; an item with anything a
+    // picture cannot hold keeps its shapes.
+    Font::set_raster_scale(2.0f);
+    std::vector<DrawCommand> body(2);
+    body[0].kind = body[1].kind = DrawKind::ELLIPSE;
+    body[0].a = body[1].a = {0, 0};
+    body[0].b = {7, 5};
+    body[1].b = {6, 4};
+    body[0].color = Color(0.1f, 0.1f, 0.1f, 1);
+    body[1].color = Color(0.6f, 0.5f, 0.3f, 1);
+    auto emit_as = [](const std::vector<DrawCommand>& cmds, bool picture, Color modulate) {
+        BatchBuilder b;
+        RenderItem item;
+        item.commands = &cmds;
+        item.transform = Transform2D::make({100.25f, 50}, 0, {1, 1});
+        item.modulate = modulate;
+        item.as_picture = picture;
+        Tessellator::emit_item(item, 2.0f, Rect2(0, 0, 640, 360), b);
+        return b;
+    };
+    const Color opaque(1, 1, 1, 1);
+    EXPECT_EQ(emit_as(body, false, opaque).vertices.size(), 64u);
+    BatchBuilder pic = emit_as(body, true, opaque);
+    ASSERT_EQ(pic.vertices.size(), 4u);
+    // On whole physical pixels: 100.25 logical is 200.5 physical, drawn from 200 or 201.
+    const float x_phys = pic.vertices[0].x * 2.0f;
+    EXPECT_FLOAT_EQ(x_phys, std::round(x_phys));
+    EXPECT_EQ(emit_as(body, true, Color(1, 1, 1, 0.5f)).vertices.size(), 64u);
+    std::vector<DrawCommand> with_line = body;
+    with_line.push_back({});
+    with_line.back().kind = DrawKind::LINE;
+    with_line.back().b = {5, 5};
+    EXPECT_GT(emit_as(with_line, true, opaque).vertices.size(), 64u);
+
+    auto font = Font::default_font();
+    if (!font) GTEST_SKIP() << "default face missing";
+    std::vector<DrawCommand> name(1);
+    name[0].kind = DrawKind::STRING;
+    name[0].font = font;
+    name[0].text = "Aranha gigante";
+    name[0].size = 7;
+    name[0].outline = 3;
+    name[0].outline_color = Color(0, 0, 0, 1);
+    name[0].color = Color(1, 0.8f, 0.3f, 1);
+    const size_t glyphs = emit_as(name, false, opaque).vertices.size();
+    EXPECT_GE(glyphs, 13u * 2 * 4);  // thirteen glyphs with a blank, outline and fill
+    name[0].as_picture = true;
+    EXPECT_EQ(emit_as(name, false, opaque).vertices.size(), 4u);
+    // Another colour is another picture; a translucent item draws glyph by glyph.
+    name[0].color = Color(1, 1, 1, 1);
+    EXPECT_EQ(emit_as(name, false, opaque).vertices.size(), 4u);
+    EXPECT_EQ(emit_as(name, false, Color(1, 1, 1, 0.4f)).vertices.size(), glyphs);
+    // A line too wide for one picture is drawn glyph by glyph, frame after frame.
+    name[0].text = std::string(120, 'W');
+    name[0].as_picture = false;
+    const size_t long_glyphs = emit_as(name, false, opaque).vertices.size();
+    name[0].as_picture = true;
+    EXPECT_EQ(emit_as(name, false, opaque).vertices.size(), long_glyphs);
+    EXPECT_EQ(emit_as(name, false, opaque).vertices.size(), long_glyphs);
+}
+
+TEST(Tessellator, BoundsHoldWhatTheCommandsDraw) {
+    // Whatever is drawn lies inside the bounds, so an item judged off the screen by them never
+    // had a pixel on it.
+    auto font = Font::default_font();
+    std::vector<DrawCommand> cmds(6);
+    cmds[0].kind = DrawKind::ELLIPSE;
+    cmds[0].a = {10, 10};
+    cmds[0].b = {5, 3};
+    cmds[1].kind = DrawKind::POLYLINE;
+    cmds[1].points = {{0, 0}, {20, 1}, {0, 2}};  // a sharp mitre
+    cmds[1].width = 3;
+    cmds[2].kind = DrawKind::RECT;
+    cmds[2].rect = Rect2(-4, -4, 2, 2);
+    cmds[2].filled = false;
+    cmds[2].width = 2;
+    cmds[3].kind = DrawKind::ARC;
+    cmds[3].a = {30, 0};
+    cmds[3].b = {4, 0};
+    cmds[3].end_angle = 3;
+    cmds[4].kind = DrawKind::LINE;
+    cmds[4].a = {0, 40};
+    cmds[4].b = {0, 41};
+    cmds[5].kind = DrawKind::STRING;
+    cmds[5].font = font;
+    cmds[5].text = "Wj";
+    cmds[5].size = 12;
+    cmds[5].outline = 2;
+    cmds[5].a = {0, 20};
+    cmds[5].rect = Rect2(
+        {0, 20}, {font ? font->string_width("Wj", 12) : 0.0f, font ? font->line_height(12) : 0.0f});
+    Rect2 r;
+    ASSERT_TRUE(Tessellator::bounds(cmds, r));
+    BatchBuilder b;
+    b.set_item_state(nullptr, TextureFilter::LINEAR, false, {});
+    Tessellator::Context ctx;
+    for (const DrawCommand& c : cmds)
+        Tessellator::emit(c, ctx, b);
+    ASSERT_FALSE(b.vertices.empty());
+    for (const Vertex& v : b.vertices) {
+        EXPECT_GE(v.x, r.position.x);
+        EXPECT_LE(v.x, r.end().x);
+        EXPECT_GE(v.y, r.position.y);
+        EXPECT_LE(v.y, r.end().y);
+    }
+    // What cannot be told beforehand has no bounds.
+    std::vector<DrawCommand> turned(1);
+    turned[0].kind = DrawKind::TRANSFORM;
+    EXPECT_FALSE(Tessellator::bounds(turned, r));
+    std::vector<DrawCommand> lines(1);
+    lines[0].kind = DrawKind::STRING;
+    lines[0].text = "two\nlines";
+    EXPECT_FALSE(Tessellator::bounds(lines, r));
 }

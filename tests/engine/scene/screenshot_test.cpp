@@ -320,3 +320,139 @@ TEST_F(Screenshot, ArtArrivingWhileFramesAreQueuedIsDrawnFromAFreshTexture) {
     }
     EXPECT_GE(_renderer->fresh_texture_uploads() - fresh_before, 1u);
 }
+
+TEST_F(Screenshot, TextDrawnAsOnePictureLooksLikeGlyphByGlyph) {
+    // The same line drawn both ways over a busy background: scales 1 and 2 (a half logical
+    // pixel at 2), with and without outline and shadow, opaque and translucent fills.
+    struct Line : Node2D {
+        TextStyle style;
+        std::string text;
+        void draw() override { draw_string({0, 0}, text, style); }
+    };
+    struct Case {
+        float scale;
+        Vec2 at;
+        int outline;
+        Color shadow;
+        Color fill;
+    };
+    const Case cases[] = {
+        {1.0f, {12, 20}, 3, Color(0, 0, 0, 0), Color(1, 1, 1, 1)},
+        {2.0f, {12, 20}, 3, Color(0, 0, 0, 0), Color(0.91f, 0.89f, 0.86f, 1)},
+        {2.0f, {12.5f, 20.5f}, 2, Color(0.2f, 0, 0.4f, 0.8f), Color(1, 0.82f, 0.29f, 1)},
+        {1.0f, {7, 9}, 0, Color(0, 0, 0, 1), Color(0.37f, 0.75f, 0.29f, 0.9f)},
+    };
+    for (const Case& c : cases) {
+        Image shots[2];
+        size_t drawn[2] = {0, 0};
+        for (int way = 0; way < 2; ++way) {
+            Node root;
+            for (int i = 0; i < 8; ++i) {
+                root.add<Box>(Rect2(20.0f * i, 0, 20, 90),
+                              Color(0.1f * i, 0.9f - 0.1f * i, 0.5f, 1));
+            }
+            auto* line = root.add<Line>();
+            line->text = "Passante ção 12";
+            line->style.size = 9;
+            line->style.outline = c.outline;
+            line->style.outline_color = Color(0.11f, 0.1f, 0.12f, 1);
+            line->style.shadow_color = c.shadow;
+            line->style.color = c.fill;
+            line->style.as_picture = way == 1;
+            line->set_position(c.at);
+            shots[way] = shoot(&root, c.scale);
+            drawn[way] = _renderer->stats().vertices;
+        }
+        EXPECT_LT(drawn[1], drawn[0]) << "the picture was not used";
+        float worst = 0.0f;
+        for (int y = 0; y < 180; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                Color a = shots[0].get_pixel(x, y), b = shots[1].get_pixel(x, y);
+                worst = std::max(
+                    {worst, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+            }
+        }
+        // Every case stands on whole physical pixels: the two differ by rounding alone.
+        EXPECT_LE(worst, 3.0f / 255.0f) << "scale " << c.scale << " at " << c.at.x << "," << c.at.y;
+        if (worst > 3.0f / 255.0f) GlTestContext::keep(shots[1], "text_as_picture.png");
+    }
+}
+
+TEST_F(Screenshot, ShapesDrawnAsOnePictureLookLikeShapeByShape) {
+    // A drawn body (translucent shadow, outline, body, eyes) over a busy background, both ways,
+    // at rest on whole physical pixels: scales 1, 2 and 3, and a scaled item.
+    struct Body : Node2D {
+        void draw() override {
+            draw_ellipse({0, 3.6f}, {6, 2.7f}, Color(0, 0, 0, 0.35f), true, 0, 16);
+            draw_ellipse({0, 0}, {7, 5.6f}, Color(0.11f, 0.1f, 0.12f, 1), true, 0, 16);
+            draw_ellipse({0, 0}, {6, 4.8f}, Color(0.55f, 0.45f, 0.3f, 1), true, 0, 16);
+            draw_circle({2.1f, 2.7f}, 1.3f, Color(0.8f, 0.25f, 0.25f, 1), true, 0, 6);
+            draw_rect(Rect2(-3, -9, 6, 2), Color(0.37f, 0.75f, 0.29f, 1));
+        }
+    };
+    struct Case {
+        float scale;
+        Vec2 at;
+        float item_scale;
+    };
+    const Case cases[] = {
+        {1, {40, 30}, 1}, {2, {40, 30}, 1}, {3, {21, 17}, 1}, {2, {40, 30}, 1.5f}};
+    for (const Case& c : cases) {
+        Image shots[2];
+        size_t drawn[2] = {0, 0};
+        for (int way = 0; way < 2; ++way) {
+            Node root;
+            for (int i = 0; i < 4; ++i)
+                root.add<Box>(Rect2(20.0f * i, 0, 20, 60),
+                              Color(0.2f * i, 0.8f - 0.2f * i, 0.5f, 1));
+            auto* body = root.add<Body>();
+            body->set_position(c.at);
+            body->set_scale({c.item_scale, c.item_scale});
+            body->set_shapes_as_picture(way == 1);
+            shots[way] = shoot(&root, c.scale);
+            drawn[way] = _renderer->stats().vertices;
+        }
+        EXPECT_LT(drawn[1], drawn[0]) << "the picture was not used";
+        int differ = 0;
+        for (int y = 0; y < 180; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                if (!near(shots[0].get_pixel(x, y), shots[1].get_pixel(x, y), 3.0f / 255.0f))
+                    ++differ;
+            }
+        }
+        // The driver's fixed-point edges may settle a pixel whose centre lies on an edge the
+        // other way; nothing more.
+        EXPECT_LE(differ, 2) << "scale " << c.scale << ", item scale " << c.item_scale;
+        if (differ > 2) GlTestContext::keep(shots[1], "shapes_as_picture.png");
+    }
+}
+
+TEST_F(Screenshot, AShapePictureStaysPutUnderATranslucentOrTurnedItem) {
+    // Translucent or turned items draw shape by shape: the picture is used only where it is
+    // the same picture.
+    struct Body : Node2D {
+        void draw() override {
+            draw_ellipse({0, 0}, {8, 8}, Color(0, 0, 0, 1), true, 0, 16);
+            draw_ellipse({0, 0}, {6, 6}, Color(1, 1, 1, 1), true, 0, 16);
+        }
+    };
+    for (int variant = 0; variant < 2; ++variant) {
+        Image shots[2];
+        for (int way = 0; way < 2; ++way) {
+            Node root;
+            root.add<Box>(Rect2(0, 0, 320, 180), Color(0.5f, 0.2f, 0.2f, 1));
+            auto* body = root.add<Body>();
+            body->set_position({50.3f, 40.6f});
+            if (variant == 0) body->set_modulate(Color(1, 1, 1, 0.5f));
+            if (variant == 1) body->set_rotation(0.4f);
+            body->set_shapes_as_picture(way == 1);
+            shots[way] = shoot(&root, 2.0f);
+        }
+        for (int y = 0; y < 180; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                ASSERT_EQ(shots[0].get_rgba8(x, y), shots[1].get_rgba8(x, y))
+                    << "variant " << variant << " at " << x << "," << y;
+            }
+        }
+    }
+}
