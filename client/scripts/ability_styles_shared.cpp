@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "client/scripts/ability_style_kit.h"
 #include "client/scripts/ability_styles.h"
 #include "client/scripts/fx_sparks.h"
 #include "engine/core/random.h"
@@ -16,32 +17,12 @@
 namespace {
 
 using S = AbilityStyles;
+using namespace ability_style_kit;
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr Vec2 BODY = AbilityStyles::BODY;
 const Color WHITE(1, 1, 1, 1);
 const Color DARK(0.1f, 0.1f, 0.12f, 1);
 
-float frac(float x) {
-    return x - std::floor(x);
-}
-float fade3(float t) {
-    return std::min(1.0f, 3.0f * (1.0f - t));
-}
-float fade4(float t) {
-    return std::min(1.0f, 4.0f * (1.0f - t));
-}
-float rnd(float lo, float hi) {
-    return static_cast<float>(Random::shared().range(lo, hi));
-}
-Color hex(const char* text) {
-    return Color::from_hex(text);
-}
-void squash(FxNode& c, float y) {
-    c.draw_set_transform({0, 0}, 0.0f, {1.0f, y});
-}
-void unsquash(FxNode& c) {
-    c.draw_set_transform({0, 0});
-}
 void ring(FxNode& c, Vec2 at, float r, Color color, float width, int points) {
     c.draw_arc(at, r, 0.0f, 2.0f * PI, points, color, width);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "client/scripts/ability_style_kit.h"
 #include "client/scripts/ability_styles.h"
 #include "client/scripts/combat_fx.h"
 #include "client/scripts/fx_sparks.h"
@@ -15,32 +16,12 @@
 namespace {
 
 using S = AbilityStyles;
+using namespace ability_style_kit;
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr Vec2 BODY = AbilityStyles::BODY;
 constexpr std::string_view MUZZLE = "muzzle_flash.png";
 const Color WHITE(1, 1, 1, 1);
 
-float frac(float x) {
-    return x - std::floor(x);
-}
-float fade3(float t) {
-    return std::min(1.0f, 3.0f * (1.0f - t));
-}
-float fade4(float t) {
-    return std::min(1.0f, 4.0f * (1.0f - t));
-}
-float rnd(float lo, float hi) {
-    return static_cast<float>(Random::shared().range(lo, hi));
-}
-Color hex(const char* text) {
-    return Color::from_hex(text);
-}
-void squash(FxNode& c, float y) {
-    c.draw_set_transform({0, 0}, 0.0f, {1.0f, y});
-}
-void unsquash(FxNode& c) {
-    c.draw_set_transform({0, 0});
-}
 Vec2 unit(Vec2 d) {
     const float l = d.length();
     return l > 1e-6f ? d / l : Vec2(1, 0);

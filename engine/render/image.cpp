@@ -240,6 +240,24 @@ bool Image::save_png(const std::string& path) const {
     return ok;
 }
 
+Image Image::from_blended(int w, int h, const std::vector<float>& rgba) {
+    Image out(w, h);
+    const size_t n = std::min(rgba.size(), out.data().size());
+    uint8_t* o = out.data().data();
+    auto byte = [](float v) {
+        return static_cast<uint8_t>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f));
+    };
+    for (size_t i = 0; i + 3 < n; i += 4) {
+        const float a = rgba[i + 3];
+        if (a <= 0.0f) continue;
+        o[i] = byte(rgba[i] / a);
+        o[i + 1] = byte(rgba[i + 1] / a);
+        o[i + 2] = byte(rgba[i + 2] / a);
+        o[i + 3] = byte(a);
+    }
+    return out;
+}
+
 Image Image::radial_gradient(int size, Color inner, Color outer) {
     Image out(size, size);
     if (out.empty()) return out;

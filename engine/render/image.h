@@ -54,6 +54,9 @@ class Image {
     // Writes a PNG through a temporary file; false on failure.
     bool save_png(const std::string& path) const;
 
+    // A w x h picture from colours blended over transparent in floats (RGBA, 0..1, colour
+    // weighted by coverage): each pixel's colour is divided by its alpha again.
+    static Image from_blended(int w, int h, const std::vector<float>& rgba);
     // A square radial gradient: inner colour at the centre fading to outer at the edge.
     static Image radial_gradient(int size, Color inner, Color outer);
     // A noise picture that tiles without seams (value noise on a period-wrapped grid).

@@ -97,20 +97,7 @@ Image TextPictures::compose(const std::vector<Placement>& placements, Vec2i& ori
             }
         }
     }
-    Image out(w, h);
-    uint8_t* o = out.data().data();
-    auto byte = [](float v) {
-        return static_cast<uint8_t>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f));
-    };
-    for (size_t i = 0; i < acc.size(); i += 4) {
-        const float a = acc[i + 3];
-        if (a <= 0.0f) continue;
-        o[i] = byte(acc[i] / a);
-        o[i + 1] = byte(acc[i + 1] / a);
-        o[i + 2] = byte(acc[i + 2] / a);
-        o[i + 3] = byte(a);
-    }
-    return out;
+    return Image::from_blended(w, h, acc);
 }
 
 const TextPictures::Picture* TextPictures::make(const Key& key,

@@ -7,6 +7,7 @@
 #include "client/core/account.h"
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
+#include "client/core/text_case.h"
 #include "client/core/net.h"
 #include "client/core/records/inventory_entry.h"
 #include "client/core/records/profile_record.h"
@@ -33,16 +34,6 @@ namespace {
 
 std::string t(std::string_view text) {
     return Lang::instance().t(text);
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-std::string trimmed(const std::string& s) {
-    return std::string(UiKit::trimmed(s));
 }
 
 bool in_bag(const Json& row) {
@@ -435,13 +426,14 @@ void BagPanel::_render_grid() {
     while (!_grid->children().empty())
         _grid->remove_child(_grid->children().back().get());
     _cells.clear();
-    const std::string query = _search ? lower(trimmed(_search->text())) : "";
+    const std::string query = _search ? TextCase::lower(UiKit::trimmed(_search->text())) : "";
     GameData& data = GameData::instance();
     for (const Json& r : _inventory) {
         if (!in_bag(r)) continue;
         const Json& it = data.item(jstr(r, "item_id"));
         if (!filter_shows(_filter, jstr(it, "category"))) continue;
-        if (!query.empty() && lower(jstr(it, "name")).find(query) == std::string::npos) continue;
+        if (!query.empty() && TextCase::lower(jstr(it, "name")).find(query) == std::string::npos)
+            continue;
         auto cell = make_cell(r, it, _cell);
         ItemCell* c = cell.get();
         c->on_drop = [this](const Json& p) { _drop_on_grid(p); };

@@ -7,6 +7,7 @@
 #include "client/core/account.h"
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
+#include "client/core/text_case.h"
 #include "client/core/net.h"
 #include "client/core/records/craft_state.h"
 #include "client/core/records/crafted_notice.h"
@@ -37,16 +38,6 @@ namespace {
 
 std::string t(std::string_view text) {
     return Lang::instance().t(text);
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-std::string trim(std::string_view s) {
-    return std::string(UiKit::trimmed(s));
 }
 
 // The [item id, quantity] pair of a recipe's output or input; ("", 0) when malformed.
@@ -639,7 +630,7 @@ void CraftPanel::_draw_craft() {
         l->set_auto_translate(false);
     }
     GameData& data = GameData::instance();
-    const std::string search = lower(trim(_search->text()));
+    const std::string search = TextCase::lower(UiKit::trimmed(_search->text()));
     struct Row {
         const Json* recipe;
         int64_t tier;
@@ -655,7 +646,7 @@ void CraftPanel::_draw_craft() {
         const std::string name = item_name(out);
         if (_group != "todos" && group != _group) continue;
         if (_tier != 0 && tier != _tier) continue;
-        if (!search.empty() && lower(name).find(search) == std::string::npos) continue;
+        if (!search.empty() && TextCase::lower(name).find(search) == std::string::npos) continue;
         if (_only && times_from(*r, _bag) < 1) continue;
         rows.push_back({r, tier, group_rank(group), name});
     }

@@ -1,4 +1,5 @@
 #include "client/scripts/sound.h"
+#include "engine/core/random.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,8 @@ TEST_F(SoundTest, VariantsAreNumberedFromOneAndStopAtTheFirstGap) {
     for (int i = 1; i <= 10; ++i)
         put_sfx("many", i);
     put_sfx("late", 2);  // no number 1: no variant at all
+    // Sixty random picks of nine would now and then miss one: the same picks on every run.
+    Random::shared().seed(11);
 
     std::map<std::string, std::set<std::string>> seen;
     for (int i = 0; i < 60; ++i) {
