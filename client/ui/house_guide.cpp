@@ -120,8 +120,8 @@ void HouseGuide::show_page(int n) {
     if (plain_file(image)) {
         const std::string path = std::string(GUIDE_DIR) + image;
         if (auto bytes = Vfs::instance().read_data(path); bytes && !bytes->empty()) {
-            const Image img = Image::decode(reinterpret_cast<const uint8_t*>(bytes->data()),
-                                            bytes->size());
+            const Image img =
+                Image::decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
             if (!img.empty()) pic = Texture::create(img);
         }
     }
