@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fx_stage.h"
 #include "client/core/game_data.h"
 #include "client/scripts/ability_fx.h"
 #include "client/scripts/ability_styles.h"
@@ -38,42 +39,20 @@ constexpr std::array<const char*, 8> TYPES{"shot", "beam", "slash", "burst",
                                            "ring", "aura", "heal",  "cloud"};
 
 struct Zone {
-    fs::path root;
-    fs::path old_root;
-    Node2D* actors = nullptr;
-    Node2D* floor = nullptr;
+    FxStage stage;
+    Node2D* actors = stage.actors;
+    Node2D* floor = stage.floor;
     std::vector<Vec2> bodies;
     Random rng{11};
     double owed = 0.0;
     size_t next = 0;
     int64_t used = 0;
 
-    Zone() {
-        old_root = Vfs::instance().data_root();
-        root = fs::temp_directory_path() / ("veldrun-bench-ability-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "shared" / "data");
-        Vfs::instance().set_data_root(root);
-        auto old_sink = Log::set_sink([](Log::Level, std::string_view) {});
-        GameData::instance().load();
-        Log::set_sink(old_sink);
-        Clock::set_manual(0);
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        floor = SceneTree::instance().root()->add<Node2D>("Lots");
-        actors = SceneTree::instance().root()->add<Node2D>("Actors");
+    Zone() : stage("ability") {
         for (int i = 0; i < BODIES; ++i)
             bodies.push_back({32.0f * static_cast<float>(i % 10) + 16.0f,
                               32.0f * static_cast<float>(i / 10) + 16.0f});
     }
-    ~Zone() {
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        GameData::instance().reset();
-        Vfs::instance().set_data_root(old_root);
-        fs::remove_all(root);
-    }
-
     Vec2 body() { return bodies[rng.index(bodies.size())]; }
 
     void use() {

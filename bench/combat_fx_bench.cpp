@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fx_stage.h"
 #include "client/core/game_data.h"
 #include "client/scripts/combat_fx.h"
 #include "client/scripts/fx_blood.h"
@@ -38,50 +39,30 @@ constexpr int HITS_PER_SECOND = 50;
 constexpr std::array<const char*, 6> KINDS{"red", "green", "toxic", "spirit", "oil", "dust"};
 
 struct Fight {
-    fs::path root;
-    fs::path old_root;
-    Node2D* actors = nullptr;
-    Node2D* floor = nullptr;
+    FxStage stage;
+    Node2D* actors = stage.actors;
+    Node2D* floor = stage.floor;
     std::vector<Sprite*> bodies;
     Random rng{7};
     double owed = 0.0;  // blows due but not dealt yet
     int64_t blows = 0;
     int64_t frames = 0;
 
-    explicit Fight(bool art) {
-        old_root = Vfs::instance().data_root();
-        root = fs::temp_directory_path() / ("veldrun-bench-fx-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "shared" / "data");
-        if (art) {
-            fs::create_directories(root / "client" / "assets" / "fx");
-            Image strip(5 * 16, 16);
-            strip.fill(Color(0.9f, 0.8f, 0.6f, 1));
-            for (const char* f : {"hit_impact.png", "crit_burst.png", "miss_puff.png",
-                                  "slash_swing.png", "attack_soco.png"})
-                strip.save_png((root / "client" / "assets" / "fx" / f).string());
-        }
-        Vfs::instance().set_data_root(root);
-        auto old_sink = Log::set_sink([](Log::Level, std::string_view) {});
-        GameData::instance().load();
-        Log::set_sink(old_sink);
-        Clock::set_manual(0);
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        floor = SceneTree::instance().root()->add<Node2D>("Lots");
-        actors = SceneTree::instance().root()->add<Node2D>("Actors");
+    explicit Fight(bool art)
+        : stage("fx", [art](const fs::path& root) {
+              if (!art) return;
+              fs::create_directories(root / "client" / "assets" / "fx");
+              Image strip(5 * 16, 16);
+              strip.fill(Color(0.9f, 0.8f, 0.6f, 1));
+              for (const char* f : {"hit_impact.png", "crit_burst.png", "miss_puff.png",
+                                    "slash_swing.png", "attack_soco.png"})
+                  strip.save_png((root / "client" / "assets" / "fx" / f).string());
+          }) {
         for (int i = 0; i < BODIES; ++i) {
             auto* view = actors->add<Node2D>();
             view->set_position({32.0f * (i % 10) + 16, 32.0f * (i / 10) + 16});
             bodies.push_back(view->add<Sprite>());
         }
-    }
-    ~Fight() {
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        GameData::instance().reset();
-        Vfs::instance().set_data_root(old_root);
-        fs::remove_all(root);
     }
 
     void blow() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/fx_stage.h"
 #include "client/core/game_data.h"
 #include "client/scripts/grenade_fx.h"
 #include "client/scripts/projectile_fx.h"
@@ -31,36 +32,14 @@ constexpr size_t SHOTS = 100;
 constexpr size_t BLASTS = 10;
 
 struct Barrage {
-    fs::path root;
-    fs::path old_root;
-    Node2D* actors = nullptr;
-    Node2D* floor = nullptr;
+    FxStage stage;
+    Node2D* actors = stage.actors;
+    Node2D* floor = stage.floor;
     Random rng{11};
     size_t flying = 0;
     size_t exploding = 0;
 
-    Barrage() {
-        old_root = Vfs::instance().data_root();
-        root = fs::temp_directory_path() / ("veldrun-bench-shots-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "shared" / "data");
-        Vfs::instance().set_data_root(root);
-        auto old_sink = Log::set_sink([](Log::Level, std::string_view) {});
-        GameData::instance().load();
-        Log::set_sink(old_sink);
-        Clock::set_manual(0);
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        floor = SceneTree::instance().root()->add<Node2D>("Lots");
-        actors = SceneTree::instance().root()->add<Node2D>("Actors");
-    }
-    ~Barrage() {
-        SceneTree::instance().reset();
-        UiRoot::instance().reset();
-        GameData::instance().reset();
-        Vfs::instance().set_data_root(old_root);
-        fs::remove_all(root);
-    }
+    Barrage() : stage("shots") {}
 
     Vec2 point() {
         return {static_cast<float>(rng.range(0, 640)), static_cast<float>(rng.range(0, 360))};
