@@ -158,3 +158,36 @@ TEST_F(StandinCharacterCalls, AnAccountHoldsAtMostTheLimitAndCannedCharactersAre
     characters.set_cities(Json::parse(R"([{"id": "x", "name": "X", "open": false}])"));
     EXPECT_EQ(call(guest, "list_cities")["cities"].size(), 1u);
 }
+
+TEST_F(StandinCharacterCalls, MoneyMovesBetweenPurseAndBankAndNeverBelowZero) {
+    Session s = sign_in("device-chars-wallet");
+    EXPECT_FALSE(characters.wallet(s.user_id()).has_value());  // no character yet
+    EXPECT_FALSE(characters.move_cash(s.user_id(), 10, 0).has_value());
+    ASSERT_TRUE(jbool(call(s, "create_character",
+                           {{"name", "Lia"}, {"appearance", look()}, {"city_id", "porto_velho"}}),
+                      "ok"));
+    const int64_t start = StandinCharacters::ARRIVAL_BONUS_CASH;
+    struct Case {
+        int64_t carried_delta, bank_delta;
+        bool ok;
+        int64_t carried, bank;  // after the case
+    };
+    for (const Case& c : std::vector<Case>{
+             {-200, 200, true, start - 200, 200},      // a deposit
+             {0, -201, false, start - 200, 200},       // more than the bank holds: nothing moves
+             {-start, 0, false, start - 200, 200},     // more than carried
+             {INT64_MAX, 0, false, start - 200, 200},  // would overflow
+             {150, -150, true, start - 50, 50},        // a withdrawal
+         }) {
+        SCOPED_TRACE(std::to_string(c.carried_delta) + "/" + std::to_string(c.bank_delta));
+        EXPECT_EQ(characters.move_cash(s.user_id(), c.carried_delta, c.bank_delta).has_value(),
+                  c.ok);
+        const auto w = characters.wallet(s.user_id());
+        ASSERT_TRUE(w.has_value());
+        EXPECT_EQ(w->carried, c.carried);
+        EXPECT_EQ(w->bank, c.bank);
+    }
+    const Json mine = call(s, "get_character")["character"];
+    EXPECT_EQ(jint(mine, "cash_carried_coins"), start - 50);
+    EXPECT_EQ(jint(mine, "cash_bank_coins"), 50);
+}

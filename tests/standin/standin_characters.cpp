@@ -453,6 +453,45 @@ std::optional<int64_t> StandinCharacters::add_cash(const std::string& user_id, i
     return std::nullopt;
 }
 
+namespace {
+// `now + delta` when it stays within [0, INT64_MAX].
+std::optional<int64_t> moved(int64_t now, int64_t delta) {
+    int64_t out = 0;
+    if (__builtin_add_overflow(now, delta, &out) || out < 0) return std::nullopt;
+    return out;
+}
+}  // namespace
+
+std::optional<StandinCharacters::Wallet> StandinCharacters::move_cash(const std::string& user_id,
+                                                                      int64_t carried_delta,
+                                                                      int64_t bank_delta) {
+    std::lock_guard<std::mutex> lock(_state->m);
+    auto it = _state->rosters.find(user_id);
+    if (it == _state->rosters.end()) return std::nullopt;
+    for (Json& c : it->second.list) {
+        if (jstr(c, "id") != it->second.active) continue;
+        const auto carried = moved(jint(c, "cash_carried_coins", 0), carried_delta);
+        const auto bank = moved(jint(c, "cash_bank_coins", 0), bank_delta);
+        if (!carried || !bank) return std::nullopt;
+        c["cash_carried_coins"] = *carried;
+        c["cash_bank_coins"] = *bank;
+        return Wallet{*carried, *bank};
+    }
+    return std::nullopt;
+}
+
+std::optional<StandinCharacters::Wallet> StandinCharacters::wallet(
+    const std::string& user_id) const {
+    std::lock_guard<std::mutex> lock(_state->m);
+    auto it = _state->rosters.find(user_id);
+    if (it == _state->rosters.end()) return std::nullopt;
+    for (const Json& c : it->second.list) {
+        if (jstr(c, "id") != it->second.active) continue;
+        return Wallet{jint(c, "cash_carried_coins", 0), jint(c, "cash_bank_coins", 0)};
+    }
+    return std::nullopt;
+}
+
 void StandinCharacters::set_place(const std::string& user_id, const std::string& zone_id, int64_t x,
                                   int64_t y, const std::string& facing) {
     std::lock_guard<std::mutex> lock(_state->m);

@@ -48,6 +48,18 @@ class StandinCharacters {
     // Adds coins (at least 0) to the carried cash of the account's selected character; the new
     // amount, or nothing without a character.
     std::optional<int64_t> add_cash(const std::string& user_id, int64_t coins);
+    // The selected character's money: carried cash and the bank balance.
+    struct Wallet {
+        int64_t carried = 0;
+        int64_t bank = 0;
+    };
+    // Moves coins into (positive) or out of (negative) the selected character's carried cash and
+    // bank at once, as one purchase, deposit or payment does. Nothing, and no change, without a
+    // character or when either amount would fall below 0 or overflow.
+    std::optional<Wallet> move_cash(const std::string& user_id, int64_t carried_delta,
+                                    int64_t bank_delta);
+    // The selected character's money, if the account has a character.
+    std::optional<Wallet> wallet(const std::string& user_id) const;
     // The account's selected character, if it has one.
     std::optional<Json> character(const std::string& user_id) const;
     // Every character of the account, in the order they were made.
