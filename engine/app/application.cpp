@@ -310,6 +310,7 @@ int Application::run(const Options& options, const std::function<void()>& build_
         const int64_t now_us = Clock::ticks_us();
         const double delta = std::min(0.25, (now_us - last_us) / 1e6);
         last_us = now_us;
+        host.note_frame(delta);
         SceneTree::instance().step(delta);
 
         fit(window->drawable_size());

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,47 @@ Host& Host::instance() {
 }
 
 Host::Host() : _features(BuildSettings::features()) {}
+
+void Host::_read_uname() const {
+    if (_uname_read) return;
+    _uname_read = true;
+    struct utsname u {};
+    if (::uname(&u) != 0) return;
+    _model = u.machine;
+    _os = u.sysname;
+}
+
+const std::string& Host::device_model() const {
+    _read_uname();
+    return _model;
+}
+
+const std::string& Host::os_name() const {
+    _read_uname();
+    return _os;
+}
+
+void Host::note_frame(double delta) {
+    if (!(delta >= 0.0)) return;  // also drops NaN
+    _fps_time += delta;
+    ++_fps_frames;
+    if (_fps_time >= FPS_WINDOW_S) {
+        _fps = _fps_frames / _fps_time;
+        _fps_time = 0.0;
+        _fps_frames = 0;
+        _fps_full = true;
+    } else if (!_fps_full && _fps_time > 0.0) {
+        // The first second is not over yet: the rate of the frames so far.
+        _fps = _fps_frames / _fps_time;
+    }
+}
+
+void Host::reset_frame_rate() {
+    _fps = 0.0;
+    _fps_time = 0.0;
+    _fps_frames = 0;
+    _fps_full = false;
+}
 
 bool Host::has_feature(std::string_view tag) const {
     return std::find(_features.begin(), _features.end(), tag) != _features.end();

@@ -80,6 +80,17 @@ class Host {
     bool has_touchscreen() const { return _touchscreen; }
     void set_touchscreen(bool on) { _touchscreen = on; }
 
+    // The device and system as the kernel names them (uname: the machine, e.g. "x86_64", and
+    // the system, e.g. "Linux"); asked once, never blocking. "" when the kernel does not say.
+    const std::string& device_model() const;
+    const std::string& os_name() const;
+    // The main loop reports each frame's length in seconds; frames_per_second is the rate over
+    // the last full second (before one has passed, over the frames so far; 0 before any).
+    static constexpr double FPS_WINDOW_S = 1.0;
+    void note_frame(double delta);
+    double frames_per_second() const { return _fps; }
+    void reset_frame_rate();
+
     // The hosting page's address on web builds (empty elsewhere).
     const PageLocation& page_location() const { return _page; }
     void set_page_location(PageLocation page) { _page = std::move(page); }
@@ -149,6 +160,7 @@ class Host {
   private:
     Host();
     std::string _find_program(std::string_view name) const;
+    void _read_uname() const;
 
     std::vector<std::string> _features;
     std::map<std::string, std::optional<std::string>, std::less<>> _env;
@@ -157,6 +169,13 @@ class Host {
     std::vector<std::filesystem::path> _machine_id_files = {"/etc/machine-id",
                                                             "/var/lib/dbus/machine-id"};
     mutable std::string _unique_id;
+    mutable bool _uname_read = false;
+    mutable std::string _model;
+    mutable std::string _os;
+    double _fps = 0.0;
+    double _fps_time = 0.0;
+    int _fps_frames = 0;
+    bool _fps_full = false;
     HostWindow* _window = nullptr;
     int _width = 1280;
     int _height = 720;

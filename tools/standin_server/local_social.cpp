@@ -99,16 +99,11 @@ StandinServer::Reply LocalSocial::chat_private(StandinServer& server,
     return json_reply(Json{{"ok", true}, {"to", spelled}});
 }
 
-StandinServer::Reply LocalSocial::friend_add(const StandinServer::RpcCall& call) const {
-    const auto body = JsonIo::parse_object(call.payload);
-    const std::string name = body ? jstr(*body, "name") : "";
-    bool known = false;
-    {
-        std::lock_guard<std::mutex> lock(_m);
-        known = (_companion && lower(name) == lower(COMPANION_NAME)) || !_sid_named(name).empty();
-    }
-    if (!known) return json_reply(Json{{"ok", false}, {"error", "Jogador não encontrado."}});
-    return json_reply(Json{{"ok", true}, {"text", name + " agora é seu amigo."}});
+std::string LocalSocial::playing(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(_m);
+    if (_companion && lower(name) == lower(COMPANION_NAME)) return COMPANION_NAME;
+    const std::string sid = _sid_named(name);
+    return sid.empty() ? "" : _members.at(sid).name;
 }
 
 void LocalSocial::add_to_welcome(Json& body) const {

@@ -9,8 +9,8 @@
 
 // The social side of the stand-in, kept small: "SAY" comes back as "SAID" to every player of
 // the zone, "chat_private" reaches a player by name (or fails for an unknown name) and
-// "friend_add" answers. With the companion on, a second, scripted player stands in the city:
-// it greets each arrival with a private and a friends message and a game-master announcement,
+// finds who is playing by name. With the companion on, a second, scripted player stands in the
+// city: it greets each arrival with a private and a friends message and a game-master announcement,
 // joins a group it is invited to, invites back to duels and trades (accepting starts them),
 // and asks again to group after the player leaves. No game rules. Runs on the server's thread.
 class LocalSocial {
@@ -29,10 +29,11 @@ class LocalSocial {
 
     void set_companion(bool on);
     bool companion() const;
-    // The answers of "chat_private" (a known name gets the text as a private message) and of
-    // "friend_add".
+    // The answer of "chat_private" (a known name gets the text as a private message).
     StandinServer::Reply chat_private(StandinServer& server, const StandinServer::RpcCall& call);
-    StandinServer::Reply friend_add(const StandinServer::RpcCall& call) const;
+    // The name as its player spells it when a player of that name (any case) is in a zone, or
+    // it is the companion's; else "".
+    std::string playing(const std::string& name) const;
     // Adds the companion to a city "WELCOME" body (when it is on).
     void add_to_welcome(Json& body) const;
     // A player entered a zone match (the city when `city`): kept by name, and greeted.

@@ -9,6 +9,8 @@
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
 #include "tools/standin_server/local_bag.h"
+#include "tools/standin_server/local_feedback.h"
+#include "tools/standin_server/local_friends.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/standin_combat.h"
 #include "tools/standin_server/zone_room.h"
@@ -51,6 +53,9 @@ struct LocalWorld::State {
     StandinCombat combat;
     // What every character carries and wears; the light reads it, so it goes after the light.
     LocalBag bag;
+    // Friends lists and the reports players send.
+    LocalFriends friends;
+    LocalFeedback feedback;
     // Crafting, repair and upgrade over those bags.
     LocalCraft craft{bag};
     // The light the welcomed players hold, in every zone.
@@ -171,8 +176,21 @@ void LocalWorld::install(StandinServer& server) {
     server.on_rpc("chat_private", [state, &server](const StandinServer::RpcCall& call) {
         return state->social.chat_private(server, call);
     });
-    server.on_rpc("friend_add", [state](const StandinServer::RpcCall& call) {
-        return state->social.friend_add(call);
+    State* st = _state.get();  // the handlers below keep the state alive through `state`
+    st->friends.set_people({[st](const std::string& user) {
+                                const auto c = st->characters.character(user);
+                                return c ? jstr(*c, "name") : std::string();
+                            },
+                            [st](const std::string& name) { return st->social.playing(name); }});
+    for (const char* id : {"friends_list", "friend_add", "friend_remove"}) {
+        server.on_rpc(id, [state, id = std::string(id)](const StandinServer::RpcCall& call) {
+            if (id == "friends_list") return state->friends.friends_list(call);
+            if (id == "friend_add") return state->friends.friend_add(call);
+            return state->friends.friend_remove(call);
+        });
+    }
+    server.on_rpc("feedback", [state](const StandinServer::RpcCall& call) {
+        return state->feedback.feedback(call);
     });
     LocalGm::install(
         _state->gm, server,
@@ -434,6 +452,14 @@ LocalLight& LocalWorld::light() {
 
 LocalSocial& LocalWorld::social() {
     return _state->social;
+}
+
+LocalFriends& LocalWorld::friends() {
+    return _state->friends;
+}
+
+LocalFeedback& LocalWorld::feedback() {
+    return _state->feedback;
 }
 
 LocalGm& LocalWorld::gm() {

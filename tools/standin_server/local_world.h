@@ -22,6 +22,8 @@
 // the road from sign-in to the world can be walked by hand. Calls without a handler here are
 // answered from the canned reply files. Tests install it too.
 class LocalBag;
+class LocalFeedback;
+class LocalFriends;
 
 class LocalWorld {
   public:
@@ -84,6 +86,9 @@ class LocalWorld {
     LocalSocial& social();
     // The game-master status, chat commands and the bags they fill.
     LocalGm& gm();
+    // The friends lists and the feedback reports received (tests).
+    LocalFriends& friends();
+    LocalFeedback& feedback();
 
   private:
     struct State;

@@ -2,12 +2,16 @@
 
 #include <memory>
 
+#include "client/core/account.h"
+#include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/screen_fit.h"
 #include "client/core/text_format.h"
 #include "client/core/touch_scroll.h"
 #include "client/scripts/scene_fx.h"
 #include "client/scripts/sound.h"
+#include "client/scenes/world/feedback_panel.h"
+#include "client/ui/house_guide.h"
 #include "client/ui/fit_panel.h"
 #include "client/ui/scroll_dropdown.h"
 #include "client/ui/ui_kit.h"
@@ -50,15 +54,24 @@ Slider* volume_slider(HBoxContainer* row, double value) {
 
 }  // namespace
 
+SettingsPanel* SettingsPanel::open(Control* parent, std::function<std::string()> net_text) {
+    if (!parent) return nullptr;
+    auto* panel = parent->add<SettingsPanel>();
+    panel->set_name("SettingsPanel");
+    panel->_net_text = std::move(net_text);
+    panel->_build(true);
+    return panel;
+}
+
 SettingsPanel* SettingsPanel::open_login(Control* parent) {
     if (!parent) return nullptr;
     auto* panel = parent->add<SettingsPanel>();
     panel->set_name("SettingsPanel");
-    panel->_build();
+    panel->_build(false);
     return panel;
 }
 
-void SettingsPanel::_build() {
+void SettingsPanel::_build(bool in_world) {
     set_anchors_and_offsets_preset(Preset::FULL_RECT);
     set_theme(UiKit::theme());
     UiKit::dim(this);
@@ -75,6 +88,8 @@ void SettingsPanel::_build() {
     close->set_name("Close");
     close->pressed.connect(this, [this] { _on_close(); });
     UiKit::top_close(col, std::move(close));
+
+    if (in_world) _world_rows(col);
 
     _version = static_cast<Label*>(col->add_child(UiKit::label("", 9, UiKit::MUTED)));
     _version->set_auto_translate(false);
@@ -134,8 +149,73 @@ void SettingsPanel::_build() {
         });
     }
 
+    if (in_world) _world_buttons(col);
+
     Lang::instance().changed.connect(this, [this](std::string) { _relabel(); });
     _relabel();
+}
+
+void SettingsPanel::_world_rows(VBoxContainer* col) {
+    _character = static_cast<Label*>(col->add_child(UiKit::label("", 10)));
+    _character->set_name("CharacterLine");
+    // A player's name is shown as typed.
+    _character->set_auto_translate(false);
+    _net_line = static_cast<Label*>(col->add_child(UiKit::wrapped("", 8, UiKit::MUTED)));
+    _net_line->set_name("NetLine");
+    _net_line->set_auto_translate(false);  // composed already translated
+    if (_net_text) _net_line->set_text(_net_text());
+}
+
+void SettingsPanel::_world_buttons(VBoxContainer* col) {
+    auto add = [&](std::string text, std::string name) {
+        auto* b = static_cast<Button*>(col->add_child(UiKit::button(std::move(text))));
+        b->set_name(std::move(name));
+        return b;
+    };
+    add("Ver a apresentação", "Intro")->pressed.connect(this, [this] { _show_intro(); });
+    add("Enviar feedback (bug, sugestão)", "Feedback")->pressed.connect(this, [this] {
+        // Inside this dialog, so that it goes when the dialog goes.
+        if (feedback()) return;
+        _feedback = FeedbackPanel::open(this);
+        if (_feedback) _feedback_life = _feedback->lifetime().watch();
+    });
+    add("Trocar de personagem", "SwitchCharacter")->pressed.connect(this, [this] {
+        if (_leaving) return;
+        _leaving = true;
+        Account::instance().switch_character();
+    });
+    add("Sair da conta", "LogOut")->pressed.connect(this, [this] {
+        if (_leaving) return;
+        _leaving = true;
+        // On the screen beneath: the sign-out goes on if this dialog is closed meanwhile.
+        Node* host = parent() ? parent() : this;
+        host->start(Account::instance().log_out());
+    });
+}
+
+Control* SettingsPanel::feedback() const {
+    return _feedback_life.expired() || _feedback->is_queued_for_deletion() ? nullptr : _feedback;
+}
+
+void SettingsPanel::_show_intro() {
+    Json pages = Json::array();
+    for (std::string_view id : INTRO_GUIDES) {
+        const Json guide = GameData::instance().guide(id);
+        if (!guide.is_array()) continue;
+        for (const Json& page : guide)
+            pages.push_back(page);
+    }
+    if (auto* host = dynamic_cast<Control*>(parent()))
+        HouseGuide::open_pages(host, std::move(pages));
+    _on_close();
+}
+
+void SettingsPanel::process(double delta) {
+    Control::process(delta);
+    if (_net_line && _net_text) {
+        std::string text = _net_text();
+        if (text != _net_line->text()) _net_line->set_text(std::move(text));
+    }
 }
 
 void SettingsPanel::_relabel() {
@@ -143,6 +223,15 @@ void SettingsPanel::_relabel() {
     if (version.empty()) version = DEFAULT_VERSION;
     _version->set_text(TextFormat::fill(t("Versão %s"), version));
     _sound->set_text(t(Sound::muted() ? "Som: desligado" : "Som: ligado"));
+    if (_character) {
+        const Json& character = Account::instance().character;
+        std::string name = jstr(character, "name");
+        if (name.empty()) name = "?";
+        std::string vocation =
+            jstr(GameData::instance().vocation(jstr(character, "vocation")), "name");
+        if (vocation.empty()) vocation = "?";
+        _character->set_text(TextFormat::fill(t("%s · %s"), name, vocation));
+    }
     const int level = SceneFx::level();
     _scene_fx->set_text(
         TextFormat::fill(t("Efeitos do cenário: %s"), t(SceneFx::LEVEL_NAMES[size_t(level)])));

@@ -19,6 +19,7 @@
 #include "client/scenes/world/corpse_marks.h"
 #include "client/scenes/world/ability_events.h"
 #include "client/scenes/world/combat_events.h"
+#include "client/scenes/world/community_panels.h"
 #include "client/scenes/world/engagement.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/node_marks.h"
@@ -557,7 +558,7 @@ std::string World::_joystick_direction() const {
 bool World::_fullscreen_panel_open() const {
     // The other full-screen panels count here once they exist.
     return world_map() || shop_panel() || gm_panel() || (_hud_view && _hud_view->wiki_panel()) ||
-           (_craft && _craft->panel());
+           (_craft && _craft->panel()) || (_hud_view && _hud_view->community().friends());
 }
 bool World::_world_map_open() const {
     return world_map() != nullptr;

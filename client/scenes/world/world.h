@@ -434,6 +434,7 @@ class World : public Node2D {
     friend class AbilityEvents;
     friend class Engagement;
     friend class TileContextRules;
+    friend class CommunityPanels;
     friend class WorldSocial;
     friend class WorldEvents;
     friend class ActionWiring;

@@ -12,8 +12,8 @@
 #include "client/core/net.h"
 #include "client/core/screen_fit.h"
 #include "client/scenes/world/action_wiring.h"
+#include "client/scenes/world/community_panels.h"
 #include "client/scenes/world/mini_map.h"
-#include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/wiki_panel.h"
 #include "client/scenes/world/world.h"
@@ -91,7 +91,8 @@ bool WorldHud::round_frame(Vec2i picture) {
     return std::abs(float(picture.x) / float(picture.y) - 1.0f) < 0.1f;
 }
 
-WorldHud::WorldHud(World& world) : Node("WorldHud"), _w(world) {}
+WorldHud::WorldHud(World& world)
+    : Node("WorldHud"), _w(world), _community(std::make_unique<CommunityPanels>(world)) {}
 
 WorldHud::~WorldHud() = default;
 
@@ -218,6 +219,8 @@ void WorldHud::_menu_buttons() {
             b->pressed.connect(this, [this] { _w._open_bag(); });
         } else if (e.label == "Config.") {
             b->pressed.connect(this, [this] { _open_settings(); });
+        } else if (e.label == "Amigos") {
+            b->pressed.connect(this, [this] { _open_friends(); });
         } else {
             // Their screens come with the panel openers.
             b->set_disabled(true);
@@ -590,17 +593,9 @@ void WorldHud::_open_wiki(const std::string& article) {
 }
 
 void WorldHud::_open_settings() {
-    _open_placeholder(int(PlaceholderPanel::Screen::SETTINGS));
+    _community->open_settings();
 }
 
-void WorldHud::_open_placeholder(int screen) {
-    if (_panel) return;
-    _w._cancel_auto_move();
-    _panel = PlaceholderPanel::open_notice(_w._hud, PlaceholderPanel::Screen(screen),
-                                           _w._net ? _w._net->text() : std::string());
-    if (!_panel) return;
-    PlaceholderPanel* panel = _panel;
-    panel->closed.connect(this, [this, panel] {
-        if (_panel == panel) _panel = nullptr;
-    });
+void WorldHud::_open_friends() {
+    _community->open_friends();
 }

@@ -13,13 +13,13 @@ class ActionWiring;
 class Button;
 class ChatBox;
 class CircleMask;
+class CommunityPanels;
 class Control;
 class GridContainer;
 class HBoxContainer;
 class Label;
 class MiniMap;
 class PanelContainer;
-class PlaceholderPanel;
 class StatusHud;
 class TouchJoystick;
 class VBoxContainer;
@@ -96,6 +96,7 @@ class WorldHud : public Node {
     static Label* _outlined(Label* label);
     void _open_wiki(const std::string& article = "");
     void _open_settings();
+    void _open_friends();
     // Puts the gold "GM" button first among the menu buttons, in the look of the current
     // layout, and returns it; made once (later calls return nullptr).
     Button* add_gm_button();
@@ -134,7 +135,8 @@ class WorldHud : public Node {
     ActionWiring* action_wiring() const { return _action_wiring.get(); }
     Control* group_holder() const { return _group_hud; }
     Control* guide_holder() const { return _guide_box; }
-    PlaceholderPanel* open_panel() const { return _panel; }
+    // The openers of the settings dialog and the friends list.
+    CommunityPanels& community() const { return *_community; }
     WikiPanel* wiki_panel() const { return _wiki; }
 
   private:
@@ -145,7 +147,6 @@ class WorldHud : public Node {
     void _build_mini_map(Control* parent);
     Control* _zoom_column(Control* parent);
     Button* _map_button(std::string_view text, std::string_view tooltip, std::string_view art);
-    void _open_placeholder(int screen);
     void _feed_status();
 
     World& _w;
@@ -176,7 +177,7 @@ class WorldHud : public Node {
     Control* _side_chat = nullptr;
     Control* _phone_map = nullptr;
     Control* _phone_zoom = nullptr;
-    PlaceholderPanel* _panel = nullptr;
+    std::unique_ptr<CommunityPanels> _community;
     Button* _gm_button = nullptr;
     WikiPanel* _wiki = nullptr;
     int _chat_h = FIRST_CHAT_H;

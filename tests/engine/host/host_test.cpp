@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -249,6 +251,39 @@ TEST(Host, KeepScreenOnRecordsEveryRequestAndSignalsOnlyChanges) {
     EXPECT_FALSE(host.keep_screen_on_requests().back());
     c.disconnect();
     host.reset_keep_screen_on();
+}
+
+TEST(Host, DeviceFactsAreTheKernelsNames) {
+    struct utsname u {};
+    ASSERT_EQ(::uname(&u), 0);
+    EXPECT_EQ(Host::instance().device_model(), u.machine);
+    EXPECT_EQ(Host::instance().os_name(), u.sysname);
+}
+
+TEST(Host, FrameRateIsMeasuredOverTheLastFullSecond) {
+    Host& host = Host::instance();
+    host.reset_frame_rate();
+    EXPECT_EQ(host.frames_per_second(), 0.0);
+    // Before a second has passed: the frames so far.
+    for (int i = 0; i < 10; ++i)
+        host.note_frame(1.0 / 64);
+    EXPECT_DOUBLE_EQ(host.frames_per_second(), 64.0);
+    // A full second of 32 frames; then slower frames only count once their second is over.
+    host.reset_frame_rate();
+    for (int i = 0; i < 32; ++i)
+        host.note_frame(1.0 / 32);
+    EXPECT_DOUBLE_EQ(host.frames_per_second(), 32.0);
+    for (int i = 0; i < 4; ++i)
+        host.note_frame(0.125);
+    EXPECT_DOUBLE_EQ(host.frames_per_second(), 32.0);
+    for (int i = 0; i < 4; ++i)
+        host.note_frame(0.125);
+    EXPECT_DOUBLE_EQ(host.frames_per_second(), 8.0);
+    // Nonsense lengths are not frames.
+    host.note_frame(-1.0);
+    host.note_frame(std::nan(""));
+    EXPECT_DOUBLE_EQ(host.frames_per_second(), 8.0);
+    host.reset_frame_rate();
 }
 
 TEST(Host, QuitRecordsTheExitCode) {

@@ -248,21 +248,6 @@ TEST_F(WorldHudTest, TheWelcomeFeedsTheStatusAndAChatBeingTypedHoldsTheKeys) {
     EXPECT_EQ(w->shop_panel(), nullptr);
 }
 
-TEST_F(WorldHudTest, SettingsOpenOnePlaceholderCarryingTheConnectionLine) {
-    enter();
-    w->net_line()->set_text("Reconectando...");
-    hud->menu_button("Config.")->pressed.emit();
-    PlaceholderPanel* panel = hud->open_panel();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->screen(), PlaceholderPanel::Screen::SETTINGS);
-    EXPECT_EQ(panel->title_text(), "Reconectando...");
-    hud->menu_button("Config.")->pressed.emit();
-    EXPECT_EQ(hud->open_panel(), panel);  // one at a time
-    panel->_close();
-    loop.frame();
-    EXPECT_EQ(hud->open_panel(), nullptr);
-}
-
 TEST_F(WorldHudTest, TheHelpButtonOpensOneLibraryUnderWhichThePlayerTakesNoStep) {
     enter();
     auto steps = [&] {
