@@ -161,7 +161,7 @@ void SettingsPanel::_world_rows(VBoxContainer* col) {
     // A player's name is shown as typed.
     _character->set_auto_translate(false);
     _net_line = static_cast<Label*>(col->add_child(UiKit::wrapped("", 8, UiKit::MUTED)));
-    _net_line->set_name("NetLine");
+    _net_line->set_name("SettingsNetLine");
     _net_line->set_auto_translate(false);  // composed already translated
     if (_net_text) _net_line->set_text(_net_text());
 }
