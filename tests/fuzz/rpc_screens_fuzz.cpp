@@ -1,7 +1,8 @@
 // The screens that show what a remote call answered, with a hostile answer: the sign-in screen
-// (the server's refusal), character selection (the character list) and the home-city choice
-// (the city list). The whole input is the answer's text, as large as it comes; each screen is
-// built, fed, laid out and drawn on the null renderer, then freed.
+// (the server's refusal), character selection (the character list), the home-city choice
+// (the city list) and the friends list (its rows and count, and an add's answer). The whole
+// input is the answer's text, as large as it comes; each screen is built, fed, laid out and
+// drawn on the null renderer, then freed.
 // fuzz-max-len: 1048576
 // fuzz-replay-only: it links the HTTP client, which clang 14 cannot build with the fuzzer
 // fuzz-link: veldrun_game
@@ -18,6 +19,7 @@
 #include "client/scenes/city/city_select.h"
 #include "client/scenes/login/character_select.h"
 #include "client/scenes/login/login.h"
+#include "client/scenes/world/friends_panel.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -26,6 +28,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/scene/canvas_frame.h"
 #include "engine/ui/control.h"
+#include "engine/ui/line_edit.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_tester.h"
 #include "tests/fuzz/canned_game_client.h"
@@ -97,6 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settle();
     draw();
     SceneTree::instance().root()->remove_child(city).reset();
+    auto* holder =
+        static_cast<Control*>(SceneTree::instance().root()->add_child(std::make_unique<Control>()));
+    holder->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
+    if (FriendsPanel* friends = FriendsPanel::open(holder)) {
+        settle();
+        draw();
+        friends->name_field()->set_text("Bruna");
+        friends->add_friend();
+        settle();
+        draw();
+    }
+    SceneTree::instance().root()->remove_child(holder).reset();
     settle();
     return 0;
 }
