@@ -225,7 +225,7 @@ void SettingsPanel::_relabel() {
     _sound->set_text(t(Sound::muted() ? "Som: desligado" : "Som: ligado"));
     if (_character) {
         const Json& character = Account::instance().character;
-        std::string name = jstr(character, "name");
+        std::string name = UiKit::printable(jstr(character, "name"), MAX_NAME_BYTES);
         if (name.empty()) name = "?";
         std::string vocation =
             jstr(GameData::instance().vocation(jstr(character, "vocation")), "name");

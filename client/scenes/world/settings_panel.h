@@ -29,6 +29,8 @@ class SettingsPanel : public Control {
     // The version shown when the build sets none.
     static constexpr std::string_view DEFAULT_VERSION = "0.1";
 
+    // A character name longer than this many bytes is cut for showing.
+    static constexpr size_t MAX_NAME_BYTES = 64;
     // The guides that "Ver a apresentação" shows, one after the other.
     static constexpr std::string_view INTRO_GUIDES[] = {"apresentacao_ilha", "apresentacao_cidade"};
 
