@@ -165,7 +165,11 @@ void PlaceholderPanel::_add_services(const ZoneNpc& npc) {
             action.is_string() ? action.get<std::string>() : jstr(action, "id");
         for (const Service& s : SERVICES) {
             if (s.action != name) continue;
-            auto* b = static_cast<Button*>(_body->add_child(UiKit::button(heading(s.screen), 120)));
+            // The market's button already reads as the conversation's will.
+            auto* b = static_cast<Button*>(_body->add_child(UiKit::button(
+                s.screen == Screen::MARKET ? "Mercado: comprar, vender na hora ou colocar à venda"
+                                           : heading(s.screen),
+                120)));
             b->set_name(std::string(s.action));
             const Screen screen = s.screen;
             b->pressed.connect(this, [this, screen] {
