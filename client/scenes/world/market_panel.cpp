@@ -328,6 +328,11 @@ Task<void> MarketPanel::_load_buy(int64_t load) {
 Task<void> MarketPanel::_load_sell(int64_t load) {
     Json reply = co_await Net::instance().call_rpc("inventory_get");
     if (!_current(load, "sell")) co_return;
+    // A reply without "ok" still lists; a refusal or a lost call is no empty bag.
+    if (!jbool(reply, "ok", true)) {
+        UiKit::tell(jstr(reply, "error", t("O mercado não respondeu.")), false);
+        co_return;
+    }
     size_t shown = 0;
     for (const Json& r : jarr(reply, "items")) {
         if (shown >= MAX_ROWS) break;
@@ -407,6 +412,10 @@ Task<void> MarketPanel::_load_instant(int64_t load) {
 Task<void> MarketPanel::_load_mine(int64_t load) {
     Json reply = co_await Net::instance().call_rpc("market_my_listings");
     if (!_current(load, "mine")) co_return;
+    if (!jbool(reply, "ok", true)) {
+        UiKit::tell(jstr(reply, "error", t("O mercado não respondeu.")), false);
+        co_return;
+    }
     size_t shown = 0;
     for (const Json& l : jarr(reply, "listings")) {
         if (shown >= MAX_ROWS) break;
