@@ -123,6 +123,7 @@ void ShopPanel::_build() {
     _tier_label->set_name("TierLabel");
     _tier_label->set_custom_minimum_size({36, 0});
     _tier_label->set_horizontal_alignment(HAlign::CENTER);
+    _tier_label->set_vertical_alignment(VAlign::CENTER);
     auto* up = static_cast<Button*>(controls->add_child(UiKit::button(">")));
     up->set_name("TierUp");
     up->pressed.connect(this, [this] { step_tier(1); });
