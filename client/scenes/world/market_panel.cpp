@@ -512,13 +512,13 @@ Task<void> MarketPanel::_reference(std::string item_id, int64_t rarity, LineEdit
         TextFormat::fill(t("%s: referência %s"), item_name(item_id), money(reference));
     const Json& last = jarr(reply, "last");
     if (!last.empty()) {
-        // Bounded so that no sum of server figures can overflow.
-        int64_t sum = 0;
+        // Wide enough that no list of server figures can overflow the sum.
+        __int128 sum = 0;
         for (const Json& s : last)
-            sum += std::clamp<int64_t>(jint(s, "unit_price_coins", 0), -1'000'000'000'000,
-                                       1'000'000'000'000);
+            sum += jint(s, "unit_price_coins", 0);
         const auto count = static_cast<int64_t>(last.size());
-        text += TextFormat::fill(t(" · últimas %d vendas: média %s"), count, money(sum / count));
+        text += TextFormat::fill(t(" · últimas %d vendas: média %s"), count,
+                                 money(static_cast<int64_t>(sum / count)));
     }
     UiKit::tell(text, true);
     if (!field.expired() && UiKit::trimmed(price->text()).empty() && reference > 0)

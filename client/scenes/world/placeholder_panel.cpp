@@ -82,11 +82,6 @@ PlaceholderPanel* PlaceholderPanel::_make(Node* parent, Screen screen, std::stri
     return panel;
 }
 
-PlaceholderPanel* PlaceholderPanel::open_shop(Node* parent, const std::string& npc_id,
-                                              const std::string& name) {
-    return _make(parent, Screen::SHOP, npc_id, name.empty() ? npc_id : name);
-}
-
 PlaceholderPanel* PlaceholderPanel::open_conversation(Node* parent, const ZoneNpc& npc,
                                                       const std::string& name) {
     PlaceholderPanel* panel = _make(parent, Screen::CONVERSATION, npc.id, name);
