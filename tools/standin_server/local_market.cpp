@@ -63,21 +63,22 @@ Json LocalMarket::_row(const Listing& l, bool with_status) {
 }
 
 void LocalMarket::install(StandinServer& server) {
-    server.on_rpc("market_search",
-                  [this](const StandinServer::RpcCall& c) { return json_reply(_search(c)); });
-    server.on_rpc("market_buy", [this, &server](const StandinServer::RpcCall& c) {
-        return json_reply(_buy(server, c));
-    });
-    server.on_rpc("market_sell", [this, &server](const StandinServer::RpcCall& c) {
-        return json_reply(_sell(server, c));
-    });
-    server.on_rpc("market_price_history",
-                  [this](const StandinServer::RpcCall& c) { return json_reply(_history(c)); });
-    server.on_rpc("market_my_listings",
-                  [this](const StandinServer::RpcCall& c) { return json_reply(_mine(c)); });
-    server.on_rpc("market_cancel", [this, &server](const StandinServer::RpcCall& c) {
-        return json_reply(_cancel(server, c));
-    });
+    for (const char* id : {"market_search", "market_buy", "market_sell", "market_price_history",
+                           "market_my_listings", "market_cancel"}) {
+        server.on_rpc(id, [this, &server](const StandinServer::RpcCall& c) {
+            return json_reply(answer(server, c));
+        });
+    }
+}
+
+Json LocalMarket::answer(StandinServer& server, const StandinServer::RpcCall& call) {
+    if (call.id == "market_search") return _search(call);
+    if (call.id == "market_buy") return _buy(server, call);
+    if (call.id == "market_sell") return _sell(server, call);
+    if (call.id == "market_price_history") return _history(call);
+    if (call.id == "market_my_listings") return _mine(call);
+    if (call.id == "market_cancel") return _cancel(server, call);
+    return failure("Chamada desconhecida.");
 }
 
 Json LocalMarket::_search(const StandinServer::RpcCall& call) {

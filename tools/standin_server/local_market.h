@@ -44,6 +44,9 @@ class LocalMarket {
 
     // Registers the market calls.
     void install(StandinServer& server);
+    // The reply to one market call of a user (what the registered handlers answer); an id that
+    // is no market call is refused.
+    Json answer(StandinServer& server, const StandinServer::RpcCall& call);
     // The book as it stands (tests).
     std::vector<Listing> book() const;
 

@@ -1,5 +1,6 @@
 // The stand-in's merchants and market on local runs: purchases and sales move the character's
-// money and bag rows, listings leave the bag and a cancel returns them to the storage.
+// money and bag rows, listings leave the bag, a cancel returns them to the storage, and a sale
+// between two players pays the seller's bank less the city's tax.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "tools/standin_server/local_bag.h"
 #include "tools/standin_server/local_market.h"
 #include "tools/standin_server/local_shop.h"
+#include "tests/standin/standin_server.h"
 
 namespace {
 
@@ -107,4 +109,38 @@ TEST_F(LocalMarketTest, AListingLeavesTheBagACancelReturnsItToTheStorageAndSeeds
     const Json history = call("market_price_history", Json{{"item_id", "bandagem"}});
     EXPECT_EQ(jarr(history, "last").size(), 3u);
     EXPECT_EQ(jint(history, "reference_coins"), LocalShop::PRICE_PER_TIER);
+}
+
+TEST(LocalMarketBook, ASaleBetweenTwoPlayersPaysTheSellersBankLessTheTax) {
+    StandinServer server;
+    StandinCharacters characters;
+    const auto make = [&](const char* user, const char* name) {
+        characters.set_character(
+            user,
+            Json{{"id", std::string("c-") + user}, {"name", name}, {"cash_carried_coins", 5000}});
+    };
+    make("u-ana", "Ana");
+    make("u-bia", "Bia");
+    LocalBag bag;
+    LocalShop shop(bag, characters);
+    LocalMarket market(bag, characters, shop);
+    const auto call = [&](const char* id, const char* user, Json body) {
+        return market.answer(server, StandinServer::RpcCall{id, JsonIo::dump(body), user, user});
+    };
+    // Ana's bandages (row 9 of every new bag, twelve of them) go up at 1.000 each.
+    ASSERT_TRUE(jbool(call("market_sell", "u-ana",
+                           Json{{"inventory_id", 9}, {"qty", 2}, {"unit_price_coins", 1000}}),
+                      "ok"));
+    const int64_t id = market.book().back().id;
+    const Json bought = call("market_buy", "u-bia", Json{{"listing_id", id}, {"qty", 1}});
+    ASSERT_TRUE(jbool(bought, "ok"));
+    EXPECT_EQ(jint(bought, "paid_coins"), 1000);
+    EXPECT_EQ(characters.wallet("u-bia")->carried, 4000);
+    EXPECT_EQ(characters.wallet("u-ana")->bank, 1000 - 1000 * LocalMarket::TAX_PCT / 100);
+    EXPECT_EQ(market.book().back().qty, 1);
+    EXPECT_EQ(market.book().back().status, "open");
+    ASSERT_TRUE(jbool(call("market_buy", "u-bia", Json{{"listing_id", id}}), "ok"));
+    EXPECT_EQ(market.book().back().status, "sold");
+    EXPECT_FALSE(jbool(call("market_buy", "u-bia", Json{{"listing_id", id}}), "ok"));
+    EXPECT_FALSE(jbool(call("market_nothing", "u-bia", Json::object()), "ok"));
 }

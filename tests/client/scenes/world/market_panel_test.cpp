@@ -96,11 +96,21 @@ TEST_F(MarketPanelTest, TheBuyTabSearchesWithTheNamedItemAndFiltersByGroupAndTex
     EXPECT_EQ(p->tax_pct(), 8);
     EXPECT_EQ(texts(rows(p->list())[0])[1], "ana");
     EXPECT_EQ(texts(rows(p->list())[0])[2], "1.500 cash cada");
+    // The server's reference for the one item searched is told beside the rows.
+    serve("market_search", R"({"ok": true, "listings": [
+        {"id": 2, "item_id": "couro", "qty": 1, "seller_name": "Bia", "unit_price_coins": 7},
+        {"id": 3, "item_id": "faca", "qty": 1, "seller_name": "Bia", "unit_price_coins": 9}],
+        "reference": {"value_coins": 1040, "npc": {"buy_coins": 20}}})");
     UiTester::type_text(p->search(), "cour");
     ASSERT_TRUE(UiTester::click(button(p, "MarketFind")));
     calls("market_search", 2);
     EXPECT_EQ(bodies("market_search")[1], (Json{{"item_id", "couro"}}));
     EXPECT_EQ(labels(p), (std::vector<std::string>{"Couro"}));
+    EXPECT_EQ(last_notice(),
+              "Referência: 1.040 cash · o Mercado Central vende por mais; os "
+              "mercadores pagam 20 cash.");
+    EXPECT_EQ(p->tax_pct(), 8);  // kept: this reply names none
+    serve("market_search", TWO_LISTINGS);
     // A group leaves only its categories; the group stays when the text is cleared.
     p->search()->set_text("");
     ASSERT_TRUE(UiTester::click(button(p, "Group1")));
