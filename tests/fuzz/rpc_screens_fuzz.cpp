@@ -1,12 +1,14 @@
 // The screens that show what a remote call answered, with a hostile answer: the sign-in screen
 // (the server's refusal), character selection (the character list), the home-city choice
-// (the city list) and the friends list (its rows and count, and an add's answer). The whole
-// input is the answer's text, as large as it comes; each screen is built, fed, laid out and
-// drawn on the null renderer, then freed.
+// (the city list), the friends list (its rows and count, and an add's answer), the merchant's
+// shop (both tabs) and the market (every tab). The whole input is the answer's text, as large as
+// it comes; each screen is built, fed, laid out and drawn on the null renderer, then freed.
+// clang-format off
 // fuzz-max-len: 1048576
 // fuzz-replay-only: it links the HTTP client, which clang 14 cannot build with the fuzzer
 // fuzz-link: veldrun_game
 // fuzz-source: tests/fuzz/canned_game_client.cpp
+// clang-format on
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +22,8 @@
 #include "client/scenes/login/character_select.h"
 #include "client/scenes/login/login.h"
 #include "client/scenes/world/friends_panel.h"
+#include "client/scenes/world/market_panel.h"
+#include "client/scenes/world/shop_panel.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -112,6 +116,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         draw();
     }
     SceneTree::instance().root()->remove_child(holder).reset();
+    settle();
+
+    auto* hud = SceneTree::instance().root()->add<Control>();
+    if (ShopPanel* shop = ShopPanel::open(hud, "m1")) {
+        settle();
+        draw();
+        shop->set_tab("sell");
+        draw();
+    }
+    if (MarketPanel* market = MarketPanel::open(hud, "m1")) {
+        for (const char* tab : {"buy", "sell", "instant", "mine"}) {
+            market->set_tab(tab);
+            settle();
+            draw();
+        }
+    }
+    SceneTree::instance().root()->remove_child(hud).reset();
     settle();
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "tools/standin_server/local_bag.h"
 #include "tools/standin_server/local_feedback.h"
 #include "tools/standin_server/local_friends.h"
+#include "tools/standin_server/local_market.h"
+#include "tools/standin_server/local_shop.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/standin_combat.h"
 #include "tools/standin_server/zone_room.h"
@@ -58,6 +60,9 @@ struct LocalWorld::State {
     LocalFeedback feedback;
     // Crafting, repair and upgrade over those bags.
     LocalCraft craft{bag};
+    // Merchants and the players' market, over those bags and the characters' money.
+    LocalShop shop{bag, characters};
+    LocalMarket market{bag, characters, shop};
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -218,6 +223,8 @@ void LocalWorld::install(StandinServer& server) {
     s->light.set_base([s](const std::string& user) { return s->bag.profile(user); });
     if (s->fight) s->bag.add_to_seed(StandinCombat::inventory());
     s->bag.install(server);
+    s->shop.install(server);
+    s->market.install(server);
 }
 
 LocalBag& LocalWorld::bag() {

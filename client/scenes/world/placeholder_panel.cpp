@@ -82,11 +82,6 @@ PlaceholderPanel* PlaceholderPanel::_make(Node* parent, Screen screen, std::stri
     return panel;
 }
 
-PlaceholderPanel* PlaceholderPanel::open_shop(Node* parent, const std::string& npc_id,
-                                              const std::string& name) {
-    return _make(parent, Screen::SHOP, npc_id, name.empty() ? npc_id : name);
-}
-
 PlaceholderPanel* PlaceholderPanel::open_conversation(Node* parent, const ZoneNpc& npc,
                                                       const std::string& name) {
     PlaceholderPanel* panel = _make(parent, Screen::CONVERSATION, npc.id, name);
@@ -165,7 +160,11 @@ void PlaceholderPanel::_add_services(const ZoneNpc& npc) {
             action.is_string() ? action.get<std::string>() : jstr(action, "id");
         for (const Service& s : SERVICES) {
             if (s.action != name) continue;
-            auto* b = static_cast<Button*>(_body->add_child(UiKit::button(heading(s.screen), 120)));
+            // The market's button already reads as the conversation's will.
+            auto* b = static_cast<Button*>(_body->add_child(UiKit::button(
+                s.screen == Screen::MARKET ? "Mercado: comprar, vender na hora ou colocar à venda"
+                                           : heading(s.screen),
+                120)));
             b->set_name(std::string(s.action));
             const Screen screen = s.screen;
             b->pressed.connect(this, [this, screen] {

@@ -42,9 +42,6 @@ class PlaceholderPanel : public Control, public ScreenPanel {
     static constexpr float CORPSE_W = 180.0f;
     static constexpr float CORPSE_H = 150.0f;
 
-    // The NPC's shop (for an NPC the map does not know, the id names it).
-    static PlaceholderPanel* open_shop(Node* parent, const std::string& npc_id,
-                                       const std::string& name);
     // The conversation with the NPC.
     static PlaceholderPanel* open_conversation(Node* parent, const ZoneNpc& npc,
                                                const std::string& name);

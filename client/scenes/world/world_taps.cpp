@@ -10,8 +10,10 @@
 #include "client/core/net.h"
 #include "client/core/records/corpse_entry.h"
 #include "client/scenes/world/bag_panel.h"
+#include "client/scenes/world/market_panel.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/shop_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scripts/ground_drop.h"
@@ -94,8 +96,7 @@ void WorldTaps::open_shop(const std::string& npc_id) {
         }
     }
     if (!npc || npc->kind == "mercador") {
-        _w._show_npc_screen(PlaceholderPanel::open_shop(
-            _w._hud, npc_id, npc ? WorldInteraction::_npc_name(*npc) : npc_id));
+        _w._show_npc_screen(ShopPanel::open(_w._hud, npc_id));
         return;
     }
     PlaceholderPanel* talk =
@@ -125,10 +126,17 @@ void WorldTaps::_replace_conversation(PlaceholderPanel* talk, Screen screen,
     const std::string name = talk->title_text();
     _w._show_npc_screen(nullptr);
     talk->_close();
-    PlaceholderPanel* next = PlaceholderPanel::open_service(_w._hud, screen, id, name);
+    Control* next = nullptr;
+    if (screen == Screen::MARKET) {
+        next = MarketPanel::open(_w._hud, id);
+    } else {
+        PlaceholderPanel* service = PlaceholderPanel::open_service(_w._hud, screen, id, name);
+        // The city screen may have changed the plots.
+        if (service && screen == Screen::CITY)
+            service->closed.connect(this, [this] { _w._load_lots(); });
+        next = service;
+    }
     if (!next) return;
-    // The city screen may have changed the plots.
-    if (screen == Screen::CITY) next->closed.connect(this, [this] { _w._load_lots(); });
     _w._show_npc_screen(next);
 }
 

@@ -10,8 +10,10 @@
 #include "client/core/screen_registry.h"
 #include "client/scenes/screens.h"
 #include "client/scenes/world/creature_view.h"
+#include "client/scenes/world/market_panel.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/shop_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_taps.h"
@@ -104,13 +106,16 @@ class WorldTapsTest : public WorldScreenTest {
     PlaceholderPanel* npc_screen() const {
         return dynamic_cast<PlaceholderPanel*>(w->shop_panel());
     }
-    // The stand-in screens in the HUD that are not on their way out.
+    ShopPanel* shop() const { return dynamic_cast<ShopPanel*>(w->shop_panel()); }
+    // The NPC screens in the HUD that are not on their way out.
     int open_screens() {
         loop.frame(10);
         int n = 0;
         std::function<void(Node*)> walk = [&](Node* node) {
             for (const auto& c : node->children()) {
-                if (dynamic_cast<PlaceholderPanel*>(c.get())) ++n;
+                if (dynamic_cast<PlaceholderPanel*>(c.get()) || dynamic_cast<ShopPanel*>(c.get()) ||
+                    dynamic_cast<MarketPanel*>(c.get()))
+                    ++n;
                 walk(c.get());
             }
         };
@@ -173,16 +178,14 @@ TEST_F(WorldTapsTest, AMerchantOpensTheShopAnotherKindTheConversationAndOnlyOneA
     add_npc(rel(1, 0), "t_merc", "Mercador · Armas", "mercador");
     add_npc(rel(-1, 0), "t_banco", "Banqueiro", "banqueiro");
     tap(rel(1, 0));
-    ASSERT_NE(npc_screen(), nullptr);
-    EXPECT_EQ(npc_screen()->screen(), PlaceholderPanel::Screen::SHOP);
-    EXPECT_EQ(npc_screen()->npc_id(), "t_merc");
-    EXPECT_EQ(npc_screen()->title_text(), "Mercador Armas");
+    auto* shop = dynamic_cast<ShopPanel*>(w->shop_panel());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->npc_id(), "t_merc");
     // No second screen over the first, from a call or from the deferred action.
-    PlaceholderPanel* shop = npc_screen();
     w->_open_shop("t_banco");
-    EXPECT_EQ(npc_screen(), shop);
+    EXPECT_EQ(w->shop_panel(), shop);
     EXPECT_EQ(open_screens(), 1);
-    shop->_close();
+    shop->_on_close();
     loop.frame(10);
     EXPECT_EQ(w->shop_panel(), nullptr);
 
@@ -194,9 +197,31 @@ TEST_F(WorldTapsTest, AMerchantOpensTheShopAnotherKindTheConversationAndOnlyOneA
 
     // An id the map does not know opens a shop for that id.
     w->_open_shop("zz_loja");
-    ASSERT_NE(npc_screen(), nullptr);
-    EXPECT_EQ(npc_screen()->screen(), PlaceholderPanel::Screen::SHOP);
-    EXPECT_EQ(npc_screen()->title_text(), "zz_loja");
+    shop = dynamic_cast<ShopPanel*>(w->shop_panel());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->npc_id(), "zz_loja");
+}
+
+TEST_F(WorldTapsTest, TheBankersMarketButtonOpensTheMarketForThatNpcAsTheOneNpcScreen) {
+    enter();
+    add_npc(rel(0, 1), "t_banco", "Banqueiro", "banqueiro");
+    w->_open_shop("t_banco");
+    PlaceholderPanel* talk = npc_screen();
+    ASSERT_NE(talk, nullptr);
+    auto* market_button = dynamic_cast<Button*>(talk->find_child("market"));
+    ASSERT_NE(market_button, nullptr);
+    EXPECT_EQ(market_button->text(), "Mercado: comprar, vender na hora ou colocar à venda");
+    market_button->pressed.emit();
+    auto* market = dynamic_cast<MarketPanel*>(w->shop_panel());
+    ASSERT_NE(market, nullptr);
+    EXPECT_EQ(market->npc_id(), "t_banco");
+    EXPECT_NE(market->tab_button("instant"), nullptr);
+    EXPECT_EQ(open_screens(), 1);
+    // Escape does what the corner close does: the market goes and no NPC screen is left.
+    UiRoot::instance().feed(InputEvent::key_event(Key::ESCAPE, true));
+    UiRoot::instance().feed(InputEvent::key_event(Key::ESCAPE, false));
+    EXPECT_EQ(open_screens(), 0);
+    EXPECT_EQ(w->shop_panel(), nullptr);
 }
 
 TEST_F(WorldTapsTest, ARequestFromTheConversationReplacesItAsTheOneNpcScreen) {
@@ -223,7 +248,7 @@ TEST_F(WorldTapsTest, EscapeClosesTheOpenNpcScreenAndTheWorldGoesOn) {
     enter();
     add_npc(rel(1, 0), "t_merc", "Mercador", "mercador");
     tap(rel(1, 0));
-    ASSERT_NE(npc_screen(), nullptr);
+    ASSERT_NE(shop(), nullptr);
     UiRoot::instance().feed(InputEvent::key_event(Key::ESCAPE, true));
     UiRoot::instance().feed(InputEvent::key_event(Key::ESCAPE, false));
     EXPECT_EQ(open_screens(), 0);
@@ -243,12 +268,12 @@ TEST_F(WorldTapsTest, TheWayToAnNpcTakesTheShortestSpotTheFirstOnATieAndOpensOnA
     w->_talk_to(up);
     EXPECT_EQ(w->_path_goal, rel(0, -2));
     ASSERT_TRUE(w->taps()->pending_npc().has_value());
-    EXPECT_EQ(npc_screen(), nullptr);
+    EXPECT_EQ(shop(), nullptr);
     walk_out();
-    ASSERT_NE(npc_screen(), nullptr);
-    EXPECT_EQ(npc_screen()->npc_id(), "t_up");
+    ASSERT_NE(shop(), nullptr);
+    EXPECT_EQ(shop()->npc_id(), "t_up");
     EXPECT_FALSE(w->taps()->pending_npc().has_value());
-    npc_screen()->_close();
+    shop()->_on_close();
     loop.frame(10);
 
     // Two spots at the same length: the one above the NPC comes before the one to its left.
@@ -258,7 +283,7 @@ TEST_F(WorldTapsTest, TheWayToAnNpcTakesTheShortestSpotTheFirstOnATieAndOpensOnA
     w->_cancel_auto_move();
     loop.frame(10);
     // Arrived short of reach: the deferred NPC is dropped without opening anything.
-    EXPECT_EQ(npc_screen(), nullptr);
+    EXPECT_EQ(shop(), nullptr);
     EXPECT_FALSE(w->taps()->pending_npc().has_value());
 
     // Boxed in: the player is told and stays.
@@ -287,8 +312,8 @@ TEST_F(WorldTapsTest, PlainGroundWhileWalkingToAnNpcKeepsTheNpcAndDropsAnEarlier
     EXPECT_EQ(w->_path_goal, rel(-1, 4));
     walk_out();
     EXPECT_EQ(w->_me->tile, rel(-1, 4));
-    ASSERT_NE(npc_screen(), nullptr);
-    EXPECT_EQ(npc_screen()->npc_id(), "t_merc");
+    ASSERT_NE(shop(), nullptr);
+    EXPECT_EQ(shop()->npc_id(), "t_merc");
     EXPECT_TRUE(sent("GATHER").empty());
 }
 
