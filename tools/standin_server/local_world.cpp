@@ -9,6 +9,8 @@
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
 #include "tools/standin_server/local_bag.h"
+#include "tools/standin_server/local_bank.h"
+#include "tools/standin_server/local_storage.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/standin_combat.h"
 #include "tools/standin_server/zone_room.h"
@@ -53,6 +55,9 @@ struct LocalWorld::State {
     LocalBag bag;
     // Crafting, repair and upgrade over those bags.
     LocalCraft craft{bag};
+    // The bank over the characters' money and the storages over their bags.
+    LocalBank bank{characters};
+    LocalStorage storage{bag, characters};
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -200,6 +205,8 @@ void LocalWorld::install(StandinServer& server) {
     s->light.set_base([s](const std::string& user) { return s->bag.profile(user); });
     if (s->fight) s->bag.add_to_seed(StandinCombat::inventory());
     s->bag.install(server);
+    s->bank.install(server);
+    s->storage.install(server);
 }
 
 LocalBag& LocalWorld::bag() {

@@ -10,8 +10,11 @@
 #include "client/core/net.h"
 #include "client/core/records/corpse_entry.h"
 #include "client/scenes/world/bag_panel.h"
+#include "client/scenes/world/bank_panel.h"
+#include "client/scenes/world/npc_panel.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/storage_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scripts/ground_drop.h"
@@ -98,8 +101,7 @@ void WorldTaps::open_shop(const std::string& npc_id) {
             _w._hud, npc_id, npc ? WorldInteraction::_npc_name(*npc) : npc_id));
         return;
     }
-    PlaceholderPanel* talk =
-        PlaceholderPanel::open_conversation(_w._hud, *npc, WorldInteraction::_npc_name(*npc));
+    NpcPanel* talk = NpcPanel::open(_w._hud, *npc);
     if (!talk) return;
     auto replace_with = [this, talk](Screen screen) {
         return [this, talk, screen](const std::string& id) {
@@ -118,17 +120,25 @@ void WorldTaps::open_shop(const std::string& npc_id) {
     _w._show_npc_screen(talk);
 }
 
-void WorldTaps::_replace_conversation(PlaceholderPanel* talk, Screen screen,
-                                      const std::string& id) {
+void WorldTaps::_replace_conversation(NpcPanel* talk, Screen screen, const std::string& id) {
     // A request from a conversation that is no longer the NPC screen changes nothing.
     if (_w.shop_panel() != talk) return;
     const std::string name = talk->title_text();
     _w._show_npc_screen(nullptr);
-    talk->_close();
-    PlaceholderPanel* next = PlaceholderPanel::open_service(_w._hud, screen, id, name);
+    // Freed without its own close: the instructor's line stays for the screen that follows.
+    talk->queue_free();
+    Node* next = nullptr;
+    if (screen == Screen::BANK)
+        next = BankPanel::open(_w._hud, id);
+    else if (screen == Screen::STORAGE)
+        next = StoragePanel::open(_w._hud, id);
+    else
+        next = PlaceholderPanel::open_service(_w._hud, screen, id, name);
     if (!next) return;
     // The city screen may have changed the plots.
-    if (screen == Screen::CITY) next->closed.connect(this, [this] { _w._load_lots(); });
+    auto* frame = dynamic_cast<ScreenPanel*>(next);
+    Signal<>* closed = frame ? frame->closed_signal() : nullptr;
+    if (screen == Screen::CITY && closed) closed->connect(this, [this] { _w._load_lots(); });
     _w._show_npc_screen(next);
 }
 
