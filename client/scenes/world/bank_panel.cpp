@@ -9,11 +9,13 @@
 #include "client/core/text_format.h"
 #include "client/ui/fit_panel.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_event.h"
 #include "engine/ui/center_container.h"
 #include "engine/ui/hbox_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
 #include "engine/ui/texture_rect.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/vbox_container.h"
 
 namespace {
@@ -34,6 +36,18 @@ Label* balance_row(VBoxContainer* body, std::string_view icon_item, const char* 
     label->set_name(name);
     label->set_auto_translate(false);
     return label;
+}
+
+// Whether a screen opened after this one stands beside it in the parent (it takes the Escape).
+bool covered_by_later_screen(const Node* self) {
+    const Node* p = self->parent();
+    if (!p) return false;
+    for (auto it = p->children().rbegin(); it != p->children().rend(); ++it) {
+        if (it->get() == self) return false;
+        if (!(*it)->is_queued_for_deletion() && dynamic_cast<const ScreenPanel*>(it->get()))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -102,6 +116,12 @@ void BankPanel::_build() {
         "Sem cash na mochila: para guardar, primeiro ganhe ou saque cash.", 8, UiKit::MUTED)));
     _hint->set_name("Hint");
     _hint->set_visible(false);
+    UiRoot::instance().unhandled_input.connect(this, [this](const InputEvent& e) { _on_key(e); });
+}
+
+void BankPanel::_on_key(const InputEvent& e) {
+    if (_closing || !e.is_key_press(Key::ESCAPE) || covered_by_later_screen(this)) return;
+    _close();
 }
 
 void BankPanel::deposit_all() {

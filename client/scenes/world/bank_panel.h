@@ -11,12 +11,13 @@
 class Button;
 class Label;
 class LineEdit;
+struct InputEvent;
 
 // The bank NPC's small screen: the cash carried and the cash in the bank, with a deposit of
 // everything carried and a deposit or withdrawal of a typed amount. The server keeps the money;
 // every press is one "bank" call answered with both balances, which the panel writes into the
 // signed-in character and announces through Net's money_changed (the call is not one after
-// which Net fetches the wallet itself). One call at a time. Main thread only.
+// which Net fetches the wallet itself). One call at a time; Escape closes it. Main thread only.
 class BankPanel : public Control, public ScreenPanel {
   public:
     static constexpr float MIN_WIDTH = 320.0f;
@@ -56,6 +57,7 @@ class BankPanel : public Control, public ScreenPanel {
 
   private:
     void _build();
+    void _on_key(const InputEvent& e);
     void _send(std::string_view action, bool typed_amount);
     Task<void> _call(Json body);
     void _show(const Json& reply);

@@ -12,6 +12,7 @@
 #include "client/ui/item_info.h"
 #include "client/ui/qty_popup.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_event.h"
 #include "engine/ui/center_container.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/hbox_container.h"
@@ -39,6 +40,18 @@ Json rows_of(const Json& reply, std::string_view key) {
 
 int64_t slots_of(const Json& reply, std::string_view key) {
     return std::clamp<int64_t>(jint(reply, key, 0), 0, ItemGrid::MAX_CELLS);
+}
+
+// Whether a screen opened after this one stands beside it in the parent (it takes the Escape).
+bool covered_by_later_screen(const Node* self) {
+    const Node* p = self->parent();
+    if (!p) return false;
+    for (auto it = p->children().rbegin(); it != p->children().rend(); ++it) {
+        if (it->get() == self) return false;
+        if (!(*it)->is_queued_for_deletion() && dynamic_cast<const ScreenPanel*>(it->get()))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -115,6 +128,27 @@ void StoragePanel::_build() {
     net.inventory_changed.connect(this, [this] { _reload_after_discard(); });
     net.system_message.connect(
         this, [this](bool, const std::string&, const std::string&) { _reload_after_discard(); });
+    UiRoot::instance().unhandled_input.connect(this, [this](const InputEvent& e) { _on_key(e); });
+}
+
+void StoragePanel::_on_key(const InputEvent& e) {
+    if (_closing || !e.is_key_press(Key::ESCAPE) || covered_by_later_screen(this)) return;
+    // One Escape closes one thing: a chooser, an action sheet or the report over the grids
+    // goes before the panel.
+    for (auto it = children().rbegin(); it != children().rend(); ++it) {
+        Node* over = it->get();
+        if (over->is_queued_for_deletion()) continue;
+        if (auto* chooser = dynamic_cast<QtyPopup*>(over)) {
+            if (chooser->closed()) continue;
+            chooser->cancel();
+            return;
+        }
+        if (over->name() == "ActionSheet" || over->name() == "Report") {
+            over->queue_free();
+            return;
+        }
+    }
+    _close();
 }
 
 // ---- Presses ---------------------------------------------------------------------------------

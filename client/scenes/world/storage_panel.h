@@ -14,13 +14,15 @@
 class Button;
 class Label;
 class PanelContainer;
+struct InputEvent;
 
 // The screen of an item storage: a city warehouse reached through an NPC, a chest of the
 // player's house ("house:main", "house:r%d") or a house worker's inventory ("house:w%d"). The
 // storage and the bag stand side by side as two item grids; a tap or a drop moves an entry
 // (a stack asks how many), "Pegar tudo" and "Guardar tudo" move everything, and a bag stack
 // can also be thrown away. The server holds the contents and every rule; each reply describes
-// the whole state after the call and is shown whole. Main thread only.
+// the whole state after the call and is shown whole. Escape closes what lies on top first.
+// Main thread only.
 class StoragePanel : public Control, public ScreenPanel {
   public:
     enum class Kind { WAREHOUSE, HOUSE_CHEST, WORKER };
@@ -77,6 +79,7 @@ class StoragePanel : public Control, public ScreenPanel {
 
   private:
     void _build();
+    void _on_key(const InputEvent& e);
     // One entry toward "bag" or "storage": at once for a single unit, else after the prompt.
     void _offer_move(int64_t inventory_id, std::string_view to);
     void _move(int64_t inventory_id, std::string to, int64_t qty);

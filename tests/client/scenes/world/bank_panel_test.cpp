@@ -9,6 +9,7 @@
 #include "client/core/game_data.h"
 #include "client/core/text_format.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_event.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
 #include "tests/client/scenes/world/npc_screen_fixture.h"
@@ -123,6 +124,12 @@ TEST_F(BankPanelTest, PressesSendTheirBodiesOneAtATimeAndATextClearsTheField) {
     EXPECT_EQ(panel->amount_field()->text(), "");
     EXPECT_NE(last_notice().find("Depositado."), std::string::npos);
     EXPECT_FALSE(last_notice_red());
+
+    int closed = 0;
+    ScopedConnection c = panel->closed.connect([&] { ++closed; });
+    UiRoot::instance().feed(InputEvent::key_event(Key::ESCAPE, true));
+    UiRoot::instance().feed(InputEvent::key_event(Key::ESCAPE, false));
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(BankPanelTest, AFailureChangesNothingAndALateReplyIsDropped) {

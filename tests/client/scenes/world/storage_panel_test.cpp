@@ -16,6 +16,7 @@
 #include "client/ui/qty_popup.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_container.h"
+#include "engine/ui/input_event.h"
 #include "engine/ui/label.h"
 #include "tests/client/scenes/world/npc_screen_fixture.h"
 
@@ -269,6 +270,30 @@ TEST_F(StoragePanelTest, AReplyWithATextAndAReportShowsBoth) {
     dynamic_cast<Button*>(panel->report()->find_child("SeeChest"))->pressed.emit();
     EXPECT_EQ(panel->report(), nullptr);
     EXPECT_EQ(panel->store_column().grid->child_count(), 4u);
+}
+
+TEST_F(StoragePanelTest, EscapeClosesWhatLiesOnTopFirst) {
+    open();
+    int closed = 0;
+    ScopedConnection c = panel->closed.connect([&] { ++closed; });
+    auto escape = [this] {
+        UiRoot::instance().feed(InputEvent::key_event(Key::ESCAPE, true));
+        UiRoot::instance().feed(InputEvent::key_event(Key::ESCAPE, false));
+        loop.frame();
+    };
+    panel->tap_bag(10);
+    ASSERT_NE(button_with("Jogar fora"), nullptr);
+    escape();
+    EXPECT_EQ(button_with("Jogar fora"), nullptr);
+    panel->tap_store(2);
+    ASSERT_NE(chooser(), nullptr);
+    escape();
+    EXPECT_EQ(chooser(), nullptr);
+    EXPECT_EQ(closed, 0);
+    settle(100);
+    EXPECT_TRUE(bodies("storage_move").empty());
+    escape();
+    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace
