@@ -164,6 +164,9 @@ void read_object(ZoneMap& map, const Json& obj, const std::string& zone_id) {
         npc.tile = top_left;
         npc.id = prop("npc_id");
         npc.label = prop("label");
+        npc.has_label = std::any_of(props.begin(), props.end(), [](const Json& p) {
+            return p.is_object() && jstr(p, "name") == "label";
+        });
         npc.kind = prop("kind");
         npc.profession = prop("profession");
         npc.sex = MapLoader::_whole(prop("sex")).value_or(-1);

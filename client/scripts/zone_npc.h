@@ -12,4 +12,5 @@ struct ZoneNpc {
     std::string profession;
     int sex = -1;  // -1 when the map does not say
     std::string costume;
+    bool has_label = true;  // false when the map gives no "label" at all (not even an empty one)
 };

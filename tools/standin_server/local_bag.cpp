@@ -394,6 +394,12 @@ void LocalBag::handle(StandinServer& server, const StandinServer::MatchData& dat
     _push_all(server, data.match_id, user, said.first, said.second);
 }
 
+void LocalBag::edit(const std::string& user_id, const Edit& fn) {
+    std::lock_guard<std::mutex> lock(_m);
+    Bag& bag = _bag(user_id);
+    fn(bag.rows, bag.next_id);
+}
+
 void LocalBag::change(StandinServer& server, const std::string& match_id,
                       const std::string& user_id, const Change& fn) {
     std::pair<bool, std::string> said;

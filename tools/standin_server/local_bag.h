@@ -61,6 +61,10 @@ class LocalBag {
     using Change = std::function<std::pair<bool, std::string>(Json& rows, int64_t& next_id)>;
     void change(StandinServer& server, const std::string& match_id, const std::string& user_id,
                 const Change& fn);
+    // Changes the user's rows under the bag's lock and pushes nothing: for remote calls, whose
+    // caller fetches the inventory again itself.
+    using Edit = std::function<void(Json& rows, int64_t& next_id)>;
+    void edit(const std::string& user_id, const Edit& fn);
 
   private:
     struct Bag {

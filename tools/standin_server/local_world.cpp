@@ -9,10 +9,12 @@
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
 #include "tools/standin_server/local_bag.h"
+#include "tools/standin_server/local_bank.h"
 #include "tools/standin_server/local_feedback.h"
 #include "tools/standin_server/local_friends.h"
 #include "tools/standin_server/local_market.h"
 #include "tools/standin_server/local_shop.h"
+#include "tools/standin_server/local_storage.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/standin_combat.h"
 #include "tools/standin_server/zone_room.h"
@@ -63,6 +65,9 @@ struct LocalWorld::State {
     // Merchants and the players' market, over those bags and the characters' money.
     LocalShop shop{bag, characters};
     LocalMarket market{bag, characters, shop};
+    // The bank over the characters' money and the storages over their bags.
+    LocalBank bank{characters};
+    LocalStorage storage{bag, characters};
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -225,6 +230,8 @@ void LocalWorld::install(StandinServer& server) {
     s->bag.install(server);
     s->shop.install(server);
     s->market.install(server);
+    s->bank.install(server);
+    s->storage.install(server);
 }
 
 LocalBag& LocalWorld::bag() {

@@ -10,10 +10,13 @@
 #include "client/core/net.h"
 #include "client/core/records/corpse_entry.h"
 #include "client/scenes/world/bag_panel.h"
+#include "client/scenes/world/bank_panel.h"
 #include "client/scenes/world/market_panel.h"
+#include "client/scenes/world/npc_panel.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/shop_panel.h"
+#include "client/scenes/world/storage_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scripts/ground_drop.h"
@@ -99,8 +102,7 @@ void WorldTaps::open_shop(const std::string& npc_id) {
         _w._show_npc_screen(ShopPanel::open(_w._hud, npc_id));
         return;
     }
-    PlaceholderPanel* talk =
-        PlaceholderPanel::open_conversation(_w._hud, *npc, WorldInteraction::_npc_name(*npc));
+    NpcPanel* talk = NpcPanel::open(_w._hud, *npc);
     if (!talk) return;
     auto replace_with = [this, talk](Screen screen) {
         return [this, talk, screen](const std::string& id) {
@@ -119,24 +121,27 @@ void WorldTaps::open_shop(const std::string& npc_id) {
     _w._show_npc_screen(talk);
 }
 
-void WorldTaps::_replace_conversation(PlaceholderPanel* talk, Screen screen,
-                                      const std::string& id) {
+void WorldTaps::_replace_conversation(NpcPanel* talk, Screen screen, const std::string& id) {
     // A request from a conversation that is no longer the NPC screen changes nothing.
     if (_w.shop_panel() != talk) return;
     const std::string name = talk->title_text();
     _w._show_npc_screen(nullptr);
-    talk->_close();
-    Control* next = nullptr;
-    if (screen == Screen::MARKET) {
+    // Freed without its own close: the instructor's line stays for the screen that follows.
+    talk->queue_free();
+    Node* next = nullptr;
+    if (screen == Screen::BANK)
+        next = BankPanel::open(_w._hud, id);
+    else if (screen == Screen::STORAGE)
+        next = StoragePanel::open(_w._hud, id);
+    else if (screen == Screen::MARKET)
         next = MarketPanel::open(_w._hud, id);
-    } else {
-        PlaceholderPanel* service = PlaceholderPanel::open_service(_w._hud, screen, id, name);
-        // The city screen may have changed the plots.
-        if (service && screen == Screen::CITY)
-            service->closed.connect(this, [this] { _w._load_lots(); });
-        next = service;
-    }
+    else
+        next = PlaceholderPanel::open_service(_w._hud, screen, id, name);
     if (!next) return;
+    // The city screen may have changed the plots.
+    auto* frame = dynamic_cast<ScreenPanel*>(next);
+    Signal<>* closed = frame ? frame->closed_signal() : nullptr;
+    if (screen == Screen::CITY && closed) closed->connect(this, [this] { _w._load_lots(); });
     _w._show_npc_screen(next);
 }
 

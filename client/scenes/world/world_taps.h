@@ -10,6 +10,7 @@
 #include "engine/core/node.h"
 
 class GroundDrop;
+class NpcPanel;
 class World;
 struct InputEvent;
 
@@ -58,7 +59,7 @@ class WorldTaps : public Node {
 
   private:
     // Frees the conversation and opens the service it asked for as the NPC screen.
-    void _replace_conversation(PlaceholderPanel* conversation, PlaceholderPanel::Screen screen,
+    void _replace_conversation(NpcPanel* conversation, PlaceholderPanel::Screen screen,
                                const std::string& npc_id);
 
     World& _w;

@@ -9,11 +9,14 @@
 #include "client/core/account.h"
 #include "client/core/screen_registry.h"
 #include "client/scenes/screens.h"
+#include "client/scenes/world/bank_panel.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/market_panel.h"
+#include "client/scenes/world/npc_panel.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/shop_panel.h"
+#include "client/scenes/world/storage_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_taps.h"
@@ -190,10 +193,12 @@ TEST_F(WorldTapsTest, AMerchantOpensTheShopAnotherKindTheConversationAndOnlyOneA
     EXPECT_EQ(w->shop_panel(), nullptr);
 
     tap(rel(-1, 0));
-    ASSERT_NE(npc_screen(), nullptr);
-    EXPECT_EQ(npc_screen()->screen(), PlaceholderPanel::Screen::CONVERSATION);
-    npc_screen()->_close();
+    auto* talk = dynamic_cast<NpcPanel*>(w->shop_panel());
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(talk->npc().id, "t_banco");
+    talk->_on_close();
     loop.frame(10);
+    EXPECT_EQ(w->shop_panel(), nullptr);
 
     // An id the map does not know opens a shop for that id.
     w->_open_shop("zz_loja");
@@ -206,7 +211,7 @@ TEST_F(WorldTapsTest, TheBankersMarketButtonOpensTheMarketForThatNpcAsTheOneNpcS
     enter();
     add_npc(rel(0, 1), "t_banco", "Banqueiro", "banqueiro");
     w->_open_shop("t_banco");
-    PlaceholderPanel* talk = npc_screen();
+    auto* talk = dynamic_cast<NpcPanel*>(w->shop_panel());
     ASSERT_NE(talk, nullptr);
     auto* market_button = dynamic_cast<Button*>(talk->find_child("market"));
     ASSERT_NE(market_button, nullptr);
@@ -227,21 +232,44 @@ TEST_F(WorldTapsTest, TheBankersMarketButtonOpensTheMarketForThatNpcAsTheOneNpcS
 TEST_F(WorldTapsTest, ARequestFromTheConversationReplacesItAsTheOneNpcScreen) {
     enter();
     add_npc(rel(0, 1), "t_banco", "Banqueiro", "banqueiro");
-    w->_open_shop("t_banco");
-    PlaceholderPanel* talk = npc_screen();
-    ASSERT_NE(talk, nullptr);
-    auto* bank_button = dynamic_cast<Button*>(talk->find_child("bank"));
-    ASSERT_NE(bank_button, nullptr);
-    bank_button->pressed.emit();
-    ASSERT_NE(npc_screen(), nullptr);
-    EXPECT_NE(npc_screen(), talk);
-    EXPECT_EQ(npc_screen()->screen(), PlaceholderPanel::Screen::BANK);
-    EXPECT_EQ(npc_screen()->npc_id(), "t_banco");
-    EXPECT_EQ(open_screens(), 1);
-    // Closing the bank leaves no NPC screen behind.
-    npc_screen()->_close();
-    EXPECT_EQ(open_screens(), 0);
-    EXPECT_EQ(w->shop_panel(), nullptr);
+    struct Case {
+        const char* button;
+        std::function<bool(Node*)> is_next;
+    };
+    const std::vector<Case> cases{
+        {"bank", [](Node* n) { return dynamic_cast<BankPanel*>(n) != nullptr; }},
+        {"storage", [](Node* n) { return dynamic_cast<StoragePanel*>(n) != nullptr; }},
+        {"market", [](Node* n) { return dynamic_cast<MarketPanel*>(n) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        w->_open_shop("t_banco");
+        auto* talk = dynamic_cast<NpcPanel*>(w->shop_panel());
+        ASSERT_NE(talk, nullptr);
+        auto* button = dynamic_cast<Button*>(talk->find_child(c.button));
+        ASSERT_NE(button, nullptr);
+        button->pressed.emit();
+        Node* next = w->shop_panel();
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(c.is_next(next));
+        // The conversation goes without its own close: nothing announced it as the screen's end.
+        EXPECT_TRUE(talk->is_queued_for_deletion());
+        loop.frame(10);
+        EXPECT_EQ(w->shop_panel(), next);
+        EXPECT_EQ(w->find_child("NpcPanel"), nullptr);
+        // No second screen while this one is open; closing it leaves no NPC screen behind.
+        w->_open_shop("t_banco");
+        EXPECT_EQ(w->shop_panel(), next);
+        // As the corner "X" closes it, whichever close the screen declares.
+        auto* screen = dynamic_cast<ScreenPanel*>(next);
+        ASSERT_NE(screen, nullptr);
+        if (!screen->_on_close() && !screen->_close()) {
+            if (Signal<>* closed = screen->closed_signal()) closed->emit();
+            next->queue_free();
+        }
+        loop.frame(10);
+        EXPECT_EQ(w->shop_panel(), nullptr);
+    }
 }
 
 TEST_F(WorldTapsTest, EscapeClosesTheOpenNpcScreenAndTheWorldGoesOn) {
