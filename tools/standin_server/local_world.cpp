@@ -9,6 +9,7 @@
 #include "engine/io/json.h"
 #include "engine/io/vfs.h"
 #include "tools/standin_server/local_bag.h"
+#include "tools/standin_server/local_quests.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/standin_combat.h"
 #include "tools/standin_server/zone_room.h"
@@ -53,6 +54,8 @@ struct LocalWorld::State {
     LocalBag bag;
     // Crafting, repair and upgrade over those bags.
     LocalCraft craft{bag};
+    // Contracts, missions, the journal and the GPS, paid from the bags and purses above.
+    LocalQuests quests{characters, bag};
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -165,6 +168,7 @@ void LocalWorld::install(StandinServer& server) {
     // screens.
     _state->characters.install(server);
     _state->city.install(server, _zone_match_id);
+    _state->quests.install(server, _zone_match_id);
     _maps.install(server,
                   [state](const std::string& user) { return state->characters.character(user); });
     if (_state->fight) _state->combat.install(server, _zone_match_id);
@@ -204,6 +208,10 @@ void LocalWorld::install(StandinServer& server) {
 
 LocalBag& LocalWorld::bag() {
     return _state->bag;
+}
+
+LocalQuests& LocalWorld::quests() {
+    return _state->quests;
 }
 
 void LocalWorld::stage_fight() {

@@ -22,6 +22,7 @@
 // the road from sign-in to the world can be walked by hand. Calls without a handler here are
 // answered from the canned reply files. Tests install it too.
 class LocalBag;
+class LocalQuests;
 
 class LocalWorld {
   public:
@@ -53,6 +54,8 @@ class LocalWorld {
     void stage_fight();
     // Every character's bag (tests stock it before the first welcome).
     LocalBag& bag();
+    // Contracts, missions and the GPS of every character (tests).
+    LocalQuests& quests();
     // Registers the handlers and the zone match on server.
     void install(StandinServer& server);
     // The match of the first zone (ZONE_ID); match_of("zone") that of any zone, "" for none.

@@ -10,8 +10,10 @@
 #include "client/core/net.h"
 #include "client/core/records/corpse_entry.h"
 #include "client/scenes/world/bag_panel.h"
+#include "client/scenes/world/mission_panel.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/quest_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scripts/ground_drop.h"
@@ -125,10 +127,19 @@ void WorldTaps::_replace_conversation(PlaceholderPanel* talk, Screen screen,
     const std::string name = talk->title_text();
     _w._show_npc_screen(nullptr);
     talk->_close();
-    PlaceholderPanel* next = PlaceholderPanel::open_service(_w._hud, screen, id, name);
+    Node* next = nullptr;
+    if (screen == Screen::QUESTS) {
+        next = QuestPanel::open(_w._hud, id);
+    } else if (screen == Screen::MISSIONS) {
+        next = MissionPanel::open(_w._hud, id);
+    } else {
+        PlaceholderPanel* service = PlaceholderPanel::open_service(_w._hud, screen, id, name);
+        // The city screen may have changed the plots.
+        if (service && screen == Screen::CITY)
+            service->closed.connect(this, [this] { _w._load_lots(); });
+        next = service;
+    }
     if (!next) return;
-    // The city screen may have changed the plots.
-    if (screen == Screen::CITY) next->closed.connect(this, [this] { _w._load_lots(); });
     _w._show_npc_screen(next);
 }
 
