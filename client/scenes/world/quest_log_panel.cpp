@@ -151,7 +151,12 @@ Task<void> QuestLogPanel::_load() {
     _loading = false;
     if (_closing) co_return;
     _quests = Json::array();
-    if (jbool(reply, "ok")) {
+    _error.clear();
+    if (!jbool(reply, "ok")) {
+        // A journal that could not be read is not an empty one.
+        _error = jstr(reply, "error");
+        if (_error.empty()) _error = Lang::instance().t("O diário não respondeu.");
+    } else {
         for (const Json& q : jarr(reply, "quests")) {
             if (_quests.size() >= MAX_QUESTS) break;
             if (q.is_object()) _quests.push_back(q);
@@ -174,6 +179,10 @@ void QuestLogPanel::_draw() {
 
 void QuestLogPanel::_draw_list() {
     clear(_list);
+    if (!_error.empty()) {
+        add_server_text(_list, _error, 9, UiKit::RED, true)->set_name("QuestError");
+        return;
+    }
     if (_quests.empty()) {
         add_label(_list, "Nenhuma quest aceita.", 9, UiKit::MUTED);
         return;

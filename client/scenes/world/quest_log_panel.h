@@ -50,6 +50,7 @@ class QuestLogPanel : public Control, public ScreenPanel {
     const Json& quests() const { return _quests; }
     const std::string& chosen() const { return _chosen; }
     bool loading() const { return _loading; }
+    const std::string& error() const { return _error; }
     const std::string& side() const { return _side; }
     VBoxContainer* list_box() const { return _list; }
     VBoxContainer* detail_box() const { return _detail; }
@@ -77,6 +78,8 @@ class QuestLogPanel : public Control, public ScreenPanel {
     std::string _side;
     Json _quests = Json::array();
     std::string _chosen;
+    // The failed call's error ("" after a successful one).
+    std::string _error;
     bool _loading = false;
     bool _closing = false;
     VBoxContainer* _list = nullptr;
