@@ -215,7 +215,8 @@ void QuestLogPanel::_draw_list() {
         // The chosen quest stands out as a held button.
         b->set_toggle_mode(true);
         b->set_pressed_no_signal(id == _chosen);
-        b->pressed.connect(this, [this, id] { _choose(id); });
+        // Drawn again after the press is over: the redraw frees the pressed button.
+        b->pressed.connect(this, [this, id] { call_deferred([this, id] { _choose(id); }); });
         if (jbool(q, "gps") && !done) row->add_child(_gps_icon(12));
     }
 }
@@ -265,7 +266,7 @@ void QuestLogPanel::_draw_detail() {
     follow->set_h_size_flags(SIZE_SHRINK_BEGIN);
     UiKit::with_icon(follow, "btn_play", 14);
     if (followed) follow->set_text_color(UiKit::GOLD);
-    follow->pressed.connect(this, [this] { _toggle_follow(); });
+    follow->pressed.connect(this, [this] { call_deferred([this] { _toggle_follow(); }); });
     const bool done = _complete(q);
     if (jbool(q, "gps") && !done) {
         auto* go = static_cast<Button*>(buttons->add_child(UiKit::button("Ir até lá")));
