@@ -13,6 +13,7 @@
 #include "tools/standin_server/local_feedback.h"
 #include "tools/standin_server/local_friends.h"
 #include "tools/standin_server/local_market.h"
+#include "tools/standin_server/local_quests.h"
 #include "tools/standin_server/local_shop.h"
 #include "tools/standin_server/local_storage.h"
 #include "tools/standin_server/local_zone_objects.h"
@@ -68,6 +69,8 @@ struct LocalWorld::State {
     // The bank over the characters' money and the storages over their bags.
     LocalBank bank{characters};
     LocalStorage storage{bag, characters};
+    // Contracts, missions, the journal and the GPS, paid from the bags and purses above.
+    LocalQuests quests{characters, bag};
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -180,6 +183,7 @@ void LocalWorld::install(StandinServer& server) {
     // screens.
     _state->characters.install(server);
     _state->city.install(server, _zone_match_id);
+    _state->quests.install(server, _zone_match_id);
     _maps.install(server,
                   [state](const std::string& user) { return state->characters.character(user); });
     if (_state->fight) _state->combat.install(server, _zone_match_id);
@@ -236,6 +240,10 @@ void LocalWorld::install(StandinServer& server) {
 
 LocalBag& LocalWorld::bag() {
     return _state->bag;
+}
+
+LocalQuests& LocalWorld::quests() {
+    return _state->quests;
 }
 
 void LocalWorld::stage_fight() {

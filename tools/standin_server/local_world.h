@@ -24,6 +24,7 @@
 class LocalBag;
 class LocalFeedback;
 class LocalFriends;
+class LocalQuests;
 
 class LocalWorld {
   public:
@@ -55,6 +56,8 @@ class LocalWorld {
     void stage_fight();
     // Every character's bag (tests stock it before the first welcome).
     LocalBag& bag();
+    // Contracts, missions and the GPS of every character (tests).
+    LocalQuests& quests();
     // Registers the handlers and the zone match on server.
     void install(StandinServer& server);
     // The match of the first zone (ZONE_ID); match_of("zone") that of any zone, "" for none.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/core/screen_fit.h"
 #include "client/core/account.h"
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
@@ -33,6 +34,7 @@
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
 #include "client/scenes/world/world_craft.h"
+#include "client/scenes/world/world_quests.h"
 #include "client/scenes/world/world_social.h"
 #include "client/scenes/world/world_taps.h"
 #include "client/scenes/world/trap_marks.h"
@@ -94,6 +96,7 @@ void World::ready() {
     _taps = add<WorldTaps>(*this);
     _bag = add<WorldBag>(*this);
     _craft = add<WorldCraft>(*this);
+    _quests = add<WorldQuests>(*this);
     // Keys are followed ahead of the controls so that a release is never missed; the hook
     // takes nothing.
     UiRoot::Hook hook;
@@ -606,7 +609,18 @@ void World::_on_tile_changed() {
         bar->context_changed();
 }
 void World::_open_bag() {
+    // On a phone the bag and the journal would share the one slide-in place.
+    if (_quests && ScreenFit::instance().is_phone()) _quests->close_journal();
     if (_bag) _bag->open();
+}
+void World::_open_quests() {
+    if (_quests) _quests->open_quests();
+}
+void World::_gps(const Json& quest) {
+    if (_quests) _quests->gps(quest);
+}
+void World::_refresh_tracker(bool force) {
+    if (_quests) _quests->refresh_tracker(force);
 }
 bool World::bag_open() const {
     return _bag && _bag->is_open();

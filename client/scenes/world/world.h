@@ -56,6 +56,7 @@ class WorldSocial;
 class WorldEvents;
 class WorldBag;
 class WorldCraft;
+class WorldQuests;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
 // character, shows the notices that came before it, loads the zone's map and stacks its layers,
@@ -257,6 +258,12 @@ class World : public Node2D {
     bool bag_open() const;
     // The crafting panel's opener and the HUD's context button; null until the screen is ready.
     WorldCraft* craft() const { return _craft; }
+    // The quest journal (menu "Quests"), the GPS walk to a quest and the objectives tracker;
+    // null until the screen is ready.
+    WorldQuests* quests() const { return _quests; }
+    void _open_quests();
+    void _gps(const Json& quest);
+    void _refresh_tracker(bool force = false);
 
     // ---- Own steps --------------------------------------------------------------------------
 
@@ -429,6 +436,7 @@ class World : public Node2D {
     friend class WorldHud;
     friend class WorldBag;
     friend class WorldCraft;
+    friend class WorldQuests;
     void _refresh_npc_marks();
     friend class CombatEvents;
     friend class AbilityEvents;
@@ -520,6 +528,7 @@ class World : public Node2D {
     WorldTaps* _taps = nullptr;
     WorldBag* _bag = nullptr;
     WorldCraft* _craft = nullptr;
+    WorldQuests* _quests = nullptr;
     TileContext _context;
     std::unique_ptr<CombatEvents> _combat;
     std::unique_ptr<AbilityEvents> _abilities;

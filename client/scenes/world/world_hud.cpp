@@ -217,6 +217,8 @@ void WorldHud::_menu_buttons() {
             b->pressed.connect(this, [this] { _w._open_zone_map(); });
         } else if (e.label == "Mochila") {
             b->pressed.connect(this, [this] { _w._open_bag(); });
+        } else if (e.label == "Quests") {
+            b->pressed.connect(this, [this] { _w._open_quests(); });
         } else if (e.label == "Config.") {
             b->pressed.connect(this, [this] { _open_settings(); });
         } else if (e.label == "Amigos") {

@@ -12,9 +12,11 @@
 #include "client/scenes/world/bag_panel.h"
 #include "client/scenes/world/bank_panel.h"
 #include "client/scenes/world/market_panel.h"
+#include "client/scenes/world/mission_panel.h"
 #include "client/scenes/world/npc_panel.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/quest_panel.h"
 #include "client/scenes/world/shop_panel.h"
 #include "client/scenes/world/storage_panel.h"
 #include "client/scenes/world/world.h"
@@ -135,6 +137,10 @@ void WorldTaps::_replace_conversation(NpcPanel* talk, Screen screen, const std::
         next = StoragePanel::open(_w._hud, id);
     else if (screen == Screen::MARKET)
         next = MarketPanel::open(_w._hud, id);
+    else if (screen == Screen::QUESTS)
+        next = QuestPanel::open(_w._hud, id);
+    else if (screen == Screen::MISSIONS)
+        next = MissionPanel::open(_w._hud, id);
     else
         next = PlaceholderPanel::open_service(_w._hud, screen, id, name);
     if (!next) return;
