@@ -81,3 +81,79 @@ TEST_F(WorldAutoTest, TheOwnDeathAndAManualDirectionSwitchItOff) {
     EXPECT_EQ(bar()->explore_button()->text(), "Explorar");
     EXPECT_EQ(w->notify_feed()->line_count(), lines);
 }
+
+namespace {
+
+// The city's rock, south-west of the start tile, on open ground at the stand-in as well.
+class WorldAutoGatherTest : public WorldAutoTest {
+  protected:
+    static constexpr Vec2i ROCK{10, 11};
+    void before_install() override {
+        CombatFixture::before_install();
+        local.set_open_ground(true);
+    }
+    // Walks there and waits until every step is answered.
+    void walk_to(Vec2i tile) {
+        ASSERT_TRUE(w->_go_to(tile));
+        ASSERT_TRUE(loop.run_until(
+            [&] {
+                loop.run_until_real([] { return false; }, 5);
+                return w->_path.empty() && w->pending_steps().empty();
+            },
+            10000, 20));
+        ASSERT_EQ(w->_me->tile, tile);
+    }
+    // The next refusal the server sends, in its own words.
+    std::string refusal_to_gather() {
+        std::string raw;
+        Connection c =
+            net->system_message.connect([&](bool ok, const std::string&, const std::string& text) {
+                if (!ok) raw = text;
+            });
+        net->send_gather(ROCK);
+        loop.run_until_real([&] { return !raw.empty(); }, 3000);
+        c.disconnect();
+        return raw;
+    }
+};
+
+}  // namespace
+
+TEST_F(WorldAutoGatherTest, TheStandInRefusesFromAfarAndFromACornerAndGatheringEndsWithTheNodes) {
+    enter();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(w->_map->nodes.count(ROCK), 1u);
+    const std::string far = refusal_to_gather();
+    EXPECT_TRUE(far.starts_with("Chegue")) << far;
+    EXPECT_EQ(far.find("Chegue ao lado"), std::string::npos) << far;
+    walk_to(ROCK + Vec2i{1, -1});
+    EXPECT_NE(refusal_to_gather().find("Chegue ao lado"), std::string::npos);
+
+    // Gathering by itself: beside the rock, gathered, and no rock left to gather.
+    int gathered = 0;
+    net->gathered.connect([&](const Json&) { ++gathered; });
+    AutoPlay& a = *w->auto_play();
+    a.gather_kinds = {"rocha"};
+    a.set_gathering(true);
+    EXPECT_EQ(bar()->gather_button()->text(), "Coletando…");
+    ASSERT_TRUE(loop.run_until(
+        [&] {
+            loop.run_until_real([] { return false; }, 5);
+            return gathered > 0;
+        },
+        10000, 20));
+    ASSERT_TRUE(loop.run_until(
+        [&] {
+            loop.run_until_real([] { return false; }, 5);
+            return !a.gathering;
+        },
+        3000, 20));
+    EXPECT_TRUE(noticed(Lang::instance().t(std::string(AutoPlay::NO_NODES))));
+    EXPECT_EQ(gathered, 1);
+
+    // The used rock: refused with its word, and said to be gone once more.
+    int gone = 0;
+    net->node_changed.connect([&](Vec2i tile, bool on) { gone += tile == ROCK && !on; });
+    EXPECT_NE(refusal_to_gather().find("esgotado"), std::string::npos);
+    EXPECT_TRUE(loop.run_until_real([&] { return gone > 0; }, 3000));
+}
