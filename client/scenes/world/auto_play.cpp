@@ -173,10 +173,12 @@ void AutoPlay::tick() {
 
 std::map<std::string, int> AutoPlay::kinds_here() const {
     std::map<std::string, int> out;
-    if (const ZoneMap* map = _host.auto_map()) {
-        for (const auto& [tile, kind] : map->nodes)
-            ++out[kind];
-    }
+    const ZoneMap* map = _host.auto_map();
+    if (!map) return out;
+    // A used-up node is no prospect: its kind is listed, but it is not counted.
+    const std::set<Vec2i>& depleted = Net::instance().depleted;
+    for (const auto& [tile, kind] : map->nodes)
+        out[kind] += depleted.count(tile) ? 0 : 1;
     return out;
 }
 

@@ -60,7 +60,7 @@ class AutoPlay {
     void stop_all(const std::string& reason = "");
     // One decision, at most once per tick_ms; called every frame without a manual direction.
     void tick();
-    // The node kinds of the current map, each with its number of nodes.
+    // The node kinds of the current map, each with its number of nodes not used up.
     std::map<std::string, int> kinds_here() const;
     bool any() const { return hunting || exploring || gathering; }
 

@@ -28,6 +28,7 @@ class AutoPlayFixture : public testing::Test {
         Lang::instance().set_language("pt", false);
         Net::instance().my_stats = Json{{"hp", 100}, {"hp_max", 100}, {"range", 1}};
         Net::instance().my_step_ms = 200;
+        Net::instance().depleted.clear();
         host.open_map(60, 40);
         host.me = Vec2i{30, 20};
     }

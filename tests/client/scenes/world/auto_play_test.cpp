@@ -360,9 +360,12 @@ TEST_F(AutoGatherTest, TheSwitchesTakeTurns) {
     EXPECT_EQ(host.gather_stops, 2);
 }
 
-TEST_F(AutoGatherTest, KindsHereCountTheNodesOfTheMap) {
+TEST_F(AutoGatherTest, KindsHereCountTheNodesOfTheMapThatAreNotUsedUp) {
     AutoPlay& a = make();
     EXPECT_EQ(a.kinds_here(), (std::map<std::string, int>{{"arvore", 1}, {"rocha", 2}}));
+    Net::instance().depleted.insert({20, 20});
+    Net::instance().depleted.insert({50, 30});
+    EXPECT_EQ(a.kinds_here(), (std::map<std::string, int>{{"arvore", 0}, {"rocha", 1}}));
     host.map.reset();
     EXPECT_TRUE(a.kinds_here().empty());
 }
