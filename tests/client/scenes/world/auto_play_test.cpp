@@ -422,6 +422,19 @@ TEST_F(AutoPlayTest, ASmallMapHasNoRingsAndARingPointWithoutASpotIsPassedOver) {
     EXPECT_EQ(host.go_tos, (std::vector<Vec2i>{{31, 4}}));
 }
 
+TEST_F(AutoPlayTest, HuntingWithExploringExploresWhenNothingIsPursuedAndAloneItRoams) {
+    AutoPlay& a = make();
+    a.set_hunting(true);
+    a.set_exploring(true);
+    const size_t rings = a.rings().size();
+    decide();
+    EXPECT_LT(a.rings().size(), rings);
+    EXPECT_TRUE(a.visited_cells().empty());
+    a.set_exploring(false);
+    decide();
+    EXPECT_FALSE(a.visited_cells().empty());
+}
+
 TEST_F(AutoPlayTest, RoamingGoesToTheNearestUnvisitedCellAndStartsOverWhenAllAreVisited) {
     host.open_map(30, 12);
     host.me = Vec2i{5, 3};
