@@ -31,10 +31,6 @@ constexpr float STOP_MIN_W = 90;
 constexpr float SCREEN_AIR = 24;
 constexpr float MIN_LIST_H = 60;
 
-std::string tr(std::string_view text) {
-    return Lang::instance().t(text);
-}
-
 }  // namespace
 
 GatherMenu* GatherMenu::open(Control* parent, AutoPlay& auto_play) {
@@ -66,7 +62,8 @@ void GatherMenu::_build() {
     _box->set_custom_minimum_size({MIN_WIDTH, 0});
     auto* col = static_cast<VBoxContainer*>(_box->add_child(UiKit::vbox(6)));
 
-    ItemGrid::Header head = ItemGrid::header(col, tr("Coletar automático"), [this] { close(); });
+    ItemGrid::Header head =
+        ItemGrid::header(col, Lang::instance().t("Coletar automático"), [this] { close(); });
     head.title->set_font_size(11);
 
     const std::map<std::string, int> kinds = _auto.kinds_here();
@@ -107,7 +104,8 @@ void GatherMenu::_build() {
         name->set_auto_translate(false);
         name->set_h_size_flags(SIZE_EXPAND_FILL);
         line->add_child(std::move(name));
-        auto count = UiKit::label(TextFormat::fill(tr("%d pontos"), r.count), 8, UiKit::MUTED);
+        auto count = UiKit::label(TextFormat::fill(Lang::instance().t("%d pontos"), r.count), 8,
+                                  UiKit::MUTED);
         count->set_name("Count");
         count->set_auto_translate(false);
         line->add_child(std::move(count));
