@@ -1,8 +1,16 @@
 #include "tools/standin_server/local_profile.h"
 
+#include <algorithm>
+
 Json LocalProfile::welcome_stats() {
     return Json{{"hp", 100},      {"hp_max", 100}, {"range", 1}, {"xp", 40},
                 {"xp_next", 100}, {"level", 1},    {"mag", 12},  {"mag_max", 12}};
+}
+
+Json LocalProfile::hurt_stats(int64_t pct) {
+    Json stats = welcome_stats();
+    stats["hp"] = jint(stats, "hp_max", 100) * std::clamp<int64_t>(pct, 0, 100) / 100;
+    return stats;
 }
 
 Json LocalProfile::welcome_profile() {

@@ -8,5 +8,8 @@
 class LocalProfile {
   public:
     static Json welcome_stats();
+    // The welcome's stats with the hit points down to that share of the maximum (a scripted
+    // wound, pushed when a test asks for it).
+    static Json hurt_stats(int64_t pct);
     static Json welcome_profile();
 };

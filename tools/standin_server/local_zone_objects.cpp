@@ -123,8 +123,12 @@ void LocalZoneObjects::handle(StandinServer& server, const StandinServer::MatchD
     if (data.op_code == _op.gather) {
         if (jhas(body, "stop")) return;
         const std::pair<int64_t, int64_t> node{jint(body, "x", -1), jint(body, "y", -1)};
-        const int64_t d = std::abs(node.first - x) + std::abs(node.second - y);
-        if (d != 1 || !_nodes.count(node)) {
+        const int64_t dx = std::abs(node.first - x), dy = std::abs(node.second - y);
+        if (std::max(dx, dy) > 1) {
+            _refuse(server, data.match_id, to, FAR);
+            return;
+        }
+        if (dx + dy != 1 || !_nodes.count(node)) {
             _refuse(server, data.match_id, to, TOO_FAR);
             return;
         }
@@ -138,6 +142,11 @@ void LocalZoneObjects::handle(StandinServer& server, const StandinServer::MatchD
         }
         if (used) {
             _refuse(server, data.match_id, to, EXHAUSTED);
+            // The player may have missed that it went: say so again.
+            server.push_match_data(
+                data.match_id, _op.node,
+                JsonIo::dump(Json{{"x", node.first}, {"y", node.second}, {"on", 0}}), std::nullopt,
+                to);
             return;
         }
         const bool rock = kind_id.empty() || kind_id == "rocha";

@@ -14,14 +14,17 @@
 // as the whole new list), the corpses (pushed as "CORPSES" to a joining player, opened by
 // "CORPSE" with their contents as "CORPSE_ITEMS") and the resource nodes of the zone's map
 // ("GATHER" next to one gives "GATHERED", the first time of a kind with it "learned", and uses
-// the node up with a "NODE" push; a used node or one out of reach gets a red "SYSTEM" line), and
+// the node up with a "NODE" push; a used node gets a red "SYSTEM" line and the "NODE" again, one
+// from a corner or farther away a red "SYSTEM" line of its own), and
 // a "CRAFT" that works for a moment ("CRAFT_STATE" with the time, then idle). No game rules
 // beyond that. Safe to call from the server's thread.
 class LocalZoneObjects {
   public:
     static constexpr const char* MAP_PATH = "shared/maps/cidade.tmj";
-    // The refusal of a gathering that is not next to a node.
+    // The refusal of a gathering from a corner of the node, or next to no node.
     static constexpr const char* TOO_FAR = "Chegue ao lado do recurso para coletar.";
+    // The refusal of a gathering from farther away.
+    static constexpr const char* FAR = "Chegue mais perto do recurso.";
     // The refusal of a node already gathered.
     static constexpr const char* EXHAUSTED = "Este recurso está esgotado.";
     // How long a craft works.

@@ -5,6 +5,8 @@
 #include "client/core/records/ability_entry.h"
 #include "client/core/records/ability_used.h"
 #include "client/core/records/profile_record.h"
+#include "client/scenes/world/auto_play.h"
+#include "client/scenes/world/gather_menu.h"
 #include "client/scenes/world/quick_slots.h"
 #include "client/scenes/world/world.h"
 #include "client/scripts/sound.h"
@@ -27,6 +29,12 @@ ActionWiring::ActionWiring(World& world, ActionHud& bar) : _world(world), _bar(b
     });
     bar.ability_pressed.connect(mine, [this](const std::string& id) { on_ability_pressed(id); });
     bar.gather_pressed.connect(mine, [this] { on_gather_pressed(); });
+    bar.hunt_toggled.connect(mine, [w](bool on) {
+        if (AutoPlay* a = w->auto_play()) a->set_hunting(on);
+    });
+    bar.explore_toggled.connect(mine, [w](bool on) {
+        if (AutoPlay* a = w->auto_play()) a->set_exploring(on);
+    });
 
     Net& net = Net::instance();
     on_profile(net.my_profile);
@@ -81,8 +89,10 @@ bool ActionWiring::can_raise_ability(const Json& profile) {
 void ActionWiring::on_gather_pressed() {
     if (!_world._map || _world._map->nodes.empty()) {
         _world._on_system(false, Lang::instance().t("Este mapa não tem pontos de coleta."));
+        return;
     }
-    // The gather menu opens here once it exists.
+    AutoPlay* autoplay = _world.auto_play();
+    if (autoplay && _world._hud) GatherMenu::open(_world._hud, *autoplay);
 }
 
 void ActionWiring::frame() {

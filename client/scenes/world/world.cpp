@@ -540,20 +540,6 @@ void World::_unhandled_input(const InputEvent& e) {
 
 // ---- Steps of later work ---------------------------------------------------------------------
 
-// Will stop automatic play with the reason as a red notice.
-void World::_stop_autoplay(const std::string&) {}
-// Will read the hunting, exploring and gathering switches of automatic play.
-void World::_read_auto_modes(bool& hunting, bool& exploring, bool& gathering) const {
-    hunting = exploring = gathering = false;
-}
-// Will show the three switches on the action bar (its automation toggles).
-void World::_show_auto_switches(bool, bool, bool) {}
-// Will let automatic play choose its next move.
-void World::_tick_autoplay() {}
-// Will tell whether automatic play hunts, explores or gathers.
-bool World::_auto_safe() const {
-    return false;
-}
 std::string World::_joystick_direction() const {
     TouchJoystick* stick = _hud_view ? _hud_view->joystick() : nullptr;
     return stick ? stick->direction() : std::string();

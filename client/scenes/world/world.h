@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,9 +17,11 @@
 #include "engine/core/vec2i.h"
 #include "engine/io/json.h"
 #include "engine/scene/node_2d.h"
+#include "client/scenes/world/auto_play_host.h"
 #include "client/scenes/world/tile_context.h"
 
 class AbilityEvents;
+class AutoPlay;
 class Camera2D;
 class CanvasLayer;
 class CombatEvents;
@@ -65,7 +68,7 @@ class WorldQuests;
 // the own steps, turns keys and taps into walks, and hides the loading cover of Account once the
 // own player stands on the map. Built by Account for every zone entry and freed on the next zone
 // change; what must outlive a zone lives in Net and Account.
-class World : public Node2D {
+class World : public Node2D, public AutoPlayHost {
   public:
     // Pixels per side of a tile; tile (x, y) has its centre at (32x + 16, 32y + 16).
     static constexpr int TILE = 32;
@@ -217,6 +220,29 @@ class World : public Node2D {
     // Gathers at a resource node now when it is a step neighbour, else walks to its nearest
     // free side first.
     void _gather_at(Vec2i tile);
+
+    // Automatic play (null until the HUD is built) and what it sees of this screen.
+    AutoPlay* auto_play() const;
+    ZoneMap* auto_map() const override;
+    std::optional<Vec2i> auto_my_tile() const override;
+    const Exploration* auto_explored() const override;
+    std::vector<Creature> auto_creatures() const override;
+    int64_t auto_last_step_ms() const override { return _last_step_ms; }
+    bool auto_walking() const override { return !_path.empty(); }
+    void auto_clear_path() override { _path.clear(); }
+    void auto_set_path(std::vector<Vec2i> path, Vec2i goal) override;
+    bool auto_go_to(Vec2i tile) override { return _go_to(tile); }
+    bool auto_following() const override { return _following; }
+    void auto_follow(bool on) override;
+    std::optional<int64_t> auto_target_creature() const override;
+    void auto_set_target(int64_t i) override;
+    void auto_clear_target() override { _clear_target(); }
+    void auto_gather_at(Vec2i node) override { _gather_at(node); }
+    void auto_send_gather(Vec2i node) override;
+    void auto_send_gather_stop() override;
+    void auto_select_tile(Vec2i tile) override { _select_tile(tile); }
+    void auto_hide_selection() override;
+    void auto_notice(bool ok, const std::string& text) override { _on_system(ok, text); }
 
     // ---- Combat ----------------------------------------------------------------------------
 
@@ -506,8 +532,7 @@ class World : public Node2D {
     void _city_guide_welcome();
     void _show_portrait();
     void _gather_sound(Vec2i tile, Vec2 at);
-    // The three automatic play modes (all off until automatic play exists) and their display
-    // on the action bar.
+    // The three automatic play modes and their display on the action bar.
     void _read_auto_modes(bool& hunting, bool& exploring, bool& gathering) const;
     void _show_auto_switches(bool hunting, bool exploring, bool gathering);
     void _refresh_guide_arrow();

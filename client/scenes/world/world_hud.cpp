@@ -12,6 +12,7 @@
 #include "client/core/net.h"
 #include "client/core/screen_fit.h"
 #include "client/scenes/world/action_wiring.h"
+#include "client/scenes/world/auto_play.h"
 #include "client/scenes/world/community_panels.h"
 #include "client/scenes/world/mini_map.h"
 #include "client/scenes/world/player_view.h"
@@ -156,6 +157,8 @@ void WorldHud::_build_hud() {
     _help_button->set_font_size(13);
     _help_button->pressed.connect(this, [this] { _open_wiki(); });
 
+    _auto_play = std::make_unique<AutoPlay>(_w);
+    _auto_play->changed.connect(this, [this] { _w._on_auto_changed(); });
     _action_wiring = std::make_unique<ActionWiring>(_w, *_action_hud);
 
     ScreenFit::instance().layout_changed.connect(

@@ -10,6 +10,7 @@
 
 class ActionHud;
 class ActionWiring;
+class AutoPlay;
 class Button;
 class ChatBox;
 class CircleMask;
@@ -133,6 +134,7 @@ class WorldHud : public Node {
     ActionHud* action_hud() const { return _action_hud; }
     // The bar's link to the screen; null before the build.
     ActionWiring* action_wiring() const { return _action_wiring.get(); }
+    AutoPlay* auto_play() const { return _auto_play.get(); }
     Control* group_holder() const { return _group_hud; }
     Control* guide_holder() const { return _guide_box; }
     // The openers of the settings dialog and the friends list.
@@ -160,6 +162,7 @@ class WorldHud : public Node {
     Control* _group_hud = nullptr;
     ActionHud* _action_hud = nullptr;
     std::unique_ptr<ActionWiring> _action_wiring;
+    std::unique_ptr<AutoPlay> _auto_play;
     ChatBox* _chat_box = nullptr;
     Button* _help_button = nullptr;
     PanelContainer* _sidebar = nullptr;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "client/core/lang.h"
 #include "client/core/records/inventory_entry.h"
 #include "client/scenes/world/quick_slots.h"
 #include "client/scenes/world/world_hud.h"
@@ -110,7 +111,7 @@ TEST_F(ActionWiringTest, AFullScreenPanelHidesTheContextAndAMapWithoutNodesRefus
 
     w->_map->nodes.clear();
     bar()->gather_pressed.emit();
-    EXPECT_TRUE(shows("Este mapa não tem pontos de coleta."));
+    EXPECT_TRUE(shows(Lang::instance().t("Este mapa não tem pontos de coleta.")));
 }
 
 TEST_F(ActionWiringTest, ALayoutBeforeTheHudIsLaidOutStillDocksTheBarInTheWholeStrip) {
