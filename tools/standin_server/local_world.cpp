@@ -53,6 +53,7 @@ struct LocalWorld::State {
     LocalBag bag;
     // Crafting, repair and upgrade over those bags.
     LocalCraft craft{bag};
+    LocalProgress progress;
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -198,12 +199,18 @@ void LocalWorld::install(StandinServer& server) {
     s->bag.toggle_light = [s](const std::string& user) { s->light.toggle(user); };
     s->bag.recharge_light = [s](const std::string& user) { s->light.recharge(user); };
     s->light.set_base([s](const std::string& user) { return s->bag.profile(user); });
+    s->bag.progress_of = [s](const std::string& user, Json& p) { s->progress.apply(user, p); };
+    s->progress.profile_of = [s](const std::string& user) { return s->bag.profile(user); };
     if (s->fight) s->bag.add_to_seed(StandinCombat::inventory());
     s->bag.install(server);
 }
 
 LocalBag& LocalWorld::bag() {
     return _state->bag;
+}
+
+LocalProgress& LocalWorld::progress() {
+    return _state->progress;
 }
 
 void LocalWorld::stage_fight() {
@@ -332,6 +339,10 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     }
     if (state.bag.handles(data.op_code, *body)) {
         state.bag.handle(server, data, *body, city ? &state.objects : nullptr);
+        return;
+    }
+    if (state.progress.handles(data.op_code)) {
+        state.progress.handle(server, data, *body);
         return;
     }
     if (state.craft.handles(data.op_code)) {

@@ -28,6 +28,7 @@
 #include "client/scenes/world/house_checks.h"
 #include "client/scenes/world/world_events.h"
 #include "client/scenes/world/world_bag.h"
+#include "client/scenes/world/side_panels.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
@@ -93,6 +94,7 @@ void World::ready() {
     _taps = add<WorldTaps>(*this);
     _bag = add<WorldBag>(*this);
     _craft = add<WorldCraft>(*this);
+    _side_panels = add<SidePanels>(*this);
     // Keys are followed ahead of the controls so that a release is never missed; the hook
     // takes nothing.
     UiRoot::Hook hook;
@@ -605,7 +607,14 @@ void World::_on_tile_changed() {
         bar->context_changed();
 }
 void World::_open_bag() {
+    if (_bag && !_bag->is_open() && _side_panels) _side_panels->close();
     if (_bag) _bag->open();
+}
+void World::_open_character() {
+    if (_side_panels) _side_panels->open_character();
+}
+void World::_open_abilities() {
+    if (_side_panels) _side_panels->open_abilities();
 }
 bool World::bag_open() const {
     return _bag && _bag->is_open();

@@ -56,6 +56,7 @@ class WorldSocial;
 class WorldEvents;
 class WorldBag;
 class WorldCraft;
+class SidePanels;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
 // character, shows the notices that came before it, loads the zone's map and stacks its layers,
@@ -255,6 +256,12 @@ class World : public Node2D {
     WorldBag* bag() const { return _bag; }
     // Whether the bag is open (the tile then offers no context action).
     bool bag_open() const;
+    // The sheet and the abilities panel (menu "Status" and "Habilidades"); each closes the bag
+    // and the other first.
+    void _open_character();
+    void _open_abilities();
+    // Their opener; null until the screen is ready.
+    SidePanels* side_panels() const { return _side_panels; }
     // The crafting panel's opener and the HUD's context button; null until the screen is ready.
     WorldCraft* craft() const { return _craft; }
 
@@ -428,6 +435,7 @@ class World : public Node2D {
     friend class WorldTaps;
     friend class WorldHud;
     friend class WorldBag;
+    friend class SidePanels;
     friend class WorldCraft;
     void _refresh_npc_marks();
     friend class CombatEvents;
@@ -518,6 +526,7 @@ class World : public Node2D {
     std::shared_ptr<ScreenResource> _resource;
     WorldTaps* _taps = nullptr;
     WorldBag* _bag = nullptr;
+    SidePanels* _side_panels = nullptr;
     WorldCraft* _craft = nullptr;
     TileContext _context;
     std::unique_ptr<CombatEvents> _combat;
