@@ -96,7 +96,7 @@ void AbilitiesPanel::_build_header() {
     if (_side != "game") col->add_child(UiKit::title_bar("Habilidades"));
     col->add_child(UiKit::label("Habilidades", 12, UiKit::GOLD));
     _points = add_label(col, "", 9, UiKit::MUTED);
-    _points->set_name("AbilityPoints");
+    _points->set_name("AbilityPointsLine");
     _list = static_cast<VBoxContainer*>(col->add_child(UiKit::vbox(4)));
     _list->set_name("AbilityList");
     _list->set_h_size_flags(SIZE_EXPAND_FILL);

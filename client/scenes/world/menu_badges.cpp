@@ -25,13 +25,14 @@ Label* MenuBadges::add(Button* button, const std::string& text) {
     auto tint = [mark](Color c) { mark->set_modulate(c); };
     pulse->tween_method<Color>(tint, PULSE_LOW, PULSE_HIGH, PULSE_S);
     pulse->tween_method<Color>(tint, PULSE_HIGH, PULSE_LOW, PULSE_S);
-    _badges[text] = mark;
+    _badges[text] = Mark{mark, mark->lifetime().watch()};
     return mark;
 }
 
 Label* MenuBadges::badge(const std::string& text) const {
     auto it = _badges.find(text);
-    return it == _badges.end() ? nullptr : it->second;
+    if (it == _badges.end() || it->second.life.expired()) return nullptr;
+    return it->second.label;
 }
 
 std::set<std::string> MenuBadges::unlocked(const Json& profile) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -44,6 +45,10 @@ class MenuBadges {
     static bool can_raise(const Json& profile);
 
   private:
-    std::map<std::string, Label*> _badges;
+    struct Mark {
+        Label* label = nullptr;
+        std::weak_ptr<void> life;
+    };
+    std::map<std::string, Mark> _badges;
     std::set<std::string> _seen;
 };

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "client/core/lang.h"
+#include "client/core/text_format.h"
 #include "client/scenes/world/abilities_panel.h"
 #include "client/scenes/world/bag_panel.h"
 #include "client/scenes/world/character_panel.h"
@@ -24,6 +26,11 @@
 #include "tests/client/scenes/world/world_screen_fixture.h"
 
 namespace {
+
+template <class... A>
+std::string tr(std::string_view pattern, const A&... args) {
+    return TextFormat::fill(Lang::instance().t(pattern), args...);
+}
 
 class SidePanelsTest : public WorldScreenTest {
   protected:
@@ -119,8 +126,17 @@ TEST_F(SidePanelsTest, TheStandinStoresSpreadPointsAndRaisesAbilities) {
         [&] { return jint(jobj(Net::instance().my_profile, "base"), "vit", 0) == 6; }, 3000));
     EXPECT_EQ(sheet->points_left(), free - 1);
     EXPECT_TRUE(sheet->pending().empty());
-    EXPECT_EQ(sheet->attr_line("vit").base->text(), "base 6");
+    EXPECT_EQ(sheet->attr_line("vit").base->text(), tr("base %d", 6));
     const std::string user = net->session->user_id();
+    EXPECT_EQ(jint(local.progress().base(user), "vit", 0), 6);
+    // More than the free points, or a value below the base, is refused and changes nothing.
+    int profiles = 0;
+    Net::instance().profile_changed.connect(w, [&profiles](const Json&) { ++profiles; });
+    Net::instance().send_set_attrs(Json{{"str", 500}});
+    ASSERT_TRUE(loop.run_until_real([&] { return feed_has(LocalProgress::REFUSED_ATTRS); }, 3000));
+    Net::instance().send_set_attrs(Json{{"vit", 1}});
+    ASSERT_TRUE(loop.run_until_real([&] { return profiles >= 2; }, 3000));
+    EXPECT_EQ(jint(local.progress().base(user), "str", 0), 5);
     EXPECT_EQ(jint(local.progress().base(user), "vit", 0), 6);
 
     // A pushed skill reaches the open sheet.
@@ -130,9 +146,10 @@ TEST_F(SidePanelsTest, TheStandinStoresSpreadPointsAndRaisesAbilities) {
     ASSERT_TRUE(loop.run_until_real(
         [&] {
             const auto* row = sheet->combat_row("pericia_arco");
-            return row && row->level->text() == "Nível 3";
+            return row && row->level->text() == tr("Nível %d", 3);
         },
-        3000));
+        3000))
+        << sheet->combat_row("pericia_arco")->level->text();
 
     press("Habilidades");
     AbilitiesPanel* abilities = panels->abilities();
@@ -144,10 +161,10 @@ TEST_F(SidePanelsTest, TheStandinStoresSpreadPointsAndRaisesAbilities) {
     ASSERT_TRUE(loop.run_until_real(
         [&] {
             const auto* r = abilities->row("golpe_pesado");
-            return r && r->status->text() == "Nível 2/5";
+            return r && r->status->text() == tr("Nível %d/%d", 2, 5);
         },
         3000));
-    EXPECT_EQ(abilities->points_line()->text(), "Pontos de habilidade: 0");
+    EXPECT_EQ(abilities->points_line()->text(), tr("Pontos de habilidade: %d", 0));
     // Without points the stand-in refuses, and says so.
     Net::instance().send_ability_up("fuga");
     ASSERT_TRUE(
