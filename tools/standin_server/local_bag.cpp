@@ -197,6 +197,7 @@ Json LocalBag::profile(const std::string& user_id) {
         }
     }
     body["armor"] = std::move(armor);
+    if (progress_of) progress_of(user_id, body);
     const bool lit = std::any_of(bag.begin(), bag.end(),
                                  [](const Json& r) { return jstr(r, "equip_slot") == "luz"; });
     if (lit && light_of) {

@@ -44,6 +44,8 @@ class LocalBag {
     std::function<Json(const std::string&)> light_of;
     std::function<void(const std::string&)> toggle_light;
     std::function<void(const std::string&)> recharge_light;
+    // Writes how the character has grown (abilities, attributes, skills) into its profile.
+    std::function<void(const std::string&, Json&)> progress_of;
 
     // Answers "inventory_get".
     void install(StandinServer& server);

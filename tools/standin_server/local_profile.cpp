@@ -31,8 +31,22 @@ Json LocalProfile::welcome_profile() {
                                   general("fuga", "Fuga", 0), weapon});
     // A workshop hand a step past the beginner, so that the first leather recipes open.
     Json trade = Json{{"workshop", Json{{"level", 2}, {"xp", 0}, {"xp_next", 40}}}};
+    // Attribute points to spread, a title that adds to the strength, and a first combat skill.
+    Json base = Json{{"str", 5}, {"vit", 5}, {"def", 3}, {"spd", 4}, {"int", 2}};
+    Json title_bonus = Json{{"str", 1}};
+    Json attrs = base;
+    attrs["str"] = 6;
+    Json summary = Json{{"atk", 4},   {"atk_max", 9}, {"hit_pct", 85},     {"attack_ms", 1200},
+                        {"range", 5}, {"def", 3},     {"fire_red_pct", 0}, {"move_pct", 0}};
+    Json skills = Json{{"pericia_armas_de_fogo", Json{{"level", 2}, {"xp", 5}, {"xp_next", 30}}}};
     return Json{{"buffs", Json::array({buff})},
                 {"abilities", abilities},
                 {"ability_points", 1},
+                {"free", 3},
+                {"attrs", attrs},
+                {"base", base},
+                {"title_bonus", title_bonus},
+                {"summary", summary},
+                {"skills", skills},
                 {"trade", trade}};
 }

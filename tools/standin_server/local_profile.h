@@ -4,7 +4,9 @@
 // What the stand-in tells a player right after the welcome: a status ("STATS") with health,
 // experience, level and magazine, and a profile ("PROFILE") with one running buff and one
 // city bonus, so that the status display has something of each kind to show, and three general
-// abilities with a point to raise them and a locked weapon ability for the action bar.
+// abilities with a point to raise them and a locked weapon ability for the action bar, and what
+// the character sheet shows: attribute points to spread, the attributes with a title bonus, the
+// combat summary and a combat and a trade skill. LocalProgress keeps each character's own copy.
 class LocalProfile {
   public:
     static Json welcome_stats();

@@ -71,6 +71,8 @@ struct LocalWorld::State {
     LocalStorage storage{bag, characters};
     // Contracts, missions, the journal and the GPS, paid from the bags and purses above.
     LocalQuests quests{characters, bag};
+    // Abilities, attributes and skills of each character.
+    LocalProgress progress;
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -230,6 +232,8 @@ void LocalWorld::install(StandinServer& server) {
     s->bag.toggle_light = [s](const std::string& user) { s->light.toggle(user); };
     s->bag.recharge_light = [s](const std::string& user) { s->light.recharge(user); };
     s->light.set_base([s](const std::string& user) { return s->bag.profile(user); });
+    s->bag.progress_of = [s](const std::string& user, Json& p) { s->progress.apply(user, p); };
+    s->progress.profile_of = [s](const std::string& user) { return s->bag.profile(user); };
     if (s->fight) s->bag.add_to_seed(StandinCombat::inventory());
     s->bag.install(server);
     s->shop.install(server);
@@ -244,6 +248,10 @@ LocalBag& LocalWorld::bag() {
 
 LocalQuests& LocalWorld::quests() {
     return _state->quests;
+}
+
+LocalProgress& LocalWorld::progress() {
+    return _state->progress;
 }
 
 void LocalWorld::stage_fight() {
@@ -372,6 +380,10 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     }
     if (state.bag.handles(data.op_code, *body)) {
         state.bag.handle(server, data, *body, city ? &state.objects : nullptr);
+        return;
+    }
+    if (state.progress.handles(data.op_code)) {
+        state.progress.handle(server, data, *body);
         return;
     }
     if (state.craft.handles(data.op_code)) {

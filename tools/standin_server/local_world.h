@@ -16,6 +16,7 @@
 #include "tools/standin_server/local_light.h"
 #include "tools/standin_server/local_social.h"
 #include "tools/standin_server/local_craft.h"
+#include "tools/standin_server/local_progress.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
@@ -92,6 +93,8 @@ class LocalWorld {
     // The friends lists and the feedback reports received (tests).
     LocalFriends& friends();
     LocalFeedback& feedback();
+    // Abilities, attributes and skills of each character.
+    LocalProgress& progress();
 
   private:
     struct State;

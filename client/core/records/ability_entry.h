@@ -18,7 +18,8 @@ class AbilityEntry : public RecordView {
     bool locked() const { return _bool("locked", false); }
     int64_t level() const { return _int("level", 0); }
     int64_t max_level() const { return _int("max_level", 5); }
-    // Points for the next level: the abilities screen reads level + 1, the badge test 1.
+    // Points for the next level; a missing cost counts as 1 everywhere (the abilities panel,
+    // the menu marks and the action bar's mark agree on what can be raised).
     int64_t next_cost(int64_t def) const { return _int("next_cost", def); }
     int64_t cooldown_s() const { return _int("cooldown_s", 0); }
     int64_t next_cooldown_s() const { return _int("next_cooldown_s", 0); }

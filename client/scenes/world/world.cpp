@@ -30,6 +30,7 @@
 #include "client/scenes/world/house_checks.h"
 #include "client/scenes/world/world_events.h"
 #include "client/scenes/world/world_bag.h"
+#include "client/scenes/world/side_panels.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
@@ -97,6 +98,7 @@ void World::ready() {
     _bag = add<WorldBag>(*this);
     _craft = add<WorldCraft>(*this);
     _quests = add<WorldQuests>(*this);
+    _side_panels = add<SidePanels>(*this);
     // Keys are followed ahead of the controls so that a release is never missed; the hook
     // takes nothing.
     UiRoot::Hook hook;
@@ -597,9 +599,11 @@ void World::_on_tile_changed() {
 void World::_open_bag() {
     // On a phone the bag and the journal would share the one slide-in place.
     if (_quests && ScreenFit::instance().is_phone()) _quests->close_journal();
+    if (_bag && !_bag->is_open() && _side_panels) _side_panels->close();
     if (_bag) _bag->open();
 }
 void World::_open_quests() {
+    if (_side_panels) _side_panels->close();
     if (_quests) _quests->open_quests();
 }
 void World::_gps(const Json& quest) {
@@ -607,6 +611,12 @@ void World::_gps(const Json& quest) {
 }
 void World::_refresh_tracker(bool force) {
     if (_quests) _quests->refresh_tracker(force);
+}
+void World::_open_character() {
+    if (_side_panels) _side_panels->open_character();
+}
+void World::_open_abilities() {
+    if (_side_panels) _side_panels->open_abilities();
 }
 bool World::bag_open() const {
     return _bag && _bag->is_open();

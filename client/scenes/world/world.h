@@ -59,6 +59,7 @@ class WorldSocial;
 class WorldEvents;
 class WorldBag;
 class WorldCraft;
+class SidePanels;
 class WorldQuests;
 
 // The world screen: everything shown while the character stands in a zone. It fetches the
@@ -282,6 +283,12 @@ class World : public Node2D, public AutoPlayHost {
     WorldBag* bag() const { return _bag; }
     // Whether the bag is open (the tile then offers no context action).
     bool bag_open() const;
+    // The sheet and the abilities panel (menu "Status" and "Habilidades"); each closes the bag
+    // and the other first.
+    void _open_character();
+    void _open_abilities();
+    // Their opener; null until the screen is ready.
+    SidePanels* side_panels() const { return _side_panels; }
     // The crafting panel's opener and the HUD's context button; null until the screen is ready.
     WorldCraft* craft() const { return _craft; }
     // The quest journal (menu "Quests"), the GPS walk to a quest and the objectives tracker;
@@ -461,6 +468,7 @@ class World : public Node2D, public AutoPlayHost {
     friend class WorldTaps;
     friend class WorldHud;
     friend class WorldBag;
+    friend class SidePanels;
     friend class WorldCraft;
     friend class WorldQuests;
     void _refresh_npc_marks();
@@ -552,6 +560,7 @@ class World : public Node2D, public AutoPlayHost {
     std::shared_ptr<ScreenResource> _resource;
     WorldTaps* _taps = nullptr;
     WorldBag* _bag = nullptr;
+    SidePanels* _side_panels = nullptr;
     WorldCraft* _craft = nullptr;
     WorldQuests* _quests = nullptr;
     TileContext _context;

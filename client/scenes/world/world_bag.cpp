@@ -25,7 +25,7 @@ void WorldBag::close() {
     if (BagPanel* bag = panel()) bag->_on_close();
 }
 
-Control* WorldBag::_slide_holder(Control* hud) {
+Control* WorldBag::slide_holder(Control* hud) {
     auto* holder = hud->add<Control>("BagSlide");
     holder->set_clip_contents(true);
     holder->set_mouse_filter(Control::MouseFilter::IGNORE);
@@ -67,7 +67,7 @@ BagPanel* WorldBag::open() {
         parent = hud->game_area();
         side = "game";
     } else if (fit.is_phone()) {
-        holder = parent = _slide_holder(_w._hud);
+        holder = parent = slide_holder(_w._hud);
         side = "game";
     }
     BagPanel* bag = BagPanel::open(parent, _w.quick_slots().items(), side);

@@ -36,8 +36,11 @@ class WorldBag : public Node {
     // Whether the joystick stands beside the bag.
     bool joystick_beside() const { return _joy_beside; }
 
+    // A holder over the left PHONE_SLIDE_W of the HUD that slides in from the left; the side
+    // panels of a phone live in one.
+    static Control* slide_holder(Control* hud);
+
   private:
-    Control* _slide_holder(Control* hud);
     // Moves the joystick beside the sliding bag (or back to its corner).
     void _joystick_beside_bag(bool beside);
 

@@ -19,6 +19,7 @@
 #include "client/scenes/world/wiki_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_bag.h"
+#include "client/scenes/world/side_panels.h"
 #include "client/scripts/exploration.h"
 #include "client/ui/action_hud.h"
 #include "client/ui/chat_box.h"
@@ -226,6 +227,10 @@ void WorldHud::_menu_buttons() {
             b->pressed.connect(this, [this] { _open_settings(); });
         } else if (e.label == "Amigos") {
             b->pressed.connect(this, [this] { _open_friends(); });
+        } else if (e.label == "Status") {
+            b->pressed.connect(this, [this] { _w._open_character(); });
+        } else if (e.label == "Habilidades") {
+            b->pressed.connect(this, [this] { _w._open_abilities(); });
         } else {
             // Their screens come with the panel openers.
             b->set_disabled(true);
@@ -545,8 +550,9 @@ Vec2 WorldHud::_camera_offset() const {
     if (!_layout_done) return {0, 0};
     if (_wide) return {SIDE_W / 2.0f, (BAR_STRIP + _chat_h) / 2.0f};
     // A panel sliding in over the left half: the player stays in the middle of the other half.
-    if (_w.bag() && _w.bag()->sliding() && _w._hud)
-        return {-_w._hud->size().x * PHONE_SLIDE_W / 2.0f, 0};
+    const bool sliding =
+        (_w.bag() && _w.bag()->sliding()) || (_w.side_panels() && _w.side_panels()->sliding());
+    if (sliding && _w._hud) return {-_w._hud->size().x * PHONE_SLIDE_W / 2.0f, 0};
     return {0, 0};
 }
 
