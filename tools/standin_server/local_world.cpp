@@ -56,6 +56,7 @@ struct LocalWorld::State {
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
+    LocalTrade trade{characters, bag};
     std::shared_ptr<LocalGm> gm = std::make_shared<LocalGm>();
 };
 
@@ -199,6 +200,16 @@ void LocalWorld::install(StandinServer& server) {
     s->bag.recharge_light = [s](const std::string& user) { s->light.recharge(user); };
     s->light.set_base([s](const std::string& user) { return s->bag.profile(user); });
     if (s->fight) s->bag.add_to_seed(StandinCombat::inventory());
+    s->bag.carried_of = [s](const std::string& user) {
+        const auto wallet = s->characters.wallet(user);
+        return wallet ? wallet->carried : 0;
+    };
+    s->objects.lay_corpse_beside(_city_start.first, _city_start.second);
+    s->objects.to_bag = [s](StandinServer& srv, const std::string& match, const std::string& user,
+                            const Json& row) { return s->bag.pick_up(srv, match, user, row); };
+    s->objects.to_purse = [s](const std::string& user, int64_t coins) {
+        return s->characters.move_cash(user, coins, 0).has_value();
+    };
     s->bag.install(server);
 }
 
@@ -291,6 +302,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     state.social.arrived(server, join.match_id, join.who.session_id, join.who.user_id,
                          jstr(me, "name"), state.zone_of_match.at(join.match_id), city);
     state.bag.welcomed(server, join.match_id, join.who.user_id);
+    state.trade.welcomed(server, join.match_id, join.who.user_id);
     const std::string joined = JsonIo::dump(me);
     for (const auto& user : others)
         server.push_match_data(join.match_id, joined_op, joined, std::nullopt, user);
@@ -318,6 +330,7 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     // A "/" line is a game-master command, never zone chat.
     if (state.gm->on_data(server, data, *body)) return;
     if (state.social.on_data(server, data)) return;
+    if (state.trade.on_data(server, data, *body)) return;
     bool city = false;
     {
         std::lock_guard<std::mutex> lock(state.m);
@@ -412,6 +425,10 @@ StandinCharacters& LocalWorld::characters() {
 
 LocalZoneObjects& LocalWorld::objects() {
     return _state->objects;
+}
+
+LocalTrade& LocalWorld::trade() {
+    return _state->trade;
 }
 
 LocalCity& LocalWorld::city() {

@@ -16,6 +16,7 @@
 #include "tools/standin_server/local_light.h"
 #include "tools/standin_server/local_social.h"
 #include "tools/standin_server/local_craft.h"
+#include "tools/standin_server/local_trade.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
@@ -84,6 +85,8 @@ class LocalWorld {
     LocalSocial& social();
     // The game-master status, chat commands and the bags they fill.
     LocalGm& gm();
+    // Trades with the scripted partner.
+    LocalTrade& trade();
 
   private:
     struct State;

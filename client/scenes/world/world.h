@@ -53,6 +53,8 @@ class ZoneTitle;
 class WorldHud;
 class QuickSlots;
 class WorldSocial;
+class WorldTrade;
+class TradePanel;
 class WorldEvents;
 class WorldBag;
 class WorldCraft;
@@ -375,6 +377,8 @@ class World : public Node2D {
     void _on_chat(const std::string& name, const std::string& text);
     void _speech_bubble(const std::string& name, const std::string& text);
     WorldSocial& social() const { return *_social; }
+    // The open trade window, or null.
+    TradePanel* trade_panel() const;
 
     // ---- World events -----------------------------------------------------------------------
 
@@ -435,6 +439,7 @@ class World : public Node2D {
     friend class Engagement;
     friend class TileContextRules;
     friend class WorldSocial;
+    friend class WorldTrade;
     friend class WorldEvents;
     friend class ActionWiring;
     // Freezes the view for the milliseconds (the boss effects' freeze, not built yet).
@@ -526,6 +531,7 @@ class World : public Node2D {
     std::unique_ptr<TileContextRules> _context_rules;
     std::unique_ptr<QuickSlots> _quick;
     std::unique_ptr<WorldSocial> _social;
+    std::unique_ptr<WorldTrade> _trade;
     std::unique_ptr<WorldEvents> _events;
 
     WorldHud* _hud_view = nullptr;
