@@ -50,7 +50,7 @@ LocalZoneObjects::LocalZoneObjects() {
     _ground = Json::array({item(1, 18, 23, "tabua"), item(2, 18, 23, "pedra")});
     _corpses = Json::array({Json{{"id", 1}, {"x", 16}, {"y", 23}, {"name", "Lobo"}}});
     _contents["1"] = Json::array({Json{{"row", 0}, {"item_id", "couro"}, {"qty", 2}},
-                                  Json{{"row", 1}, {"item_id", "carne_crua"}, {"qty", 1}}});
+                                  Json{{"row", 1}, {"item_id", "sucata"}, {"qty", 1}}});
     _coins[1] = SAMPLE_COINS;
 }
 

@@ -396,7 +396,7 @@ TEST_F(WorldTapsTest, TheStandInKeepsTheFloorCorpsesAndNodesOfItsZone) {
     contents = Json();
     net->send_corpse_open(corpse + 100);
     ASSERT_TRUE(loop.run_until_real([&] { return !contents.is_null(); }));
-    EXPECT_TRUE(jbool(contents, "gone"));
+    EXPECT_EQ(jint(contents, "gone", 0), 1);
 
     // A take and a move come back as the whole new list.
     const int64_t first = jint(net->ground[0], "id"), second = jint(net->ground[1], "id");
