@@ -9,6 +9,7 @@
 #include "client/core/account.h"
 #include "client/core/screen_registry.h"
 #include "client/scenes/screens.h"
+#include "client/scenes/world/corpse_panel.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
@@ -20,6 +21,8 @@
 #include "engine/core/scene_tree.h"
 #include "engine/scene/camera_2d.h"
 #include "engine/ui/button.h"
+#include "engine/ui/grid_container.h"
+#include "engine/ui/label.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/ui_root.h"
 #include "tests/client/scenes/world/world_screen_fixture.h"
@@ -40,6 +43,11 @@ class WorldTapsTest : public WorldScreenTest {
         // open the client's map, so the stand-in's ground is open as well.
         local.fights().set_enabled(false);
         local.set_open_ground(true);
+        // The zone's one corpse lies away from the tiles these tests tap.
+        local.objects().set_corpses(
+            Json::array({Json{{"id", 2}, {"x", START.x + 6}, {"y", START.y + 6}, {"name", "Lobo"}}}),
+            Json{{"2", Json::array({Json{{"row", 0}, {"item_id", "couro"}},
+                                    Json{{"row", 1}, {"item_id", "sucata"}}})}});
     }
 
     // A new character standing in the zone on an open map; the map's own NPCs are taken away so
@@ -302,10 +310,10 @@ TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrI
     enter();
     ASSERT_EQ(net->corpses.size(), 2u);
     tap(rel(1, 0));
-    PlaceholderPanel* panel = w->taps()->corpse_panel();
+    CorpsePanel* panel = w->taps()->corpse_panel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->corpse_id(), 7);
-    EXPECT_EQ(panel->title_text(), "Corpo de Lobo");
+    EXPECT_EQ(panel->corpse_id, 7);
+    EXPECT_EQ(panel->title()->text(), "Corpo");
     // The corpse window is no NPC screen and does not stop walking.
     EXPECT_EQ(w->shop_panel(), nullptr);
     const auto opens = sent("CORPSE");
@@ -313,10 +321,10 @@ TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrI
     EXPECT_EQ(jstr(opens[0], "action"), "open");
     EXPECT_EQ(jint(opens[0], "id"), 7);
     // The contents the server answered with; another corpse's contents are not shown here.
-    ASSERT_TRUE(loop.run_until_real([&] { return !panel->item_lines().empty(); }));
-    EXPECT_EQ(panel->item_lines(), (std::vector<std::string>{"zz_osso × 2"}));
+    ASSERT_TRUE(loop.run_until_real([&] { return panel->grid()->child_count() == 1; }));
+    EXPECT_EQ(panel->title()->text(), "Corpo de Lobo · some em 5 min");
     push("CORPSE_ITEMS", Json{{"id", 9}, {"items", Json::array()}});
-    EXPECT_EQ(panel->item_lines().size(), 1u);
+    EXPECT_EQ(panel->grid()->child_count(), 1u);
 
     // The far one: walked onto, then opened in place of the first.
     tap(rel(0, 3));
@@ -324,10 +332,24 @@ TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrI
     walk_out();
     EXPECT_EQ(w->_me->tile, rel(0, 3));
     ASSERT_NE(w->taps()->corpse_panel(), nullptr);
-    EXPECT_EQ(w->taps()->corpse_panel()->corpse_id(), 8);
-    EXPECT_EQ(open_screens(), 1);
+    EXPECT_EQ(w->taps()->corpse_panel()->corpse_id, 8);
+    // The first window went before the second opened.
+    loop.frame(10);
+    int windows = 0;
+    std::function<void(Node*)> count = [&](Node* node) {
+        for (const auto& c : node->children()) {
+            if (dynamic_cast<CorpsePanel*>(c.get())) ++windows;
+            count(c.get());
+        }
+    };
+    count(w);
+    EXPECT_EQ(windows, 1);
 
-    // Two tiles away it closes.
+    // One tile away diagonally it stays; two tiles away it closes.
+    ASSERT_TRUE(w->_go_to(rel(1, 4)));
+    walk_out();
+    EXPECT_EQ(w->_me->tile, rel(1, 4));
+    ASSERT_NE(w->taps()->corpse_panel(), nullptr);
     ASSERT_TRUE(w->_go_to(rel(0, 5)));
     walk_out();
     EXPECT_EQ(w->taps()->corpse_panel(), nullptr);
