@@ -80,8 +80,9 @@ void LocalTrade::Inner::partner_step(const std::weak_ptr<Inner>& weak, StandinSe
     if (!finish) {
         t.theirs_ok = true;
         in->push(server, t.match_id, user, in->op_trade, state(t));
-        server.after(ACCEPT_MS,
-                     [weak, &server, user, version] { partner_step(weak, server, user, version, true); });
+        server.after(ACCEPT_MS, [weak, &server, user, version] {
+            partner_step(weak, server, user, version, true);
+        });
         return;
     }
     in->carry_out(server, user, t);
@@ -231,7 +232,8 @@ bool LocalTrade::on_data(StandinServer& server, const StandinServer::MatchData& 
     if (int64_t(pairs.size()) > in.max_rows) refusal = with_number(TOO_MANY, in.max_rows);
     for (const Json& p : pairs) {
         if (!refusal.empty()) break;
-        const int64_t id = p.is_array() && !p.empty() && p[0].is_number_integer() ? p[0].get<int64_t>() : -1;
+        const int64_t id =
+            p.is_array() && !p.empty() && p[0].is_number_integer() ? p[0].get<int64_t>() : -1;
         auto r = std::find_if(rows.begin(), rows.end(), [id](const Json& row) {
             return jint(row, "id", -2) == id && jstr(row, "location") == "bag" &&
                    jstr(row, "equip_slot").empty();

@@ -14,7 +14,8 @@
 // memory: the items on the floor (taken and moved by "GROUND", each change pushed to the zone
 // as the whole new list), the corpses (pushed as "CORPSES" to a joining player, opened by
 // "CORPSE" with their contents as "CORPSE_ITEMS", emptied a row or the money at a time by
-// "CORPSE" takes, the last of which removes the corpse for the whole zone) and the resource nodes of the zone's map
+// "CORPSE" takes, the last of which removes the corpse for the whole zone) and the resource nodes
+// of the zone's map
 // ("GATHER" next to one gives "GATHERED", the first time of a kind with it "learned", and uses
 // the node up with a "NODE" push; a used node or one out of reach gets a red "SYSTEM" line), and
 // a "CRAFT" that works for a moment ("CRAFT_STATE" with the time, then idle). No game rules

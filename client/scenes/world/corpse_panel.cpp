@@ -64,8 +64,8 @@ void CorpsePanel::_build() {
     auto* col = static_cast<VBoxContainer*>(box->add_child(UiKit::vbox(6)));
 
     auto* head = static_cast<HBoxContainer*>(col->add_child(UiKit::hbox()));
-    _title = static_cast<Label*>(head->add_child(UiKit::label(Lang::instance().t("Corpo"), 11,
-                                                               UiKit::GOLD)));
+    _title = static_cast<Label*>(
+        head->add_child(UiKit::label(Lang::instance().t("Corpo"), 11, UiKit::GOLD)));
     _title->set_name("CorpseTitle");
     // It carries a player's or creature's name.
     _title->set_auto_translate(false);

@@ -19,8 +19,8 @@ CorpseSlot::CorpseSlot(int64_t corpse_id, const Json& loot_row)
       _item_id(UiKit::printable(jstr(loot_row, "item_id"), 64)) {
     set_name("CorpseSlot_" + _item_id);
     add_theme_stylebox_override(
-        "panel", UiKit::style("slot", UiKit::_box(Color::from_rgba8(0x16, 0x15, 0x1a), UiKit::EDGE,
-                                                  1, 2)));
+        "panel",
+        UiKit::style("slot", UiKit::_box(Color::from_rgba8(0x16, 0x15, 0x1a), UiKit::EDGE, 1, 2)));
     set_custom_minimum_size({SIZE, SIZE});
     set_mouse_filter(MouseFilter::STOP);
     add_to_group(TouchScroll::DRAG_OK);
@@ -41,8 +41,19 @@ CorpseSlot::CorpseSlot(int64_t corpse_id, const Json& loot_row)
         badge->set_mouse_filter(MouseFilter::IGNORE);
         add_child(std::move(badge));
     }
-    const std::string name = jstr(data.item(_item_id), "name", _item_id);
-    set_tooltip_text(UiKit::printable(name, 120));
+    const std::string name = UiKit::printable(jstr(data.item(_item_id), "name", _item_id), 120);
+    set_tooltip_text(name);
+    if (!data.item_icon(_item_id)) {
+        // Without the item's picture its name stands in the cell.
+        auto* label = static_cast<Label*>(add_child(UiKit::wrapped(name, 6, UiKit::TEXT)));
+        label->set_name("NameInCell");
+        label->set_auto_translate(false);
+        label->set_horizontal_alignment(HAlign::CENTER);
+        label->set_vertical_alignment(VAlign::CENTER);
+        label->set_mouse_filter(MouseFilter::IGNORE);
+        label->set_clip_contents(true);
+        move_child(label, 0);
+    }
 }
 
 Json CorpseSlot::get_drag_data(Vec2) {

@@ -48,6 +48,19 @@ std::string item_name(const std::string& item_id) {
     return UiKit::printable(jstr(GameData::instance().item(item_id), "name", item_id), 120);
 }
 
+// Without the item's picture its name stands in the cell.
+void add_name_stand_in(Control* cell, const std::string& item_id) {
+    if (GameData::instance().item_icon(item_id)) return;
+    auto* label =
+        static_cast<Label*>(cell->add_child(UiKit::wrapped(item_name(item_id), 6, UiKit::TEXT)));
+    label->set_name("NameInCell");
+    label->set_auto_translate(false);
+    label->set_horizontal_alignment(HAlign::CENTER);
+    label->set_vertical_alignment(VAlign::CENTER);
+    label->set_mouse_filter(Control::MouseFilter::IGNORE);
+    label->set_clip_contents(true);
+}
+
 void add_qty_badge(Control* cell, int64_t qty) {
     if (qty <= 1) return;
     auto badge = UiKit::label(TextFormat::fill("%d", qty), 7, ItemGrid::QTY_COLOR);
@@ -167,8 +180,8 @@ TradePanel::SideBox TradePanel::_side(Control* parent, const std::string& headin
     box.grid->set_separation(GAP, GAP);
     box.coins = static_cast<Label*>(col->add_child(UiKit::label("", 10, UiKit::GOLD)));
     box.coins->set_auto_translate(false);
-    box.ok = static_cast<Control*>(col->add_child(
-        UiKit::checked(UiKit::label("Confirmou", 10, UiKit::GREEN), true)));
+    box.ok = static_cast<Control*>(
+        col->add_child(UiKit::checked(UiKit::label("Confirmou", 10, UiKit::GREEN), true)));
     box.ok->set_visible(false);
     return box;
 }
@@ -189,14 +202,15 @@ void TradePanel::_draw_side(SideBox& box, const Json& side_body, bool mine) {
         const std::string item_id = UiKit::printable(jstr(row, "item_id"), 64);
         const int64_t qty = jint(row, "qty", 1);
         const int64_t upgrade = jint(row, "upgrade", 0);
-        const std::string tip = TextFormat::fill(
-            "%s ×%d%s", item_name(item_id), qty,
-            upgrade > 0 ? TextFormat::fill(" +%d", upgrade) : std::string());
+        const std::string tip =
+            TextFormat::fill("%s ×%d%s", item_name(item_id), qty,
+                             upgrade > 0 ? TextFormat::fill(" +%d", upgrade) : std::string());
         cell->set_name("TradeCell_" + item_id);
         auto icon = GameData::instance().icon_rect(item_id, ICON);
         icon->set_tooltip_text(tip);
         if (mine) icon->set_mouse_filter(MouseFilter::IGNORE);
         cell->add_child(std::move(icon));
+        add_name_stand_in(cell, item_id);
         add_qty_badge(cell, qty);
         if (!mine) continue;
         auto* cover = static_cast<Button*>(cell->add_child(std::make_unique<Button>("")));
@@ -231,6 +245,17 @@ void TradePanel::_draw_bag() {
         b->set_expand_icon(true);
         b->set_tooltip_text(TextFormat::fill("%s ×%d", item_name(item_id), row.qty()));
         b->pressed.connect(this, [this, id] { offer_bag_row(id); });
+        if (!GameData::instance().item_icon(item_id)) {
+            auto name = UiKit::wrapped(item_name(item_id), 6, UiKit::TEXT);
+            name->set_name("NameInCell");
+            name->set_auto_translate(false);
+            name->set_horizontal_alignment(HAlign::CENTER);
+            name->set_vertical_alignment(VAlign::CENTER);
+            name->set_mouse_filter(MouseFilter::IGNORE);
+            name->set_clip_contents(true);
+            name->set_anchors_and_offsets_preset(Preset::FULL_RECT);
+            b->add_child(std::move(name));
+        }
     }
     _show_carried();
 }
@@ -243,8 +268,8 @@ void TradePanel::_show_carried() {
         return;
     }
     _status->add_theme_color_override("font_color", UiKit::MUTED);
-    _status->set_text(TextFormat::fill(Lang::instance().t("Na mochila: %s"),
-                                       GameData::format_price(_carried)));
+    _status->set_text(
+        TextFormat::fill(Lang::instance().t("Na mochila: %s"), GameData::format_price(_carried)));
 }
 
 void TradePanel::update(const Json& data) {
@@ -280,9 +305,9 @@ void TradePanel::offer_bag_row(int64_t inventory_id) {
             TextFormat::fill(Lang::instance().t("No máximo %d itens por troca."), max_rows()));
         return;
     }
-    const bool offered =
-        std::any_of(_offer.begin(), _offer.end(),
-                    [inventory_id](const Offer& o) { return o.inventory_id == inventory_id; });
+    const bool offered = std::any_of(_offer.begin(), _offer.end(), [inventory_id](const Offer& o) {
+        return o.inventory_id == inventory_id;
+    });
     if (!offered) {
         for (const Json& rec : _bag) {
             const InventoryEntry row(rec);
@@ -298,7 +323,8 @@ void TradePanel::offer_bag_row(int64_t inventory_id) {
 void TradePanel::withdraw(int64_t inventory_id) {
     if (_finished) return;
     const auto before = _offer.size();
-    std::erase_if(_offer, [inventory_id](const Offer& o) { return o.inventory_id == inventory_id; });
+    std::erase_if(_offer,
+                  [inventory_id](const Offer& o) { return o.inventory_id == inventory_id; });
     if (_offer.size() != before) send_offer();
 }
 
@@ -319,7 +345,8 @@ Task<void> TradePanel::_fetch_bag() {
     _carried = 0;
     if (!jbool(reply, "ok", true) && jhas(reply, "error")) {
         _bag_error = jstr(reply, "error");
-        if (_bag_error.empty()) _bag_error = Lang::instance().t("Não foi possível abrir a mochila.");
+        if (_bag_error.empty())
+            _bag_error = Lang::instance().t("Não foi possível abrir a mochila.");
         _bag_error = UiKit::printable(_bag_error, 200);
     } else {
         _bag_error.clear();

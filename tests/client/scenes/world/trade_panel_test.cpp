@@ -95,9 +95,9 @@ TEST_F(TradePanelTest, EachSideShowsAtLeastTheSlotsAndAFreeCellAfterTheItems) {
     struct Case {
         int64_t items, cols, slots, cells;
     };
-    for (const Case& c : {Case{0, 5, 25, 25}, Case{24, 5, 25, 25}, Case{25, 5, 25, 30},
-                          Case{29, 5, 25, 30}, Case{30, 5, 25, 35}, Case{3, 4, 0, 4},
-                          Case{4, 4, 0, 8}}) {
+    for (const Case& c :
+         {Case{0, 5, 25, 25}, Case{24, 5, 25, 25}, Case{25, 5, 25, 30}, Case{29, 5, 25, 30},
+          Case{30, 5, 25, 35}, Case{3, 4, 0, 4}, Case{4, 4, 0, 8}}) {
         SCOPED_TRACE(testing::Message() << c.items << " items, " << c.cols << " columns");
         EXPECT_EQ(TradePanel::cells_for(c.items, c.cols, c.slots), c.cells);
     }
@@ -164,8 +164,8 @@ TEST_F(TradePanelTest, TypedMoneyGoesOutOnEnterAndOnFocusLossAsAWholeNumberOrZer
         const char* typed;
         int64_t coins;
     };
-    for (const Case& c : {Case{"1.500", 1500}, Case{" 2 000 ", 2000}, Case{"abc", 0},
-                          Case{"-5", 0}, Case{"99999999999999999999999", 0}, Case{"", 0}}) {
+    for (const Case& c : {Case{"1.500", 1500}, Case{" 2 000 ", 2000}, Case{"abc", 0}, Case{"-5", 0},
+                          Case{"99999999999999999999999", 0}, Case{"", 0}}) {
         SCOPED_TRACE(c.typed);
         p->money_field()->set_text(c.typed);
         p->money_field()->text_submitted.emit(p->money_field()->text());
@@ -217,7 +217,8 @@ TEST_F(TradePanelTest, AFailedBagFetchShowsItsErrorAndALateOneChangesNothing) {
         return StandinServer::Reply::ok(R"({"ok": false, "error": "Mochila indisponível."})");
     });
     TradePanel* p = TradePanel::open(screen);
-    ASSERT_TRUE(loop.run_until_real([&] { return p->status()->text() == "Mochila indisponível."; }));
+    ASSERT_TRUE(
+        loop.run_until_real([&] { return p->status()->text() == "Mochila indisponível."; }));
     EXPECT_EQ(p->bag_grid()->child_count(), 0u);
     // Coins and removals still go out.
     p->money_field()->set_text("10");

@@ -45,7 +45,8 @@ class WorldTapsTest : public WorldScreenTest {
         local.set_open_ground(true);
         // The zone's one corpse lies away from the tiles these tests tap.
         local.objects().set_corpses(
-            Json::array({Json{{"id", 2}, {"x", START.x + 6}, {"y", START.y + 6}, {"name", "Lobo"}}}),
+            Json::array(
+                {Json{{"id", 2}, {"x", START.x + 6}, {"y", START.y + 6}, {"name", "Lobo"}}}),
             Json{{"2", Json::array({Json{{"row", 0}, {"item_id", "couro"}},
                                     Json{{"row", 1}, {"item_id", "sucata"}}})}});
     }

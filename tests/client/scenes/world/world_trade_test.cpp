@@ -79,12 +79,13 @@ TEST_F(WorldTradeTest, ThePartnersAcceptanceCarriesTheTradeOutAndClosesTheWindow
     EXPECT_TRUE(w->hud()->action_hud()->context_blocked());
 
     p->offer_bag_row(leather);
-    ASSERT_TRUE(loop.run_until_real([&] { return p->offer().size() == 1 && p->bag_grid()->child_count() == 14; }));
+    ASSERT_TRUE(loop.run_until_real(
+        [&] { return p->offer().size() == 1 && p->bag_grid()->child_count() == 14; }));
     p->money_field()->set_text("200");
     p->send_offer();
     ASSERT_TRUE(UiTester::click(p->confirm_button()));
-    ASSERT_TRUE(loop.run_until_real(
-        [&] { return p->confirm_button()->text() == "Aguardando Rui…"; }));
+    ASSERT_TRUE(
+        loop.run_until_real([&] { return p->confirm_button()->text() == "Aguardando Rui…"; }));
     std::weak_ptr<void> life = p->lifetime().watch();
     ASSERT_TRUE(loop.run_until_real([&] { return life.expired(); }, 8000));
     EXPECT_EQ(w->trade_panel(), nullptr);
