@@ -198,8 +198,12 @@ bool LocalTrade::on_data(StandinServer& server, const StandinServer::MatchData& 
     std::lock_guard<std::mutex> lock(in.m);
     auto it = in.trades.find(user);
     if (it == in.trades.end()) {
-        // A trade the partner's invitation opened elsewhere starts here with its first change.
-        if (op == in.op_cancel) return true;
+        // A trade the partner's invitation opened elsewhere starts here with its first change;
+        // a cancel of it closes the window all the same, so that no window waits for ever.
+        if (op == in.op_cancel) {
+            in.push(server, data.match_id, user, in.op_trade, Json{{"closed", 1}, {"done", 0}});
+            return true;
+        }
         Trade fresh;
         fresh.match_id = data.match_id;
         it = in.trades.emplace(user, std::move(fresh)).first;

@@ -193,7 +193,6 @@ void TradePanel::_draw_side(SideBox& box, const Json& side_body, bool mine) {
     const Json& items = side.items();
     const size_t shown = std::min(items.size(), MAX_SHOWN);
     const int64_t cells = cells_for(int64_t(shown), cols(), slots());
-    const Lang& lang = Lang::instance();
     for (int64_t n = 0; n < cells; ++n) {
         auto* cell = static_cast<PanelContainer*>(box.grid->add_child(UiKit::slot("", CELL)));
         cell->set_name("TradeCell");
@@ -224,7 +223,6 @@ void TradePanel::_draw_side(SideBox& box, const Json& side_body, bool mine) {
     box.coins->set_visible(coins > 0);
     box.coins->set_text(coins > 0 ? GameData::format_price(coins) : std::string());
     box.ok->set_visible(side.ok());
-    (void)lang;
 }
 
 void TradePanel::_draw_bag() {

@@ -45,8 +45,11 @@ class WorldTapsTest : public WorldScreenTest {
         local.set_open_ground(true);
         // The zone's one corpse lies away from the tiles these tests tap.
         local.objects().set_corpses(
-            Json::array(
-                {Json{{"id", 2}, {"x", START.x + 6}, {"y", START.y + 6}, {"name", "Lobo"}}}),
+            Json::array({Json{{"id", 2},
+                              {"x", START.x + 6},
+                              {"y", START.y + 6},
+                              {"name", "Lobo"},
+                              {"coins", 40}}}),
             Json{{"2", Json::array({Json{{"row", 0}, {"item_id", "couro"}},
                                     Json{{"row", 1}, {"item_id", "sucata"}}})}});
     }
@@ -364,6 +367,42 @@ TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrI
     w->_show_corpse(7);
     ASSERT_NE(w->taps()->corpse_panel(), nullptr);
     ASSERT_TRUE(loop.run_until_real([&] { return w->taps()->corpse_panel() == nullptr; }));
+}
+
+TEST_F(WorldTapsTest, TheZonesCorpseGivesUpItsRowsAndMoneyAndGoesWithTheLastTake) {
+    enter();
+    const std::string user = net->session->user_id();
+    std::vector<std::string> red;
+    net->system_message.connect([&](bool ok, std::string text, std::string) {
+        if (!ok) red.push_back(text);
+    });
+    // From afar nothing moves.
+    net->send_corpse_take(2, 0);
+    ASSERT_TRUE(loop.run_until_real([&] { return !red.empty(); }));
+    EXPECT_EQ(red.back(), LocalZoneObjects::CORPSE_FAR);
+
+    tap(rel(6, 6));
+    walk_out();
+    CorpsePanel* panel = w->taps()->corpse_panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(loop.run_until_real([&] { return panel->grid()->child_count() == 2; }));
+    EXPECT_TRUE(panel->money_button()->is_visible());
+    const int64_t purse = local.characters().wallet(user)->carried;
+    auto carries = [&](const std::string& item) {
+        return std::any_of(net->inventory.begin(), net->inventory.end(),
+                           [&](const Json& r) { return jstr(r, "item_id") == item; });
+    };
+    ASSERT_FALSE(carries("sucata"));
+    net->send_corpse_take(2, 1);
+    ASSERT_TRUE(loop.run_until_real([&] { return panel->grid()->child_count() == 1; }));
+    ASSERT_TRUE(loop.run_until_real([&] { return carries("sucata"); }));
+    net->send_corpse_take(2, 0, true);
+    ASSERT_TRUE(loop.run_until_real([&] { return !panel->money_button()->is_visible(); }));
+    EXPECT_EQ(local.characters().wallet(user)->carried, purse + 40);
+    // The last row empties it: the window goes, and so does the corpse for the whole zone.
+    net->send_corpse_take(2, 0);
+    ASSERT_TRUE(loop.run_until_real([&] { return w->taps()->corpse_panel() == nullptr; }));
+    ASSERT_TRUE(loop.run_until_real([&] { return net->corpses.empty(); }));
 }
 
 TEST_F(WorldTapsTest, AGroundItemNextToThePlayerDragsAndTheReleaseIsNoTap) {
