@@ -169,6 +169,18 @@ void TradePanel::_build() {
     _draw_side(_mine, Json::object(), true);
     _draw_side(_theirs, Json::object(), false);
     _show_carried();
+    // A refused change may come as a red line alone: the confirmation it cleared is asked
+    // for again rather than left waiting for a partner who will not see it.
+    Net::instance().system_message.connect(this, [this](bool ok, std::string, std::string) {
+        if (ok || !_change_sent || _finished) return;
+        _change_sent = false;
+        _ask_confirm();
+    });
+}
+
+void TradePanel::_ask_confirm() {
+    _confirm->set_disabled(false);
+    _confirm->set_text(Lang::instance().t("Confirmar troca"));
 }
 
 TradePanel::SideBox TradePanel::_side(Control* parent, const std::string& heading) {
@@ -272,6 +284,7 @@ void TradePanel::_show_carried() {
 
 void TradePanel::update(const Json& data) {
     if (_finished) return;
+    _change_sent = false;
     const TradeState state(data);
     Lang& lang = Lang::instance();
     _partner = UiKit::printable(state.with(), 60);
@@ -289,8 +302,7 @@ void TradePanel::update(const Json& data) {
         _confirm->set_disabled(true);
         _confirm->set_text(TextFormat::fill(lang.t("Aguardando %s…"), _partner));
     } else {
-        _confirm->set_disabled(false);
-        _confirm->set_text(lang.t("Confirmar troca"));
+        _ask_confirm();
     }
     _draw_bag();
 }
@@ -333,6 +345,7 @@ void TradePanel::send_offer() {
     for (const Offer& o : _offer)
         items.emplace_back(o.inventory_id, o.qty);
     Net::instance().send_trade_offer(items, GameData::parse_cash(_money ? _money->text() : ""));
+    _change_sent = true;
 }
 
 Task<void> TradePanel::_fetch_bag() {

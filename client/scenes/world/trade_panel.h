@@ -19,7 +19,8 @@ class LineEdit;
 // change sends the whole offer, and nothing on screen changes until the server's next trade
 // state arrives through `update`. It dims the world and has no close of its own: "Cancelar"
 // asks the server, and the window stays until the world screen calls `finish` on the closing
-// state. Main thread only.
+// state. A change the server refuses with a red line asks for a new confirmation. Main thread
+// only.
 class TradePanel : public Control {
   public:
     static constexpr float MIN_W = 440.0f;
@@ -92,6 +93,7 @@ class TradePanel : public Control {
     void _draw_side(SideBox& box, const Json& side, bool mine);
     void _draw_bag();
     void _show_carried();
+    void _ask_confirm();
     Task<void> _fetch_bag();
 
     std::string _partner;
@@ -100,6 +102,8 @@ class TradePanel : public Control {
     int64_t _carried = 0;
     std::string _bag_error;
     bool _finished = false;
+    // An offer went out and no trade state has answered it yet.
+    bool _change_sent = false;
     Label* _title = nullptr;
     SideBox _mine;
     SideBox _theirs;

@@ -198,6 +198,18 @@ TEST_F(TradePanelTest, ConfirmWaitsForThePartnerUntilTheServerClearsItAndCancelK
     EXPECT_EQ(p->confirm_button()->text(), "Confirmar troca");
     EXPECT_FALSE(p->confirm_button()->is_disabled());
 
+    // So does a red line that answers a change on its own; one without a change pending
+    // leaves the button waiting.
+    p->update(state({}, true));
+    net->system_message.emit(false, "Bolsa cheia do outro lado.", "");
+    EXPECT_TRUE(p->confirm_button()->is_disabled());
+    p->offer_bag_row(2);
+    net->system_message.emit(true, "Tudo certo.", "");
+    EXPECT_TRUE(p->confirm_button()->is_disabled());
+    net->system_message.emit(false, "Item não encontrado na mochila.", "");
+    EXPECT_FALSE(p->confirm_button()->is_disabled());
+    EXPECT_EQ(p->confirm_button()->text(), "Confirmar troca");
+
     ASSERT_TRUE(UiTester::click(p->cancel_button()));
     EXPECT_EQ(sent("TRADE_CANCEL").size(), 1u);
     loop.frame();
