@@ -219,6 +219,7 @@ void LocalBag::install(StandinServer& server) {
         Json reply = Json::object();
         reply["ok"] = true;
         reply["items"] = rows(call.user_id);
+        reply["carried_coins"] = carried_of ? carried_of(call.user_id) : 0;
         return StandinServer::Reply::ok(JsonIo::dump(reply));
     });
 }
@@ -399,6 +400,21 @@ void LocalBag::edit(const std::string& user_id, const Edit& fn) {
     std::lock_guard<std::mutex> lock(_m);
     Bag& bag = _bag(user_id);
     fn(bag.rows, bag.next_id);
+}
+
+bool LocalBag::pick_up(StandinServer& server, const std::string& match_id,
+                       const std::string& user_id, const Json& picked) {
+    bool taken = false;
+    change(server, match_id, user_id, [&](Json& rows, int64_t& next_id) {
+        if (bag_rows(rows) >= BAG_SLOTS || rows.size() >= MAX_ROWS)
+            return std::pair<bool, std::string>{false, "Mochila cheia."};
+        const std::string item_id = jstr(picked, "item_id");
+        rows.push_back(row(next_id++, "", std::max<int64_t>(1, jint(picked, "qty", 1))));
+        rows.back()["item_id"] = item_id;
+        taken = true;
+        return std::pair<bool, std::string>{true, "Pegou " + _name_of(item_id) + "."};
+    });
+    return taken;
 }
 
 void LocalBag::change(StandinServer& server, const std::string& match_id,

@@ -36,6 +36,10 @@ class LocalBag {
     std::string item_of(const std::string& user_id, int64_t inventory_id);
     // Adds a row of the "INVENTORY" shape under a new id; false when the bag holds MAX_ROWS.
     bool add(const std::string& user_id, Json row);
+    // Puts a row picked up somewhere ({"item_id", "qty"}) into the bag under a new id and
+    // pushes the bag with "Pegou %s." (a full bag: "Mochila cheia." and false).
+    bool pick_up(StandinServer& server, const std::string& match_id, const std::string& user_id,
+                 const Json& row);
     // The profile of what the character wears and carries, over the welcome's profile; the
     // light comes from light_of.
     Json profile(const std::string& user_id);
@@ -46,6 +50,8 @@ class LocalBag {
     std::function<void(const std::string&)> recharge_light;
     // Writes how the character has grown (abilities, attributes, skills) into its profile.
     std::function<void(const std::string&, Json&)> progress_of;
+    // The cash a user carries, told with "inventory_get" (0 without it).
+    std::function<int64_t(const std::string&)> carried_of;
 
     // Answers "inventory_get".
     void install(StandinServer& server);

@@ -76,6 +76,7 @@ struct LocalWorld::State {
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
+    LocalTrade trade{characters, bag};
     std::shared_ptr<LocalGm> gm = std::make_shared<LocalGm>();
 };
 
@@ -235,6 +236,18 @@ void LocalWorld::install(StandinServer& server) {
     s->bag.progress_of = [s](const std::string& user, Json& p) { s->progress.apply(user, p); };
     s->progress.profile_of = [s](const std::string& user) { return s->bag.profile(user); };
     if (s->fight) s->bag.add_to_seed(StandinCombat::inventory());
+    s->bag.carried_of = [s](const std::string& user) {
+        const auto wallet = s->characters.wallet(user);
+        return wallet ? wallet->carried : 0;
+    };
+    // A scripted start tile may stand beside an NPC: the corpse keeps its street place then.
+    if (_city_start == std::pair<int64_t, int64_t>{START_X, START_Y})
+        s->objects.lay_corpse_beside(_city_start.first, _city_start.second);
+    s->objects.to_bag = [s](StandinServer& srv, const std::string& match, const std::string& user,
+                            const Json& row) { return s->bag.pick_up(srv, match, user, row); };
+    s->objects.to_purse = [s](const std::string& user, int64_t coins) {
+        return s->characters.move_cash(user, coins, 0).has_value();
+    };
     s->bag.install(server);
     s->shop.install(server);
     s->market.install(server);
@@ -339,6 +352,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     state.social.arrived(server, join.match_id, join.who.session_id, join.who.user_id,
                          jstr(me, "name"), state.zone_of_match.at(join.match_id), city);
     state.bag.welcomed(server, join.match_id, join.who.user_id);
+    state.trade.welcomed(server, join.match_id, join.who.user_id);
     const std::string joined = JsonIo::dump(me);
     for (const auto& user : others)
         server.push_match_data(join.match_id, joined_op, joined, std::nullopt, user);
@@ -366,6 +380,7 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     // A "/" line is a game-master command, never zone chat.
     if (state.gm->on_data(server, data, *body)) return;
     if (state.social.on_data(server, data)) return;
+    if (state.trade.on_data(server, data, *body)) return;
     bool city = false;
     {
         std::lock_guard<std::mutex> lock(state.m);
@@ -464,6 +479,10 @@ StandinCharacters& LocalWorld::characters() {
 
 LocalZoneObjects& LocalWorld::objects() {
     return _state->objects;
+}
+
+LocalTrade& LocalWorld::trade() {
+    return _state->trade;
 }
 
 LocalCity& LocalWorld::city() {

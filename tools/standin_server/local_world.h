@@ -17,6 +17,7 @@
 #include "tools/standin_server/local_social.h"
 #include "tools/standin_server/local_craft.h"
 #include "tools/standin_server/local_progress.h"
+#include "tools/standin_server/local_trade.h"
 
 // What the stand-in serves on local runs beyond the wire protocol: the zone match and the
 // handlers of the calls the screens make, kept small (in-memory state, no game rules), so that
@@ -95,6 +96,8 @@ class LocalWorld {
     LocalFeedback& feedback();
     // Abilities, attributes and skills of each character.
     LocalProgress& progress();
+    // Trades with the scripted partner.
+    LocalTrade& trade();
 
   private:
     struct State;

@@ -50,13 +50,123 @@ LocalZoneObjects::LocalZoneObjects() {
     _ground = Json::array({item(1, 18, 23, "tabua"), item(2, 18, 23, "pedra")});
     _corpses = Json::array({Json{{"id", 1}, {"x", 16}, {"y", 23}, {"name", "Lobo"}}});
     _contents["1"] = Json::array({Json{{"row", 0}, {"item_id", "couro"}, {"qty", 2}},
-                                  Json{{"row", 1}, {"item_id", "carne_crua"}, {"qty", 1}}});
+                                  Json{{"row", 1}, {"item_id", "sucata"}, {"qty", 1}}});
+    _coins[1] = SAMPLE_COINS;
+}
+
+void LocalZoneObjects::lay_corpse_beside(int64_t x, int64_t y) {
+    std::lock_guard<std::mutex> lock(_m);
+    for (Json& c : _corpses) {
+        if (jint(c, "id", 0) != 1) continue;
+        c["x"] = x + 1;
+        c["y"] = y;
+    }
 }
 
 void LocalZoneObjects::set_corpses(Json corpses, Json contents) {
     std::lock_guard<std::mutex> lock(_m);
     _corpses = corpses.is_array() ? std::move(corpses) : Json::array();
     _contents = contents.is_object() ? std::move(contents) : Json::object();
+    _coins.clear();
+    for (Json& c : _corpses) {
+        if (!c.is_object()) continue;
+        _coins[jint(c, "id", 0)] = std::max<int64_t>(0, jint(c, "coins", 0));
+        c.erase("coins");
+    }
+}
+
+Json LocalZoneObjects::_loot_of(int64_t id) const {
+    Json reply = Json::object();
+    reply["id"] = id;
+    auto it = std::find_if(_corpses.begin(), _corpses.end(),
+                           [&](const Json& c) { return jint(c, "id", 0) == id; });
+    if (it == _corpses.end()) {
+        reply["gone"] = 1;
+        return reply;
+    }
+    const auto coins = _coins.find(id);
+    reply["name"] = jstr(*it, "name");
+    reply["coins"] = coins == _coins.end() ? 0 : coins->second;
+    reply["minutes_left"] = 5;
+    reply["items"] = jarr(_contents, std::to_string(id));
+    return reply;
+}
+
+void LocalZoneObjects::_take_from_corpse(StandinServer& server,
+                                         const StandinServer::MatchData& data, const Json& body,
+                                         int64_t x, int64_t y) {
+    const std::string& to = data.from.user_id;
+    const int64_t id = jint(body, "id", 0);
+    const bool money = jint(body, "coins", 0) == 1;
+    const int64_t row_no = jint(body, "row", 0);
+    Json taken;
+    int64_t coins = 0;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto it = std::find_if(_corpses.begin(), _corpses.end(),
+                               [&](const Json& c) { return jint(c, "id", 0) == id; });
+        if (it != _corpses.end() &&
+            std::max(std::abs(jint(*it, "x", 0) - x), std::abs(jint(*it, "y", 0) - y)) > 1) {
+            it = _corpses.end();
+            coins = -1;
+        }
+        if (it != _corpses.end()) {
+            if (money) {
+                coins = _coins[id];
+                _coins[id] = 0;
+            } else {
+                Json& rows = _contents[std::to_string(id)];
+                if (rows.is_array()) {
+                    auto r = std::find_if(rows.begin(), rows.end(), [&](const Json& e) {
+                        return jint(e, "row", 0) == row_no;
+                    });
+                    if (r != rows.end()) {
+                        taken = *r;
+                        rows.erase(r);
+                    }
+                }
+            }
+        }
+    }
+    if (coins < 0) {
+        _refuse(server, data.match_id, to, CORPSE_FAR);
+        return;
+    }
+    // Handed over outside the lock; a refusal puts it back where it was.
+    bool moved = false;
+    if (coins > 0) moved = to_purse && to_purse(to, coins);
+    if (taken.is_object()) {
+        Json row{{"item_id", jstr(taken, "item_id")},
+                 {"qty", std::max<int64_t>(1, jint(taken, "qty", 1))},
+                 {"location", "bag"}};
+        moved = to_bag && to_bag(server, data.match_id, to, row);
+    }
+    bool emptied = false;
+    Json reply;
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        if (!moved && coins > 0) _coins[id] += coins;
+        if (!moved && taken.is_object()) _contents[std::to_string(id)].push_back(taken);
+        const Json& left = jarr(_contents, std::to_string(id));
+        auto it = std::find_if(_corpses.begin(), _corpses.end(),
+                               [&](const Json& c) { return jint(c, "id", 0) == id; });
+        if (moved && it != _corpses.end() && left.empty() && _coins[id] <= 0) {
+            _corpses.erase(it);
+            _contents.erase(std::to_string(id));
+            _coins.erase(id);
+            emptied = true;
+        }
+        reply = _loot_of(id);
+    }
+    server.push_match_data(data.match_id, _op.corpse_items, JsonIo::dump(reply), std::nullopt, to);
+    if (emptied) {
+        Json corpses;
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            corpses = Json{{"corpses", _corpses}};
+        }
+        server.push_match_data(data.match_id, _op.corpses, JsonIo::dump(corpses));
+    }
 }
 
 void LocalZoneObjects::welcome(StandinServer& server, const std::string& match_id,
@@ -99,22 +209,16 @@ void LocalZoneObjects::handle(StandinServer& server, const StandinServer::MatchD
         return;
     }
     if (data.op_code == _op.corpse) {
-        if (jstr(body, "action") != "open") return;
-        const int64_t id = jint(body, "id", 0);
-        Json reply = Json::object();
-        reply["id"] = id;
+        const std::string action = jstr(body, "action");
+        if (action == "take") {
+            _take_from_corpse(server, data, body, x, y);
+            return;
+        }
+        if (action != "open") return;
+        Json reply;
         {
             std::lock_guard<std::mutex> lock(_m);
-            auto it = std::find_if(_corpses.begin(), _corpses.end(),
-                                   [&](const Json& c) { return jint(c, "id", 0) == id; });
-            if (it == _corpses.end()) {
-                reply["gone"] = true;
-            } else {
-                reply["name"] = jstr(*it, "name");
-                reply["coins"] = 0;
-                reply["minutes_left"] = 5;
-                reply["items"] = jarr(_contents, std::to_string(id));
-            }
+            reply = _loot_of(jint(body, "id", 0));
         }
         server.push_match_data(data.match_id, _op.corpse_items, JsonIo::dump(reply), std::nullopt,
                                to);

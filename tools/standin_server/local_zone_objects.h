@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -12,7 +13,9 @@
 // The things lying in the stand-in's zone and what players do with them, kept small and in
 // memory: the items on the floor (taken and moved by "GROUND", each change pushed to the zone
 // as the whole new list), the corpses (pushed as "CORPSES" to a joining player, opened by
-// "CORPSE" with their contents as "CORPSE_ITEMS") and the resource nodes of the zone's map
+// "CORPSE" with their contents as "CORPSE_ITEMS", emptied a row or the money at a time by
+// "CORPSE" takes, the last of which removes the corpse for the whole zone) and the resource nodes
+// of the zone's map
 // ("GATHER" next to one gives "GATHERED", the first time of a kind with it "learned", and uses
 // the node up with a "NODE" push; a used node gets a red "SYSTEM" line and the "NODE" again, one
 // from a corner or farther away a red "SYSTEM" line of its own), and
@@ -27,6 +30,10 @@ class LocalZoneObjects {
     static constexpr const char* FAR = "Chegue mais perto do recurso.";
     // The refusal of a node already gathered.
     static constexpr const char* EXHAUSTED = "Este recurso está esgotado.";
+    // The refusal of a take from a corpse more than a tile away.
+    static constexpr const char* CORPSE_FAR = "Chegue mais perto do corpo.";
+    // What the sample corpse carries.
+    static constexpr int64_t SAMPLE_COINS = 1500;
     // How long a craft works.
     static constexpr int64_t CRAFT_MS = 1500;
 
@@ -46,8 +53,19 @@ class LocalZoneObjects {
     // Takes an item off the floor and tells the zone: its record, or null when it is gone.
     Json take(StandinServer& server, const std::string& match_id, int64_t id);
 
-    // Replaces the corpses and what they hold (corpse id as text -> item rows) (tests).
+    // Replaces the corpses and what they hold (corpse id as text -> item rows) (tests). A
+    // corpse's "coins" is the money on it, kept here and not told to the zone.
     void set_corpses(Json corpses, Json contents);
+    // Lays the zone's sample corpse on the tile east of (x, y), beside where arrivals stand.
+    void lay_corpse_beside(int64_t x, int64_t y);
+
+    // Where a corpse's take goes, set by the world: a loot row ({"item_id", "qty"}) into the
+    // taker's bag, money into the taker's purse. Each returns false when it refuses (a full
+    // bag); the corpse then keeps what was asked for.
+    std::function<bool(StandinServer&, const std::string& match_id, const std::string& user_id,
+                       const Json& row)>
+        to_bag;
+    std::function<bool(const std::string& user_id, int64_t coins)> to_purse;
     // The nodes gathered so far (a copy: the server's thread may add to them).
     std::set<std::pair<int64_t, int64_t>> used_nodes() const;
     // The node tiles read from the zone's map (tests).
@@ -55,6 +73,13 @@ class LocalZoneObjects {
 
   private:
     void _push_ground(StandinServer& server, const std::string& match_id);
+    // Answers a "CORPSE" take from a player on (x, y): the row or the money moves to the
+    // taker, and the corpse's new contents (or "gone") go back to the taker.
+    void _take_from_corpse(StandinServer& server, const StandinServer::MatchData& data,
+                           const Json& body, int64_t x, int64_t y);
+    // The contents push of one corpse, or its "gone" push when it is no longer here (under
+    // the lock).
+    Json _loot_of(int64_t id) const;
     void _refuse(StandinServer& server, const std::string& match_id, const std::string& to,
                  const char* text) const;
 
@@ -66,8 +91,9 @@ class LocalZoneObjects {
     Json _ground = Json::array();
     int64_t _next_ground_id = 100;
     Json _corpses = Json::array();
-    // What each corpse holds, by corpse id.
+    // What each corpse holds, by corpse id, and the money on it.
     Json _contents = Json::object();
+    std::map<int64_t, int64_t> _coins;
     std::set<std::pair<int64_t, int64_t>> _nodes;
     std::map<std::pair<int64_t, int64_t>, std::string> _node_kinds;
     // The nodes gathered already, and the node kinds each account has learned.

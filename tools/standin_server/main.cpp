@@ -31,6 +31,8 @@ void usage(const char* argv0) {
         "  --field-missions      every player is told of field missions near the start\n"
         "  --companion           a scripted second player stands in the city: it greets, groups,\n"
         "                        and invites back to duels and trades\n"
+        "  --demo-trade          a partner opens a trade a moment after each welcome and\n"
+        "                        accepts once the player confirms\n"
         "  --ability-show        every player uses each sample ability, throws a grenade and\n"
         "                        reloads, a moment after entering the city\n"
         "  --start-zone ID       the zone new characters start in (default: their city's)\n"
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     bool field_missions = false;
     bool companion = false;
     bool ability_show = false;
+    bool demo_trade = false;
     std::string start_zone;
     long start_x = LocalWorld::START_X, start_y = LocalWorld::START_Y;
     for (int i = 1; i < argc; ++i) {
@@ -115,6 +118,8 @@ int main(int argc, char** argv) {
             field_missions = true;
         } else if (arg == "--companion") {
             companion = true;
+        } else if (arg == "--demo-trade") {
+            demo_trade = true;
         } else if (arg == "--ability-show") {
             ability_show = true;
         } else {
@@ -144,6 +149,7 @@ int main(int argc, char** argv) {
             std::printf("crowd: %d players, %d creatures\n", crowd.players, crowd.creatures);
         }
         if (fight) world.stage_fight();
+        if (demo_trade) world.trade().set_demo(true);
         world.set_city_start(std::clamp<long>(start_x, 0, 1 << 16),
                              std::clamp<long>(start_y, 0, 1 << 16));
         world.install(server);

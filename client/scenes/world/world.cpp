@@ -37,6 +37,7 @@
 #include "client/scenes/world/world_craft.h"
 #include "client/scenes/world/world_quests.h"
 #include "client/scenes/world/world_social.h"
+#include "client/scenes/world/world_trade.h"
 #include "client/scenes/world/world_taps.h"
 #include "client/scenes/world/trap_marks.h"
 #include "client/scenes/world/zone_doors.h"
@@ -80,6 +81,7 @@ World::World(std::shared_ptr<ScreenResource> resource)
       _context_rules(std::make_unique<TileContextRules>(*this)),
       _quick(std::make_unique<QuickSlots>()),
       _social(std::make_unique<WorldSocial>(*this)),
+      _trade(std::make_unique<WorldTrade>(*this)),
       _events(std::make_unique<WorldEvents>(*this)) {
     if (_resource) _resource->install();
     _quick->system_line.connect(this,
@@ -214,6 +216,7 @@ void World::_connect_net() {
     });
     _connect_zone_events();
     _social->connect();
+    _trade->connect();
     net.stats_changed.connect(this, [this](const Json& stats) { _on_stats(stats); });
     // After the plain feed lines connected above: the summary comes second.
     net.loot_received.connect(this, [this](const Json& event) { _on_loot(event); });
@@ -549,7 +552,8 @@ std::string World::_joystick_direction() const {
 bool World::_fullscreen_panel_open() const {
     // The other full-screen panels count here once they exist.
     return world_map() || shop_panel() || gm_panel() || (_hud_view && _hud_view->wiki_panel()) ||
-           (_craft && _craft->panel()) || (_hud_view && _hud_view->community().friends());
+           (_craft && _craft->panel()) || (_hud_view && _hud_view->community().friends()) ||
+           trade_panel();
 }
 bool World::_world_map_open() const {
     return world_map() != nullptr;

@@ -56,6 +56,8 @@ class ZoneTitle;
 class WorldHud;
 class QuickSlots;
 class WorldSocial;
+class WorldTrade;
+class TradePanel;
 class WorldEvents;
 class WorldBag;
 class WorldCraft;
@@ -415,6 +417,8 @@ class World : public Node2D, public AutoPlayHost {
     void _on_chat(const std::string& name, const std::string& text);
     void _speech_bubble(const std::string& name, const std::string& text);
     WorldSocial& social() const { return *_social; }
+    // The open trade window, or null.
+    TradePanel* trade_panel() const;
 
     // ---- World events -----------------------------------------------------------------------
 
@@ -478,6 +482,7 @@ class World : public Node2D, public AutoPlayHost {
     friend class TileContextRules;
     friend class CommunityPanels;
     friend class WorldSocial;
+    friend class WorldTrade;
     friend class WorldEvents;
     friend class ActionWiring;
     // Freezes the view for the milliseconds (the boss effects' freeze, not built yet).
@@ -570,6 +575,7 @@ class World : public Node2D, public AutoPlayHost {
     std::unique_ptr<TileContextRules> _context_rules;
     std::unique_ptr<QuickSlots> _quick;
     std::unique_ptr<WorldSocial> _social;
+    std::unique_ptr<WorldTrade> _trade;
     std::unique_ptr<WorldEvents> _events;
 
     WorldHud* _hud_view = nullptr;

@@ -2,6 +2,7 @@
 // WorldSocial, which owns the behaviour.
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_social.h"
+#include "client/scenes/world/world_trade.h"
 
 void World::_on_chat_sent(const std::string& channel, const std::string& text,
                           const std::string& to) {
@@ -13,7 +14,11 @@ void World::_on_player_action(const std::string& action, const std::string& name
 }
 
 void World::_on_trade(const Json& data) {
-    _social->on_trade_window_missing(data);
+    _trade->on_trade(data);
+}
+
+TradePanel* World::trade_panel() const {
+    return _trade ? _trade->panel() : nullptr;
 }
 
 void World::_on_chat(const std::string& name, const std::string& text) {

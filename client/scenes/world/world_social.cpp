@@ -166,11 +166,6 @@ Task<void> WorldSocial::_add_friend(std::string name) {
     if (!text.empty()) _w._on_system(ok, text);
 }
 
-void WorldSocial::on_trade_window_missing(const Json& data) {
-    Log::info(TextFormat::fill("Troca: janela de troca ainda não existe (fechada: %d)",
-                               jint(data, "closed", 0)));
-}
-
 // ---- Lines that arrive ----------------------------------------------------------------------
 
 void WorldSocial::on_chat(const std::string& name, const std::string& text) {

@@ -41,8 +41,6 @@ class WorldSocial {
     // Opens the menu on the player of that view (nothing when its entry has left the list).
     void open_player_menu(Node2D* view);
     void on_player_action(const std::string& action, const std::string& name, int64_t i);
-    // The trade window is not built yet: the pushed trade state is only logged.
-    void on_trade_window_missing(const Json& data);
     // A zone chat line: into the chat box, and a bubble over the speaker.
     void on_chat(const std::string& name, const std::string& text);
     void speech_bubble(const std::string& name, const std::string& text);

@@ -11,6 +11,7 @@
 #include "client/core/records/corpse_entry.h"
 #include "client/scenes/world/bag_panel.h"
 #include "client/scenes/world/bank_panel.h"
+#include "client/scenes/world/corpse_panel.h"
 #include "client/scenes/world/market_panel.h"
 #include "client/scenes/world/mission_panel.h"
 #include "client/scenes/world/npc_panel.h"
@@ -177,24 +178,22 @@ void WorldTaps::open_corpse(const Json& corpse) {
     _pending_corpse = id;
 }
 
-PlaceholderPanel* WorldTaps::corpse_panel() const {
+CorpsePanel* WorldTaps::corpse_panel() const {
     if (!_corpse_panel || _corpse_life.expired() || _corpse_panel->closing()) return nullptr;
     return _corpse_panel;
 }
 
 void WorldTaps::show_corpse(int64_t corpse_id) {
-    if (PlaceholderPanel* open = corpse_panel()) open->_close();
-    const Json* corpse = corpse_with_id(corpse_id);
-    _corpse_panel = PlaceholderPanel::open_corpse(
-        _w._hud, corpse_id, corpse ? CorpseEntry(*corpse).name() : std::string());
+    if (CorpsePanel* open = corpse_panel()) open->close();
+    _corpse_panel = CorpsePanel::open(_w._hud, corpse_id);
     _corpse_life = _corpse_panel ? _corpse_panel->lifetime().watch() : std::weak_ptr<void>();
 }
 
 void WorldTaps::check_corpse_panel() {
-    PlaceholderPanel* panel = corpse_panel();
+    CorpsePanel* panel = corpse_panel();
     if (!panel) return;
-    const Json* corpse = corpse_with_id(panel->corpse_id());
-    if (!corpse || (_w._me && !near_corpse(*corpse))) panel->_close();
+    const Json* corpse = corpse_with_id(panel->corpse_id);
+    if (!corpse || (_w._me && !near_corpse(*corpse))) panel->close();
 }
 
 void WorldTaps::run_pending_corpse() {

@@ -9,6 +9,7 @@
 #include "engine/io/json.h"
 #include "engine/core/node.h"
 
+class CorpsePanel;
 class GroundDrop;
 class NpcPanel;
 class World;
@@ -38,7 +39,7 @@ class WorldTaps : public Node {
     // Opens the corpse window for that id, closing one that is open.
     void show_corpse(int64_t corpse_id);
     // The open corpse window, or null.
-    PlaceholderPanel* corpse_panel() const;
+    CorpsePanel* corpse_panel() const;
     // Closes the corpse window when its corpse left the list or the player is two tiles away.
     void check_corpse_panel();
 
@@ -66,7 +67,7 @@ class WorldTaps : public Node {
     GroundDrop* _drop = nullptr;
     std::optional<ZoneNpc> _pending_npc;
     int64_t _pending_corpse = 0;
-    PlaceholderPanel* _corpse_panel = nullptr;
+    CorpsePanel* _corpse_panel = nullptr;
     std::weak_ptr<void> _corpse_life;
     bool _dragging = false;
 };

@@ -283,6 +283,10 @@ TEST_F(WorldSocialTest, InvitationsAreAnsweredForTheirKindAndTheGroupFollowsTheS
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(jbool(answers[0], "accept"));
     EXPECT_TRUE(received("GROUP_ANSWER").empty());
+    // The accepted trade's window holds the world until the server closes it.
+    ASSERT_TRUE(loop.run_until_real([&] { return w->trade_panel() != nullptr; }, 3000));
+    net->send_trade_cancel();
+    ASSERT_TRUE(loop.run_until_real([&] { return w->trade_panel() == nullptr; }, 3000));
 
     // Leaving only asks; the list empties when the server's next group message comes.
     UiRoot::instance().update_layout();

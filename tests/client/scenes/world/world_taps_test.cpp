@@ -10,6 +10,7 @@
 #include "client/core/screen_registry.h"
 #include "client/scenes/screens.h"
 #include "client/scenes/world/bank_panel.h"
+#include "client/scenes/world/corpse_panel.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/market_panel.h"
 #include "client/scenes/world/npc_panel.h"
@@ -25,6 +26,8 @@
 #include "engine/core/scene_tree.h"
 #include "engine/scene/camera_2d.h"
 #include "engine/ui/button.h"
+#include "engine/ui/grid_container.h"
+#include "engine/ui/label.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/ui_root.h"
 #include "tests/client/scenes/world/world_screen_fixture.h"
@@ -45,6 +48,15 @@ class WorldTapsTest : public WorldScreenTest {
         // open the client's map, so the stand-in's ground is open as well.
         local.fights().set_enabled(false);
         local.set_open_ground(true);
+        // The zone's one corpse lies away from the tiles these tests tap.
+        local.objects().set_corpses(
+            Json::array({Json{{"id", 2},
+                              {"x", START.x + 6},
+                              {"y", START.y + 6},
+                              {"name", "Lobo"},
+                              {"coins", 40}}}),
+            Json{{"2", Json::array({Json{{"row", 0}, {"item_id", "couro"}},
+                                    Json{{"row", 1}, {"item_id", "sucata"}}})}});
     }
 
     // A new character standing in the zone on an open map; the map's own NPCs are taken away so
@@ -355,10 +367,10 @@ TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrI
     enter();
     ASSERT_EQ(net->corpses.size(), 2u);
     tap(rel(1, 0));
-    PlaceholderPanel* panel = w->taps()->corpse_panel();
+    CorpsePanel* panel = w->taps()->corpse_panel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->corpse_id(), 7);
-    EXPECT_EQ(panel->title_text(), "Corpo de Lobo");
+    EXPECT_EQ(panel->corpse_id, 7);
+    EXPECT_EQ(panel->title()->text(), "Corpo");
     // The corpse window is no NPC screen and does not stop walking.
     EXPECT_EQ(w->shop_panel(), nullptr);
     const auto opens = sent("CORPSE");
@@ -366,10 +378,10 @@ TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrI
     EXPECT_EQ(jstr(opens[0], "action"), "open");
     EXPECT_EQ(jint(opens[0], "id"), 7);
     // The contents the server answered with; another corpse's contents are not shown here.
-    ASSERT_TRUE(loop.run_until_real([&] { return !panel->item_lines().empty(); }));
-    EXPECT_EQ(panel->item_lines(), (std::vector<std::string>{"zz_osso × 2"}));
+    ASSERT_TRUE(loop.run_until_real([&] { return panel->grid()->child_count() == 1; }));
+    EXPECT_EQ(panel->title()->text(), "Corpo de Lobo · some em 5 min");
     push("CORPSE_ITEMS", Json{{"id", 9}, {"items", Json::array()}});
-    EXPECT_EQ(panel->item_lines().size(), 1u);
+    EXPECT_EQ(panel->grid()->child_count(), 1u);
 
     // The far one: walked onto, then opened in place of the first.
     tap(rel(0, 3));
@@ -377,10 +389,24 @@ TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrI
     walk_out();
     EXPECT_EQ(w->_me->tile, rel(0, 3));
     ASSERT_NE(w->taps()->corpse_panel(), nullptr);
-    EXPECT_EQ(w->taps()->corpse_panel()->corpse_id(), 8);
-    EXPECT_EQ(open_screens(), 1);
+    EXPECT_EQ(w->taps()->corpse_panel()->corpse_id, 8);
+    // The first window went before the second opened.
+    loop.frame(10);
+    int windows = 0;
+    std::function<void(Node*)> count = [&](Node* node) {
+        for (const auto& c : node->children()) {
+            if (dynamic_cast<CorpsePanel*>(c.get())) ++windows;
+            count(c.get());
+        }
+    };
+    count(w);
+    EXPECT_EQ(windows, 1);
 
-    // Two tiles away it closes.
+    // One tile away diagonally it stays; two tiles away it closes.
+    ASSERT_TRUE(w->_go_to(rel(1, 4)));
+    walk_out();
+    EXPECT_EQ(w->_me->tile, rel(1, 4));
+    ASSERT_NE(w->taps()->corpse_panel(), nullptr);
     ASSERT_TRUE(w->_go_to(rel(0, 5)));
     walk_out();
     EXPECT_EQ(w->taps()->corpse_panel(), nullptr);
@@ -394,6 +420,42 @@ TEST_F(WorldTapsTest, ACorpseOpensNearOrOnArrivalAndItsWindowClosesWhenItGoesOrI
     w->_show_corpse(7);
     ASSERT_NE(w->taps()->corpse_panel(), nullptr);
     ASSERT_TRUE(loop.run_until_real([&] { return w->taps()->corpse_panel() == nullptr; }));
+}
+
+TEST_F(WorldTapsTest, TheZonesCorpseGivesUpItsRowsAndMoneyAndGoesWithTheLastTake) {
+    enter();
+    const std::string user = net->session->user_id();
+    std::vector<std::string> red;
+    net->system_message.connect([&](bool ok, std::string text, std::string) {
+        if (!ok) red.push_back(text);
+    });
+    // From afar nothing moves.
+    net->send_corpse_take(2, 0);
+    ASSERT_TRUE(loop.run_until_real([&] { return !red.empty(); }));
+    EXPECT_EQ(red.back(), LocalZoneObjects::CORPSE_FAR);
+
+    tap(rel(6, 6));
+    walk_out();
+    CorpsePanel* panel = w->taps()->corpse_panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(loop.run_until_real([&] { return panel->grid()->child_count() == 2; }));
+    EXPECT_TRUE(panel->money_button()->is_visible());
+    const int64_t purse = local.characters().wallet(user)->carried;
+    auto carries = [&](const std::string& item) {
+        return std::any_of(net->inventory.begin(), net->inventory.end(),
+                           [&](const Json& r) { return jstr(r, "item_id") == item; });
+    };
+    ASSERT_FALSE(carries("sucata"));
+    net->send_corpse_take(2, 1);
+    ASSERT_TRUE(loop.run_until_real([&] { return panel->grid()->child_count() == 1; }));
+    ASSERT_TRUE(loop.run_until_real([&] { return carries("sucata"); }));
+    net->send_corpse_take(2, 0, true);
+    ASSERT_TRUE(loop.run_until_real([&] { return !panel->money_button()->is_visible(); }));
+    EXPECT_EQ(local.characters().wallet(user)->carried, purse + 40);
+    // The last row empties it: the window goes, and so does the corpse for the whole zone.
+    net->send_corpse_take(2, 0);
+    ASSERT_TRUE(loop.run_until_real([&] { return w->taps()->corpse_panel() == nullptr; }));
+    ASSERT_TRUE(loop.run_until_real([&] { return net->corpses.empty(); }));
 }
 
 TEST_F(WorldTapsTest, AGroundItemNextToThePlayerDragsAndTheReleaseIsNoTap) {
@@ -449,7 +511,7 @@ TEST_F(WorldTapsTest, TheStandInKeepsTheFloorCorpsesAndNodesOfItsZone) {
     contents = Json();
     net->send_corpse_open(corpse + 100);
     ASSERT_TRUE(loop.run_until_real([&] { return !contents.is_null(); }));
-    EXPECT_TRUE(jbool(contents, "gone"));
+    EXPECT_EQ(jint(contents, "gone", 0), 1);
 
     // A take and a move come back as the whole new list.
     const int64_t first = jint(net->ground[0], "id"), second = jint(net->ground[1], "id");
