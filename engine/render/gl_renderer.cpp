@@ -27,8 +27,9 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec4 a_region;
-layout(location = 4) in float a_palette;
-layout(location = 5) in float a_nearest;
+// The palette row and the texel-centre mark, in one attribute and one varying: the software
+// driver's triangle set-up costs per varying.
+layout(location = 4) in vec2 a_marks;
 uniform vec2 u_logical_size;
 uniform float u_time;
 uniform mat3 u_screen_to_layer;
@@ -37,8 +38,7 @@ out vec4 v_color;
 out vec4 v_region;
 out vec2 v_screen;
 out vec2 v_layer;
-flat out float v_palette;
-flat out float v_nearest;
+flat out vec2 v_marks;
 // Position of the vertex inside its quad's texture region, 0 to 1.
 vec2 quad_local() { return (a_uv - a_region.xy) / (a_region.zw - a_region.xy); }
 vec2 to_layer(vec2 p) { return (u_screen_to_layer * vec3(p, 1.0)).xy; }
@@ -53,8 +53,7 @@ void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_region = a_region;
-    v_palette = a_palette;
-    v_nearest = a_nearest;
+    v_marks = a_marks;
     v_screen = pos;
     v_layer = to_layer(pos);
     gl_Position = vec4(pos.x / u_logical_size.x * 2.0 - 1.0, 1.0 - pos.y / u_logical_size.y * 2.0, 0.0, 1.0);
@@ -67,8 +66,7 @@ in vec4 v_color;
 in vec4 v_region;
 in vec2 v_screen;
 in vec2 v_layer;
-flat in float v_palette;
-flat in float v_nearest;
+flat in vec2 v_marks;
 uniform sampler2D u_tex;
 uniform sampler2D u_lightmap;
 uniform sampler2D u_screen_tex;
@@ -112,12 +110,12 @@ vec4 swapped(vec4 c, int row) {
 }
 vec4 shade() {
     vec2 uv = v_uv;
-    if (v_nearest > 0.5) {
+    if (v_marks.y > 0.5) {
         vec2 size = vec2(textureSize(u_tex, 0));
         uv = (floor(uv * size) + 0.5) / size;
     }
     vec4 c = texture(u_tex, uv);
-    if (v_palette > 0.5) c = swapped(c, int(v_palette + 0.5) - 1);
+    if (v_marks.x > 0.5) c = swapped(c, int(v_marks.x + 0.5) - 1);
     return lit(c * v_color);
 }
 #endif
@@ -149,6 +147,9 @@ bool is_float_kind(unsigned t) {
     return t == GL_FLOAT;
 }
 
+// The palette row and the texel-centre mark go to the GPU as one two-float attribute.
+static_assert(offsetof(Vertex, nearest) == offsetof(Vertex, palette) + sizeof(float));
+
 // Points the bound vertex array's attributes at a vertex buffer.
 void point_attributes(unsigned vbo) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -161,10 +162,8 @@ void point_attributes(unsigned vbo) {
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(Vertex, region)));
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(Vertex, palette)));
-    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex, nearest)));
 }
 
 // Appends bytes to a streaming buffer bound at `target`, growing it when full; returns where
@@ -207,7 +206,7 @@ GlRenderer::GlRenderer() {
         glGenBuffers(1, &b.vbo);
         glGenBuffers(1, &b.ibo);
     }
-    for (GLuint i = 0; i < 6; ++i)
+    for (GLuint i = 0; i < 5; ++i)
         glEnableVertexAttribArray(i);
     point_attributes(_streams[0].vbo);
 
@@ -574,8 +573,7 @@ uintptr_t GlRenderer::_stream(const BatchBuilder& b) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, u)));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, r)));
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, region)));
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, palette)));
-    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, nearest)));
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, palette)));
     return append(GL_ELEMENT_ARRAY_BUFFER, s.ibo, s.ibo_capacity, s.ibo_used, b.indices.data(),
                   b.indices.size() * sizeof(uint32_t));
 }
