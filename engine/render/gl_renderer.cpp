@@ -27,6 +27,9 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec4 a_region;
+// The palette row and the texel-centre mark, in one attribute and one varying: the software
+// driver's triangle set-up costs per varying.
+layout(location = 4) in vec2 a_marks;
 uniform vec2 u_logical_size;
 uniform float u_time;
 uniform mat3 u_screen_to_layer;
@@ -35,6 +38,7 @@ out vec4 v_color;
 out vec4 v_region;
 out vec2 v_screen;
 out vec2 v_layer;
+flat out vec2 v_marks;
 // Position of the vertex inside its quad's texture region, 0 to 1.
 vec2 quad_local() { return (a_uv - a_region.xy) / (a_region.zw - a_region.xy); }
 vec2 to_layer(vec2 p) { return (u_screen_to_layer * vec3(p, 1.0)).xy; }
@@ -49,6 +53,7 @@ void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_region = a_region;
+    v_marks = a_marks;
     v_screen = pos;
     v_layer = to_layer(pos);
     gl_Position = vec4(pos.x / u_logical_size.x * 2.0 - 1.0, 1.0 - pos.y / u_logical_size.y * 2.0, 0.0, 1.0);
@@ -61,6 +66,7 @@ in vec4 v_color;
 in vec4 v_region;
 in vec2 v_screen;
 in vec2 v_layer;
+flat in vec2 v_marks;
 uniform sampler2D u_tex;
 uniform sampler2D u_lightmap;
 uniform sampler2D u_screen_tex;
@@ -83,9 +89,35 @@ vec2 local_uv() { return (v_uv - v_region.xy) / (v_region.zw - v_region.xy); }
 vec2 region_uv(vec2 t) { return mix(v_region.xy, v_region.zw, t); }
 )";
 
+// The plain program also runs the exact-colour palette swap of recoloured pictures (a row of
+// u_palette holds the pair count, the "from" colours and the "to" colours; the first equal pair
+// wins, with half an 8-bit step of tolerance per channel, and opacity is kept) and samples
+// pixel-art pictures at their texel centres, which the linear sampler returns unblended.
 const char* DEFAULT_BODY = R"(
 #ifdef FRAGMENT
-vec4 shade() { return lit(texture(u_tex, v_uv) * v_color); }
+uniform sampler2D u_palette;
+vec4 swapped(vec4 c, int row) {
+    if (c.a <= 0.0) return c;
+    int n = min(int(texelFetch(u_palette, ivec2(0, row), 0).r + 0.5), 32);
+    for (int i = 0; i < n; ++i) {
+        vec3 d = abs(c.rgb - texelFetch(u_palette, ivec2(1 + i, row), 0).rgb);
+        if (max(d.r, max(d.g, d.b)) < 0.5 / 255.0 + 1e-4) {
+            c.rgb = texelFetch(u_palette, ivec2(33 + i, row), 0).rgb;
+            break;
+        }
+    }
+    return c;
+}
+vec4 shade() {
+    vec2 uv = v_uv;
+    if (v_marks.y > 0.5) {
+        vec2 size = vec2(textureSize(u_tex, 0));
+        uv = (floor(uv * size) + 0.5) / size;
+    }
+    vec4 c = texture(u_tex, uv);
+    if (v_marks.x > 0.5) c = swapped(c, int(v_marks.x + 0.5) - 1);
+    return lit(c * v_color);
+}
 #endif
 )";
 
@@ -115,6 +147,9 @@ bool is_float_kind(unsigned t) {
     return t == GL_FLOAT;
 }
 
+// The palette row and the texel-centre mark go to the GPU as one two-float attribute.
+static_assert(offsetof(Vertex, nearest) == offsetof(Vertex, palette) + sizeof(float));
+
 // Points the bound vertex array's attributes at a vertex buffer.
 void point_attributes(unsigned vbo) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -127,6 +162,8 @@ void point_attributes(unsigned vbo) {
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(Vertex, region)));
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, palette)));
 }
 
 // Appends bytes to a streaming buffer bound at `target`, growing it when full; returns where
@@ -169,7 +206,7 @@ GlRenderer::GlRenderer() {
         glGenBuffers(1, &b.vbo);
         glGenBuffers(1, &b.ibo);
     }
-    for (GLuint i = 0; i < 4; ++i)
+    for (GLuint i = 0; i < 5; ++i)
         glEnableVertexAttribArray(i);
     point_attributes(_streams[0].vbo);
 
@@ -186,6 +223,17 @@ GlRenderer::GlRenderer() {
     glBindTexture(GL_TEXTURE_2D, _white_tex);
     const uint32_t white = 0xffffffffu;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    // One palette table per frame in flight, like the vertex streams: a frame's rows are written
+    // into a table no queued frame still reads.
+    glGenTextures(FRAMES_IN_FLIGHT + 1, _palette_tex);
+    for (unsigned tex : _palette_tex) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, PALETTE_WIDTH, PALETTE_ROWS, 0, GL_RGBA,
+                     GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
 
     // Most of a frame is unlit plain pictures: a program that never looks at the light map
     // lets the driver drop the unused inputs and take its quickest path for them.
@@ -205,6 +253,7 @@ GlRenderer::~GlRenderer() {
     if (_default_unlit.id) glDeleteProgram(_default_unlit.id);
     unsigned textures[] = {_color, _light_tex, _screen_tex, _white_tex};
     glDeleteTextures(4, textures);
+    glDeleteTextures(FRAMES_IN_FLIGHT + 1, _palette_tex);
     unsigned fbos[] = {_fbo, _light_fbo};
     glDeleteFramebuffers(2, fbos);
     glDeleteSamplers(1, &_sampler_nearest);
@@ -275,6 +324,7 @@ bool GlRenderer::_build(Program& p, const std::string& name, const std::string& 
     glUniform1i(glGetUniformLocation(prog, "u_tex"), 0);
     glUniform1i(glGetUniformLocation(prog, "u_lightmap"), 1);
     glUniform1i(glGetUniformLocation(prog, "u_screen_tex"), 2);
+    glUniform1i(glGetUniformLocation(prog, "u_palette"), 3);
     p.u_logical_size = glGetUniformLocation(prog, "u_logical_size");
     p.u_time = glGetUniformLocation(prog, "u_time");
     p.u_viewport = glGetUniformLocation(prog, "u_viewport");
@@ -478,6 +528,9 @@ void GlRenderer::begin_frame(const FrameInfo& frame) {
     _wait_for_queue();
     StreamBuffer& stream = _streams[_frame_number % (FRAMES_IN_FLIGHT + 1)];
     stream.vbo_used = stream.ibo_used = 0;
+    _palette_rows.clear();
+    _palette_texels.clear();
+    _palette_uploaded = 0;
     for (auto [handle, generation] : TexturePage::take_released()) {
         if (generation == _generation) glDeleteTextures(1, &handle);
     }
@@ -520,6 +573,7 @@ uintptr_t GlRenderer::_stream(const BatchBuilder& b) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, u)));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, r)));
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, region)));
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, palette)));
     return append(GL_ELEMENT_ARRAY_BUFFER, s.ibo, s.ibo_capacity, s.ibo_used, b.indices.data(),
                   b.indices.size() * sizeof(uint32_t));
 }
@@ -605,7 +659,85 @@ void GlRenderer::draw_item(const RenderItem& item) {
             return;
         }
     }
+    // Items of the plain program go out in one run whatever their filter and palette: the
+    // vertices say how to sample, so a crowd's pixel-art figures, recoloured bodies and smooth
+    // name pictures share the calls.
+    const bool own_materials =
+        std::any_of(item.commands->begin(), item.commands->end(),
+                    [](const DrawCommand& cmd) { return cmd.material != nullptr; });
+    const int row = _ok && !own_materials ? _palette_row(item) : 0;
+    const bool nearest =
+        _ok && !own_materials && (!item.material || row) && item.filter == TextureFilter::NEAREST;
+    if (row || nearest) {
+        RenderItem plain = item;
+        plain.material = row ? nullptr : item.material;
+        if (row) plain.as_picture = false;
+        if (nearest) plain.filter = TextureFilter::LINEAR;
+        const size_t first = _builder.vertices.size();
+        Tessellator::emit_item(plain, _frame.scale, view, _builder);
+        for (size_t i = first; i < _builder.vertices.size(); ++i) {
+            _builder.vertices[i].palette = static_cast<float>(row);
+            _builder.vertices[i].nearest = nearest ? 1.0f : 0.0f;
+        }
+        return;
+    }
     Tessellator::emit_item(item, _frame.scale, view, _builder);
+}
+
+int GlRenderer::_palette_row(const RenderItem& item) {
+    const Material* m = item.material;
+    if (!m || m->shader() != Material::PALETTE_SWAP || m->unshaded() ||
+        m->blend() != BlendMode::MIX)
+        return 0;
+    if (auto it = _palette_rows.find(m); it != _palette_rows.end()) {
+        if (it->second.first == m->version()) return it->second.second;
+    }
+    const int row = static_cast<int>(_palette_texels.size() / (PALETTE_WIDTH * 4));
+    // Past the table's rows the material's own program draws it (one call per run again).
+    if (row >= PALETTE_ROWS) return 0;
+    auto colours = [&](const char* name) -> const std::vector<Color>* {
+        const Material::Param* p = m->param(name);
+        return p ? std::get_if<std::vector<Color>>(p) : nullptr;
+    };
+    const std::vector<Color>* from = colours("from_colors");
+    const std::vector<Color>* to = colours("to_colors");
+    int count = static_cast<int>(m->param_float("color_count", 0.0f));
+    if (const Material::Param* p = m->param("color_count")) {
+        if (const int* i = std::get_if<int>(p)) count = *i;
+    }
+    // A pair the material does not fully give is no pair.
+    count = std::clamp(count, 0, PALETTE_PAIRS);
+    count = std::min(
+        {count, from ? static_cast<int>(from->size()) : 0, to ? static_cast<int>(to->size()) : 0});
+    const size_t at = _palette_texels.size();
+    _palette_texels.resize(at + PALETTE_WIDTH * 4, 0.0f);
+    float* t = &_palette_texels[at];
+    t[0] = static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        const Color& f = (*from)[static_cast<size_t>(i)];
+        const Color& c = (*to)[static_cast<size_t>(i)];
+        float* tf = t + (1 + i) * 4;
+        float* tc = t + (1 + PALETTE_PAIRS + i) * 4;
+        tf[0] = f.r, tf[1] = f.g, tf[2] = f.b, tf[3] = f.a;
+        tc[0] = c.r, tc[1] = c.g, tc[2] = c.b, tc[3] = c.a;
+    }
+    _palette_rows[m] = {m->version(), row + 1};
+    return row + 1;
+}
+
+void GlRenderer::_upload_palettes() {
+    const int rows = static_cast<int>(_palette_texels.size() / (PALETTE_WIDTH * 4));
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, _palette_tex[_frame_number % (FRAMES_IN_FLIGHT + 1)]);
+    if (rows > _palette_uploaded) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(
+            GL_TEXTURE_2D, 0, 0, _palette_uploaded, PALETTE_WIDTH, rows - _palette_uploaded,
+            GL_RGBA, GL_FLOAT,
+            &_palette_texels[static_cast<size_t>(_palette_uploaded) * PALETTE_WIDTH * 4]);
+        _palette_uploaded = rows;
+    }
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::_flush() {
@@ -621,6 +753,7 @@ void GlRenderer::_flush() {
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, _white_tex);
     glActiveTexture(GL_TEXTURE0);
+    _upload_palettes();
     Program* current = nullptr;
     bool current_unshaded = false;
     const Material* current_material = nullptr;

@@ -73,10 +73,18 @@ class GlRenderer : public Renderer {
     // the byte offset of its indices.
     uintptr_t _stream(const BatchBuilder& b);
     void _wait_for_queue();
+    // The palette row (from 1) of an item drawn with the palette swap inside the plain program,
+    // or 0 when it keeps its own program.
+    int _palette_row(const RenderItem& item);
+    // Sends the rows added since the last call into this frame's palette table (unit 3).
+    void _upload_palettes();
 
     // Frames the driver may hold queued: frame N starts once frame N - 2 is finished, which
     // bounds the memory a software driver keeps for queued frames.
     static constexpr int FRAMES_IN_FLIGHT = 2;
+    // Palette table: per row the pair count, then 32 "from" and 32 "to" colours.
+    static constexpr int PALETTE_PAIRS = 32, PALETTE_WIDTH = 1 + 2 * PALETTE_PAIRS,
+                         PALETTE_ROWS = 256;
     struct StreamBuffer {
         unsigned vbo = 0, ibo = 0;
         size_t vbo_capacity = 0, ibo_capacity = 0;
@@ -108,6 +116,12 @@ class GlRenderer : public Renderer {
     unsigned _light_fbo = 0, _light_tex = 0;
     unsigned _screen_tex = 0;
     unsigned _white_tex = 0;
+    unsigned _palette_tex[FRAMES_IN_FLIGHT + 1] = {};
+    // This frame's palette rows by material (with the version they were read at), their texels
+    // and how many rows the table has received.
+    std::unordered_map<const Material*, std::pair<uint64_t, int>> _palette_rows;
+    std::vector<float> _palette_texels;
+    int _palette_uploaded = 0;
     Vec2i _target_size{0, 0};
     Program _default;
     Program _default_unlit;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -18,6 +19,11 @@ enum class BlendMode { MIX, ADD };
 class Material {
   public:
     using Param = std::variant<float, int, Color, Vec2, std::vector<Color>, std::vector<float>>;
+
+    // The exact-colour palette swap (parameters "color_count", "from_colors", "to_colors"): a
+    // pixel equal to a "from" colour is drawn in its "to" colour. The GL renderer runs it inside
+    // its plain program, so that recoloured pictures batch with everything else.
+    static constexpr std::string_view PALETTE_SWAP = "palette_swap";
 
     // A material of the named shader ("" = the plain one).
     static std::shared_ptr<Material> create(std::string shader = "");

@@ -73,6 +73,11 @@ void LocalGm::install(const std::shared_ptr<LocalGm>& gm, StandinServer& server,
     });
 }
 
+void LocalGm::set_transfer(Transfer transfer) {
+    std::lock_guard<std::mutex> lock(_m);
+    _transfer = std::move(transfer);
+}
+
 std::optional<Json> LocalGm::_character(const std::string& user_id) const {
     CharacterOf of;
     {
@@ -97,12 +102,33 @@ bool LocalGm::on_data(StandinServer& server, const StandinServer::MatchData& dat
     bool ok = _role(user) != "none";
     std::string answer = ok ? "GM: " + text.substr(0, MAX_LINE) : REFUSED;
     bool gave = false;
+    std::string zone;
     if (ok && text.size() <= MAX_LINE) {
         const std::vector<std::string> words = words_of(text);
         if (!words.empty() && words[0] == "/item") {
             answer = _item_command(user, words, ok);
             gave = ok;
+        } else if (words.size() == 2 && words[0] == "/tp") {
+            zone = words[1];
         }
+    }
+    Transfer transfer;
+    if (!zone.empty()) {
+        std::lock_guard<std::mutex> lock(_m);
+        transfer = _transfer;
+    }
+    // The echo goes out first: after the transfer the sender is no longer in this match.
+    if (transfer) {
+        server.push_match_data(data.match_id, _op.system,
+                               JsonIo::dump(Json{{"ok", ok}, {"text", answer}}), std::nullopt,
+                               user);
+        if (!transfer(data, zone)) {
+            server.push_match_data(
+                data.match_id, _op.system,
+                JsonIo::dump(Json{{"ok", false}, {"text", "Zona desconhecida: " + zone}}),
+                std::nullopt, user);
+        }
+        return true;
     }
     server.push_match_data(data.match_id, _op.system,
                            JsonIo::dump(Json{{"ok", ok}, {"text", answer}}), std::nullopt, user);

@@ -15,7 +15,8 @@
 // calling account's character ("gm_role" "gm" or "tester"; anything else is "none"), its
 // realm and the command list, one command announced for later; chat lines beginning with "/"
 // get a system message that echoes them, green for a game master or tester and red for anyone
-// else; "/item" also puts the item in the sender's bag and pushes the bag as "INVENTORY".
+// else; "/item" also puts the item in the sender's bag and pushes the bag as "INVENTORY";
+// "/tp ZONE" moves the sender to that zone through the transfer given (red when it refuses).
 // "inventory_get" answers with the starting bag (the one given at install, else a canned
 // reply's) and what was given. No game rules beyond
 // that. Calls and messages arrive on the server's thread; the state is locked.
@@ -42,6 +43,11 @@ class LocalGm {
 
     LocalGm();
 
+    // Moves the sender of a chat line to a zone; false when the zone or the sender is unknown.
+    using Transfer =
+        std::function<bool(const StandinServer::MatchData& data, const std::string& zone_id)>;
+    void set_transfer(Transfer transfer);
+
     // Registers "gm_status"; "/item" puts its rows into `bag`. The handler keeps `gm` alive.
     static void install(const std::shared_ptr<LocalGm>& gm, StandinServer& server,
                         CharacterOf character_of, Bag bag);
@@ -61,4 +67,5 @@ class LocalGm {
     mutable std::mutex _m;
     CharacterOf _character_of;
     Bag _bag;
+    Transfer _transfer;
 };

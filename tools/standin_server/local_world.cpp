@@ -32,6 +32,7 @@ struct LocalWorld::State {
     int64_t pong_op = 10;
     int64_t joined_op = 12;
     int64_t left_op = 13;
+    int64_t transfer_op = 11;
     // The zones by id, each with its match, and the zone of each match.
     std::map<std::string, ZoneRoom> rooms;
     std::map<std::string, std::string> zone_of_match;
@@ -120,6 +121,7 @@ LocalWorld::LocalWorld() : _state(std::make_shared<State>()) {
             _state->pong_op = jint(ops, "PONG", _state->pong_op);
             _state->joined_op = jint(ops, "PLAYER_JOINED", _state->joined_op);
             _state->left_op = jint(ops, "PLAYER_LEFT", _state->left_op);
+            _state->transfer_op = jint(ops, "ZONE_TRANSFER", _state->transfer_op);
         }
     }
 }
@@ -223,6 +225,11 @@ void LocalWorld::install(StandinServer& server) {
                      }});
     // Weak: the state owns the fights, whose purse must not keep the state alive.
     std::weak_ptr<State> weak = _state;
+    _state->gm->set_transfer(
+        [weak, &server](const StandinServer::MatchData& data, const std::string& zone) {
+            auto st = weak.lock();
+            return st && _transfer(*st, server, data.match_id, data.from, zone);
+        });
     _state->fights->set_purse([weak](const std::string& user, int64_t coins) {
         auto st = weak.lock();
         return st ? st->characters.add_cash(user, coins) : std::nullopt;
@@ -466,6 +473,40 @@ void LocalWorld::_on_leave(State& state, StandinServer& server, const std::strin
     const std::string text = JsonIo::dump(gone);
     for (const auto& user : others)
         server.push_match_data(match_id, left_op, text, std::nullopt, user);
+}
+
+bool LocalWorld::transfer(StandinServer& server, const std::string& match_id,
+                          const StandinServer::Presence& who, const std::string& zone_id) {
+    return _transfer(*_state, server, match_id, who, zone_id);
+}
+
+bool LocalWorld::_transfer(State& state, StandinServer& server, const std::string& match_id,
+                           const StandinServer::Presence& who, const std::string& zone_id) {
+    std::optional<Json> last;
+    std::vector<std::string> others;
+    std::pair<int64_t, int64_t> arrival;
+    int64_t left_op = 0, transfer_op = 0;
+    {
+        std::lock_guard<std::mutex> lock(state.m);
+        ZoneRoom* room = state.room_of_match(match_id);
+        auto target = state.rooms.find(zone_id);
+        if (!room || target == state.rooms.end() || !room->player(who.session_id)) return false;
+        last = room->depart(who.session_id);
+        state.social.departed(who.session_id);
+        others = room->others(who.session_id);
+        arrival = target->second.arrival_tile(std::nullopt);
+        left_op = state.left_op;
+        transfer_op = state.transfer_op;
+    }
+    // The leave the client sends after the transfer finds nobody: the new place stays.
+    state.characters.set_place(who.user_id, zone_id, arrival.first, arrival.second,
+                               last ? jstr(*last, "d", "s") : "s");
+    const std::string gone = JsonIo::dump(Json{{"session_id", who.session_id}});
+    for (const auto& user : others)
+        server.push_match_data(match_id, left_op, gone, std::nullopt, user);
+    server.push_match_data(match_id, transfer_op, JsonIo::dump(Json{{"zone_id", zone_id}}),
+                           std::nullopt, who.user_id);
+    return true;
 }
 
 std::string LocalWorld::character_name(const std::string& user_id) const {

@@ -73,6 +73,12 @@ class LocalWorld {
     std::optional<std::string> welcome(StandinServer& server,
                                        const StandinServer::JoinRequest& join);
 
+    // Moves the player of that session to another zone: it leaves its room (the others are
+    // told), its character's place becomes the new zone's arrival tile and it is sent
+    // "ZONE_TRANSFER" with the zone's id; it then joins the new zone as on any entry. False, with
+    // nothing changed, for an unknown zone or a session that is not in that match.
+    bool transfer(StandinServer& server, const std::string& match_id,
+                  const StandinServer::Presence& who, const std::string& zone_id);
     // The name of that account's character, or "" (tests).
     std::string character_name(const std::string& user_id) const;
     // The accounts' characters, to seed or inspect (tests).
@@ -109,6 +115,8 @@ class LocalWorld {
     // A player left its zone: the others are told and its place is kept.
     static void _on_leave(State& state, StandinServer& server, const std::string& match_id,
                           const StandinServer::Presence& who);
+    static bool _transfer(State& state, StandinServer& server, const std::string& match_id,
+                          const StandinServer::Presence& who, const std::string& zone_id);
     // Shared with the handlers, which the server may still run while this object goes away.
     std::shared_ptr<State> _state;
     std::string _zone_match_id;

@@ -123,6 +123,68 @@ TEST_F(Screenshot, PaletteSwapRecoloursExactColoursOnly) {
     EXPECT_TRUE(near(shot.get_pixel(50, 30), Color::from_rgba8(0xc8, 0x90, 0x60), 0.02f));
 }
 
+// A crowd's figures: pixel-art bodies recoloured by different palettes, magnified with the
+// nearest filter, between smoothly filtered pictures. They go out in one call, every body keeps
+// hard texel edges in its own colours, and past the renderer's palette table the figures are
+// still recoloured.
+TEST_F(Screenshot, RecolouredPixelArtFiguresShareOneCallAndKeepTheirLook) {
+    const Color shirt = Color::from_rgba8(0x30, 0x30, 0x90),
+                skin = Color::from_rgba8(0xc8, 0x90, 0x60);
+    Image art(4, 4);
+    art.fill(skin);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x)
+            art.set_pixel(x, y, shirt);
+    auto body = Texture::create(art);
+    Image soft(8, 8);
+    soft.fill(Color(1, 1, 1, 1));
+    auto smooth = Texture::create(soft);
+    auto palette = [&](int k) {
+        auto m = Material::create(std::string(Material::PALETTE_SWAP));
+        m->set_param("color_count", 1);
+        m->set_param("from_colors", std::vector<Color>{shirt});
+        m->set_param("to_colors", std::vector<Color>{Color::from_rgba8(
+                                      uint8_t(k % 256), uint8_t(k / 256 * 40), 0xf0)});
+        return m;
+    };
+    auto expected = [](int k) {
+        return Color::from_rgba8(uint8_t(k % 256), uint8_t(k / 256 * 40), 0xf0);
+    };
+    for (int figures : {8, 300}) {
+        SCOPED_TRACE(figures);
+        Node root;
+        std::vector<std::shared_ptr<Material>> kept;
+        for (int k = 0; k < figures; ++k) {
+            kept.push_back(palette(k));
+            auto* s = root.add<Sprite>(body);
+            s->set_centered(false);
+            s->set_scale({8, 8});
+            s->set_position({float(k % 8) * 40.0f, float(k / 8 % 4) * 40.0f});
+            s->set_texture_filter(TextureFilter::NEAREST);
+            s->set_material(kept.back());
+            auto* label = root.add<Sprite>(smooth);
+            label->set_centered(false);
+            label->set_position({float(k % 8) * 40.0f, float(k / 8 % 4) * 40.0f + 33.0f});
+        }
+        Image shot = shoot(&root);
+        if (figures == 8) {
+            EXPECT_EQ(_renderer->stats().draw_calls, 1);
+        }
+        // The last figure drawn at each spot: the texel edge at x = 16 stays hard.
+        for (int spot = 0; spot < std::min(figures, 32); ++spot) {
+            int last = spot;
+            while (last + 32 < figures)
+                last += 32;
+            const int x = spot % 8 * 40, y = spot / 8 * 40 + 10;
+            EXPECT_TRUE(near(shot.get_pixel(x + 1, y), expected(last), 0.01f)) << spot;
+            EXPECT_TRUE(near(shot.get_pixel(x + 15, y), expected(last), 0.01f)) << spot;
+            EXPECT_TRUE(near(shot.get_pixel(x + 16, y), skin, 0.01f)) << spot;
+            EXPECT_TRUE(near(shot.get_pixel(x + 31, y), skin, 0.01f)) << spot;
+            EXPECT_TRUE(near(shot.get_pixel(x + 4, y + 25), Color(1, 1, 1), 0.01f)) << spot;
+        }
+    }
+}
+
 TEST_F(Screenshot, PointLightInADarkScene) {
     Node root;
     root.add<CanvasModulate>(Color(0.1f, 0.1f, 0.1f, 1));

@@ -1,11 +1,13 @@
 // The stand-in's game-master side: the status by the character's role, the command list with
-// one command announced for later, and the "/item" lines that fill a bag or are refused.
+// one command announced for later, the "/item" lines that fill a bag or are refused, and the
+// "/tp" lines that move the sender to another zone.
 #include "tools/standin_server/local_gm.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/io/json.h"
 #include "tests/support/standin_fixture.h"
@@ -127,4 +129,21 @@ TEST_F(LocalGmTest, ItemLinesFillTheBagOnlyWhenWhole) {
     room = 3;
     EXPECT_TRUE(say("/item faca comum 1"));
     EXPECT_EQ(bag_rows(), 3u);
+}
+
+TEST_F(LocalGmTest, TravelLinesMoveTheSenderThroughTheTransfer) {
+    std::vector<std::string> asked;
+    gm->set_transfer([&](const StandinServer::MatchData& data, const std::string& zone) {
+        EXPECT_EQ(data.from.user_id, session.user_id());
+        asked.push_back(zone);
+        return zone == "mina";
+    });
+    EXPECT_TRUE(say("/tp mina"));
+    EXPECT_TRUE(say("/tp atlantida"));
+    EXPECT_TRUE(say("/tp"));
+    EXPECT_TRUE(say("/tp mina deserto"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"mina", "atlantida"}));
+    role = "";
+    EXPECT_TRUE(say("/tp mina"));
+    EXPECT_EQ(asked.size(), 2u) << "no travel without the role";
 }

@@ -247,6 +247,34 @@ TEST_F(WorldEntry, AZoneTransferBuildsAFreshScreenFromTheKeptResource) {
     ASSERT_TRUE(loop.run_until([&] { return !account->is_loading(); }, 1000, 10));
 }
 
+TEST_F(WorldEntry, TheServersTransferMovesThePlayerIntoTheOtherZonesMatch) {
+    go_to_world();
+    until_in_zone();
+    ASSERT_TRUE(loop.run_until([&] { return !account->is_loading(); }, 1000, 10));
+    ASSERT_EQ(net->match_id, local.zone_match_id());
+    StandinServer::Presence me;
+    me.user_id = net->session->user_id();
+    me.session_id = net->my_session_id();
+    // An unknown zone, or a session that is not in the match, changes nothing.
+    EXPECT_FALSE(local.transfer(*server, local.zone_match_id(), me, "atlantida"));
+    StandinServer::Presence stranger = me;
+    stranger.session_id = "someone-else";
+    EXPECT_FALSE(local.transfer(*server, local.zone_match_id(), stranger, "vila_serra"));
+    loop.run_for(200, 10);
+    EXPECT_FALSE(account->is_loading());
+
+    ASSERT_TRUE(local.transfer(*server, local.zone_match_id(), me, "vila_serra"));
+    ASSERT_TRUE(loop.run_until_real([&] { return account->is_loading(); }));
+    until_in_zone(2);
+    ASSERT_TRUE(loop.run_until_real([&] { return net->match_id == local.match_of("vila_serra"); }));
+    const auto character = local.characters().character(me.user_id);
+    ASSERT_TRUE(character);
+    EXPECT_EQ(jstr(*character, "zone_id"), "vila_serra");
+    // The new zone welcomes the player on its own map's open ground, and the cover goes.
+    ASSERT_TRUE(loop.run_until([&] { return !account->is_loading(); }, 3000, 10));
+    EXPECT_EQ(jstr(account->character, "zone_id"), "vila_serra");
+}
+
 TEST_F(WorldEntry, AFailedFirstEntryIsShownAndNotRetried) {
     server->on_rpc("join_zone", [](const StandinServer::RpcCall&) {
         return StandinServer::Reply::ok(R"({"ok":false,"error":"Zona em manutenção."})");
