@@ -12,7 +12,6 @@
 #include "client/core/screen_registry.h"
 #include "client/scenes/screens.h"
 #include "client/scenes/world/mini_map.h"
-#include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/wiki_panel.h"
 #include "client/scenes/world/world.h"
