@@ -1,7 +1,8 @@
 // The screens that show what a remote call answered, with a hostile answer: the sign-in screen
 // (the server's refusal), character selection (the character list), the home-city choice
 // (the city list), the friends list (its rows and count, and an add's answer), the merchant's
-// shop (both tabs) and the market (every tab). The whole input is the answer's text, as large as
+// shop (both tabs), the market (every tab) and the game master's players, city box and player
+// editor. The whole input is the answer's text, as large as
 // it comes; each screen is built, fed, laid out and drawn on the null renderer, then freed.
 // clang-format off
 // fuzz-max-len: 1048576
@@ -22,6 +23,10 @@
 #include "client/scenes/login/character_select.h"
 #include "client/scenes/login/login.h"
 #include "client/scenes/world/friends_panel.h"
+#include "client/scenes/world/gm_events_tab.h"
+#include "client/scenes/world/gm_panel.h"
+#include "client/scenes/world/gm_player_editor.h"
+#include "client/scenes/world/gm_players_tab.h"
 #include "client/scenes/world/market_panel.h"
 #include "client/scenes/world/shop_panel.h"
 #include "engine/core/clock.h"
@@ -31,6 +36,7 @@
 #include "engine/io/vfs.h"
 #include "engine/render/null_renderer.h"
 #include "engine/scene/canvas_frame.h"
+#include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/line_edit.h"
 #include "engine/ui/ui_root.h"
@@ -131,6 +137,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             settle();
             draw();
         }
+    }
+    SceneTree::instance().root()->remove_child(hud).reset();
+    settle();
+
+    hud = SceneTree::instance().root()->add<Control>();
+    hud->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
+    if (GmPanel* gm = GmPanel::open(hud, Json{{"ok", true}, {"role", "gm"}})) {
+        settle();
+        for (const char* tab : {"Jogadores", "Eventos"}) {
+            gm->show_tab(tab);
+            draw();
+        }
+        // A city action answered by the same text, and an editor with its command's answer.
+        gm->events_tab()->city_action(Json{{"a", "tier_up"}});
+        const auto rows = gm->players_tab()->row_names();
+        if (!rows.empty()) {
+            if (Button* edit = gm->players_tab()->row_button(rows.front(), "Edit"))
+                edit->pressed.emit();
+        }
+        settle();
+        if (auto* editor = dynamic_cast<GmPlayerEditor*>(gm->players_tab()->editor()))
+            editor->send("/curar");
+        settle();
+        draw();
     }
     SceneTree::instance().root()->remove_child(hud).reset();
     settle();

@@ -79,6 +79,7 @@ struct LocalWorld::State {
     LocalSocial social{PROTOCOL_PATH};
     LocalTrade trade{characters, bag};
     std::shared_ptr<LocalGm> gm = std::make_shared<LocalGm>();
+    LocalGmTools gm_tools;
 };
 
 namespace {
@@ -223,6 +224,13 @@ void LocalWorld::install(StandinServer& server) {
                          auto st = weak.lock();
                          return st && st->bag.add(user, std::move(row));
                      }});
+    st->gm_tools.set_characters(
+        [st](const std::string& user) { return st->characters.character(user); });
+    for (const std::string& id : LocalGmTools::calls()) {
+        server.on_rpc(id, [state, id](const StandinServer::RpcCall& call) {
+            return state->gm_tools.handle(id, call);
+        });
+    }
     // Weak: the state owns the fights, whose purse must not keep the state alive.
     std::weak_ptr<State> weak = _state;
     _state->gm->set_transfer(
@@ -558,4 +566,8 @@ LocalFeedback& LocalWorld::feedback() {
 
 LocalGm& LocalWorld::gm() {
     return *_state->gm;
+}
+
+LocalGmTools& LocalWorld::gm_tools() {
+    return _state->gm_tools;
 }

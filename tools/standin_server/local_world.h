@@ -13,6 +13,7 @@
 #include "tools/standin_server/local_maps.h"
 #include "tools/standin_server/local_fights.h"
 #include "tools/standin_server/local_gm.h"
+#include "tools/standin_server/local_gm_tools.h"
 #include "tools/standin_server/local_light.h"
 #include "tools/standin_server/local_social.h"
 #include "tools/standin_server/local_craft.h"
@@ -97,6 +98,8 @@ class LocalWorld {
     LocalSocial& social();
     // The game-master status, chat commands and the bags they fill.
     LocalGm& gm();
+    // The remote-call tools of game masters, with the cities they change (tests).
+    LocalGmTools& gm_tools();
     // The friends lists and the feedback reports received (tests).
     LocalFriends& friends();
     LocalFeedback& feedback();

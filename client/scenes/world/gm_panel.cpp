@@ -1,5 +1,8 @@
 #include "client/scenes/world/gm_panel.h"
 
+#include "client/scenes/world/gm_events_tab.h"
+#include "client/scenes/world/gm_players_tab.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -32,6 +35,8 @@ namespace {
 constexpr std::string_view CHARACTER_TAB = "Personagem";
 constexpr std::string_view ITEMS_TAB = "Itens";
 constexpr std::string_view WORLD_TAB = "Mundo";
+constexpr std::string_view PLAYERS_TAB = "Jogadores";
+constexpr std::string_view EVENTS_TAB = "Eventos";
 
 // Longest id or name of a data entry that a line or a label takes.
 constexpr size_t MAX_ID_BYTES = 64;
@@ -141,6 +146,8 @@ void GmPanel::_build(const Json& status) {
     _character_tab();
     _items_tab();
     _world_tab();
+    if (_gm) _players_tab();
+    _events_tab();
 
     _output = static_cast<Label*>(column->add_child(UiKit::wrapped("", 8, UiKit::MUTED)));
     _output->set_name("GmOutput");
@@ -174,8 +181,11 @@ void GmPanel::_header(VBoxContainer* column) {
 void GmPanel::_tab_row(VBoxContainer* column) {
     auto* row = static_cast<HBoxContainer*>(column->add_child(UiKit::hbox(3)));
     row->set_name("GmTabRow");
-    // The tabs of the remote-call tools join this row in the same frame.
-    for (std::string_view name : {CHARACTER_TAB, ITEMS_TAB, WORLD_TAB}) {
+    // The players are a game master's business only.
+    std::vector<std::string_view> names{CHARACTER_TAB, ITEMS_TAB, WORLD_TAB};
+    if (_gm) names.push_back(PLAYERS_TAB);
+    names.push_back(EVENTS_TAB);
+    for (std::string_view name : names) {
         auto* b = static_cast<Button*>(row->add_child(UiKit::button(std::string(name), 90)));
         b->set_name("Tab" + std::string(name));
         b->set_toggle_mode(true);
@@ -546,11 +556,35 @@ void GmPanel::_world_tab() {
     _command(creatures, "Limpar", "limpar", fixed("/limpar"));
 }
 
+// ---- Jogadores and Eventos -------------------------------------------------------------------
+
+void GmPanel::_players_tab() {
+    VBoxContainer* page = _page(std::string(PLAYERS_TAB));
+    _players = page->add<GmPlayersTab>();
+    _players->set_name("GmPlayersTab");
+    // The output line is made after the tabs; the replies come later still.
+    _players->build(
+        {[this](const std::string& text, Color color) { _show_output(text, color); }, parent()});
+}
+
+void GmPanel::_events_tab() {
+    VBoxContainer* page = _page(std::string(EVENTS_TAB));
+    _events = page->add<GmEventsTab>();
+    _events->set_name("GmEventsTab");
+    _events->city_changed.connect(this, [this] {
+        if (!_closing) city_changed.emit();
+    });
+    _events->build(
+        {[this](const std::string& text, Color color) { _show_output(text, color); }, _sandbox});
+}
+
 // ---- Closing ----------------------------------------------------------------------------------
 
 bool GmPanel::_close() {
     if (_closing) return true;
     _closing = true;
+    if (_players) _players->stop();
+    if (_events) _events->stop();
     closed.emit();
     queue_free();
     return true;

@@ -14,6 +14,8 @@
 #include "engine/ui/control.h"
 
 class Button;
+class GmEventsTab;
+class GmPlayersTab;
 class GridContainer;
 class Label;
 class LineEdit;
@@ -107,6 +109,9 @@ class GmPanel : public Control, public ScreenPanel {
     };
     const std::vector<CommandButton>& command_buttons() const { return _commands; }
     bool closing() const { return _closing; }
+    // The players tab (game masters only, else null) and the events tab.
+    GmPlayersTab* players_tab() const { return _players; }
+    GmEventsTab* events_tab() const { return _events; }
 
   protected:
     void exit_tree() override;
@@ -121,6 +126,8 @@ class GmPanel : public Control, public ScreenPanel {
     void _character_tab();
     void _items_tab();
     void _world_tab();
+    void _players_tab();
+    void _events_tab();
     // A command button in the row: enabled when the command is available; a press sends the
     // line that `line` builds (nothing for an empty one).
     Button* _command(Control* row, const std::string& text, const std::string& command, LineOf line,
@@ -171,4 +178,7 @@ class GmPanel : public Control, public ScreenPanel {
     ScrollDropdown* _creature = nullptr;
     std::vector<std::string> _creature_ids;
     NumberField* _count = nullptr;
+
+    GmPlayersTab* _players = nullptr;
+    GmEventsTab* _events = nullptr;
 };

@@ -230,7 +230,8 @@ TEST_F(GmPanelTest, TesterSandboxAndRealWorldVariants) {
     EXPECT_FALSE(panel->is_game_master());
     EXPECT_EQ(panel->title_text(), "Testador · MUNDO REAL (comandos ficam registrados)");
     EXPECT_EQ(panel->title_color(), UiKit::RED);
-    EXPECT_EQ(panel->tab_names(), (std::vector<std::string>{"Personagem", "Itens", "Mundo"}));
+    EXPECT_EQ(panel->tab_names(),
+              (std::vector<std::string>{"Personagem", "Itens", "Mundo", "Eventos"}));
     panel->show_tab("Mundo");
     settle();
     EXPECT_NE(find_text("Entrar na sandbox", panel), nullptr);
