@@ -258,20 +258,11 @@ Task<void> AuctionPanel::_load_create(int64_t load) {
     for (const Json& r : jarr(reply, "items")) {
         if (shown >= MAX_ROWS) break;
         const InventoryEntry e(r);
-        const std::string where = e.location();
-        // Worn items are never offered: they would have to come off first.
-        if (!r.is_object() || e.worn() || (where != "bag" && where != "storage")) continue;
-        const std::string item_id = e.item_id();
-        if (item_id.empty()) continue;
+        if (!r.is_object() || !TradeRows::offerable(e)) continue;
         const int64_t inv = e.id();
-        HBoxContainer* row = TradeRows::item_row(_list, item_id, r);
+        LineEdit* qty = nullptr;
+        HBoxContainer* row = TradeRows::offer_row(_list, r, qty);
         row->set_name("Offer_" + std::to_string(inv));
-        TradeRows::item_text(
-            row, MarketPanel::item_label(item_id, e.rarity(), e.upgrade(), e.qty()), e.rarity());
-        row->add_child(
-            TradeRows::plain(t(where == "bag" ? "mochila" : "armazém"), 8, UiKit::MUTED));
-        LineEdit* qty = TradeRows::amount_field(row, "qtd", "Qty_" + std::to_string(inv),
-                                                std::to_string(e.qty()), 40);
         LineEdit* start_bid =
             TradeRows::amount_field(row, "lance inicial", "Start_" + std::to_string(inv), "", 80);
         auto* b = static_cast<Button*>(row->add_child(UiKit::button("Leiloar")));

@@ -324,20 +324,13 @@ Task<void> MarketPanel::_load_sell(int64_t load) {
     for (const Json& r : jarr(reply, "items")) {
         if (shown >= MAX_ROWS) break;
         const InventoryEntry e(r);
-        const std::string where = e.location();
-        // Worn items are never offered: they would have to come off first.
-        if (!r.is_object() || e.worn() || (where != "bag" && where != "storage")) continue;
+        if (!r.is_object() || !TradeRows::offerable(e)) continue;
         const std::string item_id = e.item_id();
-        if (item_id.empty() || !_matches(item_id)) continue;
+        if (!_matches(item_id)) continue;
         const int64_t inv = e.id();
-        HBoxContainer* row = _row(item_id, r);
-        _icon_label(row, item_id, item_label(item_id, e.rarity(), e.upgrade(), e.qty()),
-                    e.rarity());
-        auto* place = static_cast<Label*>(
-            row->add_child(UiKit::label(where == "bag" ? "mochila" : "armazém", 8, UiKit::MUTED)));
-        place->set_vertical_alignment(VAlign::CENTER);
-        LineEdit* qty = TradeRows::amount_field(row, "qtd", "Qty_" + std::to_string(inv),
-                                                std::to_string(e.qty()), 40);
+        LineEdit* qty = nullptr;
+        HBoxContainer* row = TradeRows::offer_row(_list, r, qty);
+        row->set_name("MarketRow");
         LineEdit* price =
             TradeRows::amount_field(row, "cash cada", "Price_" + std::to_string(inv), "", 70);
         auto* ref = static_cast<Button*>(row->add_child(UiKit::button("Ref.")));

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "client/core/game_data.h"
+#include "client/core/lang.h"
+#include "client/core/records/inventory_entry.h"
 #include "client/scenes/world/market_panel.h"
 #include "client/ui/ui_kit.h"
 #include "engine/ui/hbox_container.h"
@@ -42,6 +44,22 @@ LineEdit* TradeRows::amount_field(HBoxContainer* row, const std::string& placeho
     field->set_text(text);
     field->set_custom_minimum_size({width, 0});
     return field;
+}
+
+bool TradeRows::offerable(const InventoryEntry& e) {
+    const std::string where = e.location();
+    return !e.worn() && !e.item_id().empty() && (where == "bag" || where == "storage");
+}
+
+HBoxContainer* TradeRows::offer_row(VBoxContainer* list, const Json& r, LineEdit*& qty) {
+    const InventoryEntry e(r);
+    const std::string item_id = e.item_id();
+    HBoxContainer* row = item_row(list, item_id, r);
+    item_text(row, MarketPanel::item_label(item_id, e.rarity(), e.upgrade(), e.qty()), e.rarity());
+    const std::string place = Lang::instance().t(e.location() == "bag" ? "mochila" : "armazém");
+    row->add_child(plain(place, 8, UiKit::MUTED));
+    qty = amount_field(row, "qtd", "Qty_" + std::to_string(e.id()), std::to_string(e.qty()), 40);
+    return row;
 }
 
 void TradeRows::clear(VBoxContainer* list) {

@@ -6,6 +6,7 @@
 #include "engine/io/json.h"
 
 class HBoxContainer;
+class InventoryEntry;
 class Label;
 class LineEdit;
 class VBoxContainer;
@@ -28,6 +29,12 @@ class TradeRows {
     // An amount field of that name and width, prefilled with text.
     static LineEdit* amount_field(HBoxContainer* row, const std::string& placeholder,
                                   const std::string& name, const std::string& text, float width);
+    // Whether an inventory row can be put up for sale: loose in the bag or the storage, never
+    // worn (it would have to come off first).
+    static bool offerable(const InventoryEntry& e);
+    // A new row of an offerable inventory row: icon, label, "mochila" or "armazém" and the
+    // quantity field "Qty_<id>" prefilled with the row's quantity, which it returns in qty.
+    static HBoxContainer* offer_row(VBoxContainer* list, const Json& row, LineEdit*& qty);
     // Hides the rows now and frees them at the end of the frame, so that the next rows draw
     // alone.
     static void clear(VBoxContainer* list);
