@@ -12,6 +12,7 @@
 #include "tools/standin_server/local_bank.h"
 #include "tools/standin_server/local_feedback.h"
 #include "tools/standin_server/local_friends.h"
+#include "tools/standin_server/local_auction.h"
 #include "tools/standin_server/local_market.h"
 #include "tools/standin_server/local_quests.h"
 #include "tools/standin_server/local_shop.h"
@@ -67,6 +68,7 @@ struct LocalWorld::State {
     // Merchants and the players' market, over those bags and the characters' money.
     LocalShop shop{bag, characters};
     LocalMarket market{bag, characters, shop};
+    LocalAuction auction{bag, characters};
     // The bank over the characters' money and the storages over their bags.
     LocalBank bank{characters};
     LocalStorage storage{bag, characters};
@@ -266,6 +268,7 @@ void LocalWorld::install(StandinServer& server) {
     s->bag.install(server);
     s->shop.install(server);
     s->market.install(server);
+    s->auction.install(server);
     s->bank.install(server);
     s->storage.install(server);
 }

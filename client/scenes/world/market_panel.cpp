@@ -11,6 +11,7 @@
 #include "client/core/records/inventory_entry.h"
 #include "client/core/text_case.h"
 #include "client/core/text_format.h"
+#include "client/scenes/world/trade_rows.h"
 #include "client/ui/item_info.h"
 #include "engine/ui/button.h"
 #include "engine/ui/hbox_container.h"
@@ -33,11 +34,7 @@ std::string item_name(const std::string& id) {
 }
 
 std::unique_ptr<Label> plain(std::string text, float size, Color color) {
-    auto l = UiKit::label(std::move(text), size, color);
-    l->set_auto_translate(false);
-    // Beside buttons and fields, a row's texts sit on its middle line.
-    l->set_vertical_alignment(VAlign::CENTER);
-    return l;
+    return TradeRows::plain(std::move(text), size, color);
 }
 
 std::string money(int64_t coins) {
@@ -233,11 +230,7 @@ std::string MarketPanel::_searched_item() const {
 // ---- Loading ---------------------------------------------------------------------------------
 
 void MarketPanel::_clear() {
-    // Freed at the end of the frame; hidden now so that the next rows draw alone.
-    for (Control* row : _list->child_controls()) {
-        row->queue_free();
-        row->hide();
-    }
+    TradeRows::clear(_list);
 }
 
 void MarketPanel::load() {
@@ -266,20 +259,14 @@ void MarketPanel::_line(const std::string& text) {
 }
 
 HBoxContainer* MarketPanel::_row(const std::string& item_id, const Json& card_row) {
-    auto* line = static_cast<HBoxContainer*>(_list->add_child(UiKit::hbox(6)));
+    HBoxContainer* line = TradeRows::item_row(_list, item_id, card_row);
     line->set_name("MarketRow");
-    auto icon = GameData::instance().icon_rect(item_id, ICON_SIZE);
-    if (card_row.is_object()) icon->row = card_row;
-    line->add_child(std::move(icon));
     return line;
 }
 
 void MarketPanel::_icon_label(HBoxContainer* row, const std::string&, const std::string& label,
                               int64_t rarity) {
-    auto* text = static_cast<Label*>(row->add_child(plain(label, 9, rarity_color(rarity))));
-    text->set_name("ItemLabel");
-    text->set_h_size_flags(SIZE_EXPAND_FILL);
-    text->set_ellipsis(true);
+    TradeRows::item_text(row, label, rarity);
 }
 
 Task<void> MarketPanel::_load_buy(int64_t load) {
@@ -337,25 +324,15 @@ Task<void> MarketPanel::_load_sell(int64_t load) {
     for (const Json& r : jarr(reply, "items")) {
         if (shown >= MAX_ROWS) break;
         const InventoryEntry e(r);
-        const std::string where = e.location();
-        // Worn items are never offered: they would have to come off first.
-        if (!r.is_object() || e.worn() || (where != "bag" && where != "storage")) continue;
+        if (!r.is_object() || !TradeRows::offerable(e)) continue;
         const std::string item_id = e.item_id();
-        if (item_id.empty() || !_matches(item_id)) continue;
+        if (!_matches(item_id)) continue;
         const int64_t inv = e.id();
-        HBoxContainer* row = _row(item_id, r);
-        _icon_label(row, item_id, item_label(item_id, e.rarity(), e.upgrade(), e.qty()),
-                    e.rarity());
-        auto* place = static_cast<Label*>(
-            row->add_child(UiKit::label(where == "bag" ? "mochila" : "armazém", 8, UiKit::MUTED)));
-        place->set_vertical_alignment(VAlign::CENTER);
-        auto* qty = static_cast<LineEdit*>(row->add_child(UiKit::line_edit("qtd")));
-        qty->set_name("Qty_" + std::to_string(inv));
-        qty->set_text(std::to_string(e.qty()));
-        qty->set_custom_minimum_size({40, 0});
-        auto* price = static_cast<LineEdit*>(row->add_child(UiKit::line_edit("cash cada")));
-        price->set_name("Price_" + std::to_string(inv));
-        price->set_custom_minimum_size({70, 0});
+        LineEdit* qty = nullptr;
+        HBoxContainer* row = TradeRows::offer_row(_list, r, qty);
+        row->set_name("MarketRow");
+        LineEdit* price =
+            TradeRows::amount_field(row, "cash cada", "Price_" + std::to_string(inv), "", 70);
         auto* ref = static_cast<Button*>(row->add_child(UiKit::button("Ref.")));
         ref->set_name("Ref_" + std::to_string(inv));
         const int64_t rarity = e.rarity();

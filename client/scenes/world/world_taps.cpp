@@ -12,6 +12,7 @@
 #include "client/scenes/world/bag_panel.h"
 #include "client/scenes/world/bank_panel.h"
 #include "client/scenes/world/corpse_panel.h"
+#include "client/scenes/world/auction_panel.h"
 #include "client/scenes/world/market_panel.h"
 #include "client/scenes/world/mission_panel.h"
 #include "client/scenes/world/npc_panel.h"
@@ -142,6 +143,8 @@ void WorldTaps::_replace_conversation(NpcPanel* talk, Screen screen, const std::
         next = QuestPanel::open(_w._hud, id);
     else if (screen == Screen::MISSIONS)
         next = MissionPanel::open(_w._hud, id);
+    else if (screen == Screen::AUCTION)
+        next = AuctionPanel::open(_w._hud);
     else
         next = PlaceholderPanel::open_service(_w._hud, screen, id, name);
     if (!next) return;

@@ -12,6 +12,7 @@
 #include "client/scenes/world/bank_panel.h"
 #include "client/scenes/world/corpse_panel.h"
 #include "client/scenes/world/creature_view.h"
+#include "client/scenes/world/auction_panel.h"
 #include "client/scenes/world/market_panel.h"
 #include "client/scenes/world/npc_panel.h"
 #include "client/scenes/world/placeholder_panel.h"
@@ -129,7 +130,7 @@ class WorldTapsTest : public WorldScreenTest {
         std::function<void(Node*)> walk = [&](Node* node) {
             for (const auto& c : node->children()) {
                 if (dynamic_cast<PlaceholderPanel*>(c.get()) || dynamic_cast<ShopPanel*>(c.get()) ||
-                    dynamic_cast<MarketPanel*>(c.get()))
+                    dynamic_cast<MarketPanel*>(c.get()) || dynamic_cast<AuctionPanel*>(c.get()))
                     ++n;
                 walk(c.get());
             }
@@ -252,6 +253,7 @@ TEST_F(WorldTapsTest, ARequestFromTheConversationReplacesItAsTheOneNpcScreen) {
         {"bank", [](Node* n) { return dynamic_cast<BankPanel*>(n) != nullptr; }},
         {"storage", [](Node* n) { return dynamic_cast<StoragePanel*>(n) != nullptr; }},
         {"market", [](Node* n) { return dynamic_cast<MarketPanel*>(n) != nullptr; }},
+        {"auction", [](Node* n) { return dynamic_cast<AuctionPanel*>(n) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
