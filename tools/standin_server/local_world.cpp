@@ -257,9 +257,7 @@ void LocalWorld::install(StandinServer& server) {
         const auto wallet = s->characters.wallet(user);
         return wallet ? wallet->carried : 0;
     };
-    // A scripted start tile may stand beside an NPC: the corpse keeps its street place then.
-    if (_city_start == std::pair<int64_t, int64_t>{START_X, START_Y})
-        s->objects.lay_corpse_beside(_city_start.first, _city_start.second);
+    if (_corpse_beside) s->objects.lay_corpse_beside(_city_start.first, _city_start.second);
     s->objects.to_bag = [s](StandinServer& srv, const std::string& match, const std::string& user,
                             const Json& row) { return s->bag.pick_up(srv, match, user, row); };
     s->objects.to_purse = [s](const std::string& user, int64_t coins) {

@@ -54,6 +54,9 @@ class LocalWorld {
     // Where arrivals in the city stand on the next install (local runs that start elsewhere
     // than by the bank).
     void set_city_start(int64_t x, int64_t y) { _city_start = {x, y}; }
+    // The sample corpse lies on the tile east of the arrivals' start on the next install, not
+    // on its street place (a looting road); elsewhere it would stand in other roads' way.
+    void set_corpse_beside(bool on) { _corpse_beside = on; }
     // Stages a fight on the next install: scripted creatures strike welcomed players, and the
     // bag holds weapons and grenades (local runs; tests keep the zone empty).
     void stage_fight();
@@ -125,5 +128,6 @@ class LocalWorld {
     std::string _zone_match_id;
     bool _open_ground = false;
     std::pair<int64_t, int64_t> _city_start{START_X, START_Y};
+    bool _corpse_beside = false;
     LocalMaps _maps;
 };

@@ -33,6 +33,7 @@ void usage(const char* argv0) {
         "                        and invites back to duels and trades\n"
         "  --demo-trade          a partner opens a trade a moment after each welcome and\n"
         "                        accepts once the player confirms\n"
+        "  --corpse-beside       the sample corpse lies on the tile east of the arrivals' start\n"
         "  --ability-show        every player uses each sample ability, throws a grenade and\n"
         "                        reloads, a moment after entering the city\n"
         "  --start-zone ID       the zone new characters start in (default: their city's)\n"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     bool companion = false;
     bool ability_show = false;
     bool demo_trade = false;
+    bool corpse_beside = false;
     std::string start_zone;
     long start_x = LocalWorld::START_X, start_y = LocalWorld::START_Y;
     for (int i = 1; i < argc; ++i) {
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
             companion = true;
         } else if (arg == "--demo-trade") {
             demo_trade = true;
+        } else if (arg == "--corpse-beside") {
+            corpse_beside = true;
         } else if (arg == "--ability-show") {
             ability_show = true;
         } else {
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
         }
         if (fight) world.stage_fight();
         if (demo_trade) world.trade().set_demo(true);
+        world.set_corpse_beside(corpse_beside);
         world.set_city_start(std::clamp<long>(start_x, 0, 1 << 16),
                              std::clamp<long>(start_y, 0, 1 << 16));
         world.install(server);
