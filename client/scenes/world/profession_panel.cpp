@@ -82,6 +82,8 @@ void ProfessionPanel::_build() {
     set_anchors_and_offsets_preset(Preset::FULL_RECT);
     set_theme(UiKit::theme());
     MarginContainer* content = UiKit::screen(this);
+    for (const auto& c : children())
+        if (auto* b = dynamic_cast<Button*>(c.get())) b->set_name("Close");
     auto* row = static_cast<HBoxContainer*>(content->add_child(UiKit::hbox(12)));
     row->set_v_size_flags(SIZE_EXPAND_FILL);
 
