@@ -206,7 +206,7 @@ void ProfessionGuide::enter_tree() {
 
 void ProfessionGuide::_build() {
     _built = true;
-    _file = read_file();
+    if (!_file_given) _file = read_file();
     add_theme_constant_override("separation", 6);
     _title = static_cast<Label*>(add_child(UiKit::label("", 11, UiKit::GOLD)));
     _title->set_name("GuideTitle");
@@ -234,6 +234,11 @@ void ProfessionGuide::_build() {
     _back->set_disabled(true);
     _next->set_disabled(!any);
     if (!_vocation.empty()) show_page(_page);
+}
+
+void ProfessionGuide::use_file(Json file) {
+    _file = file.is_object() ? std::move(file) : Json::object();
+    _file_given = true;
 }
 
 void ProfessionGuide::set_vocation(const std::string& vocation_id) {

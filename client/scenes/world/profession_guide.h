@@ -44,6 +44,9 @@ class ProfessionGuide : public VBoxContainer {
 
     ProfessionGuide();
 
+    // The guide file's content as its owner read it already (taken when the guide is built);
+    // without it the guide reads the file itself. Anything but an object counts as empty.
+    void use_file(Json file);
     void set_vocation(const std::string& vocation_id);
     void show_page(int64_t n);
 
@@ -75,6 +78,7 @@ class ProfessionGuide : public VBoxContainer {
     std::string _text(std::string_view key) const;
 
     Json _file = Json::object();
+    bool _file_given = false;
     std::string _vocation;
     int64_t _page = 0;
     bool _built = false;

@@ -1,5 +1,6 @@
 #include "client/scenes/world/profession_panel.h"
 
+#include <memory>
 #include <utility>
 
 #include "client/core/account.h"
@@ -129,7 +130,10 @@ void ProfessionPanel::_build() {
     frame->add_theme_stylebox_override(
         "panel", UiKit::style("inset", UiKit::_box(UiKit::PANEL, UiKit::EDGE, 1, 4)));
     frame->set_v_size_flags(SIZE_EXPAND_FILL);
-    _guide = frame->add<ProfessionGuide>();
+    // Given the file before it enters the tree, where it builds itself.
+    auto guide = std::make_unique<ProfessionGuide>();
+    guide->use_file(_file);
+    _guide = static_cast<ProfessionGuide*>(frame->add_child(std::move(guide)));
     _choose = static_cast<Button*>(right->add_child(UiKit::primary_button("")));
     _choose->set_name("Choose");
     _choose->set_auto_translate(false);
