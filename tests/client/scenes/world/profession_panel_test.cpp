@@ -1,10 +1,11 @@
-// The profession screen on the manual clock, without a server: the intro and first selection
-// of a survivor and of a character with a profession, the choose button's arming, sending and
-// re-arming, and a guide file that is missing or broken.
+// The profession screen on the manual clock, without a server: the survivor id, the intro and
+// first selection of a survivor and of a character with a profession, the choose button's
+// arming, sending and re-arming, and a guide file that is missing or broken.
 #include "client/scenes/world/profession_panel.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "client/core/account.h"
@@ -55,6 +56,24 @@ class ProfessionPanelTest : public ScreenFixture {
     Control* screen = nullptr;
     ProfessionPanel* panel = nullptr;
 };
+
+TEST_F(ProfessionPanelTest, SurvivorIdComesFromTheCharacterRulesElseSobrevivente) {
+    struct Case {
+        const char* rules;
+        const char* id;
+    };
+    for (Case c : std::initializer_list<Case>{
+             {R"({"profession": {"survivor": "naufrago"}})", "naufrago"},
+             {R"({"profession": {}})", "sobrevivente"},
+             {R"({"profession": {"survivor": 7}})", "sobrevivente"},
+             {R"({"profession": "x"})", "sobrevivente"},
+             {"[]", "sobrevivente"},
+         }) {
+        SCOPED_TRACE(c.rules);
+        table("character.json", c.rules);
+        EXPECT_EQ(ProfessionPanel::survivor_id(), c.id);
+    }
+}
 
 TEST_F(ProfessionPanelTest, ASurvivorIsWelcomedWithTheFirstVocationOfTheFirstRole) {
     open("sobrevivente");
