@@ -492,6 +492,18 @@ std::optional<StandinCharacters::Wallet> StandinCharacters::wallet(
     return std::nullopt;
 }
 
+bool StandinCharacters::set_vocation(const std::string& user_id, const std::string& vocation) {
+    std::lock_guard<std::mutex> lock(_state->m);
+    auto it = _state->rosters.find(user_id);
+    if (it == _state->rosters.end()) return false;
+    for (Json& c : it->second.list) {
+        if (jstr(c, "id") != it->second.active) continue;
+        c["vocation"] = vocation;
+        return true;
+    }
+    return false;
+}
+
 void StandinCharacters::set_place(const std::string& user_id, const std::string& zone_id, int64_t x,
                                   int64_t y, const std::string& facing) {
     std::lock_guard<std::mutex> lock(_state->m);

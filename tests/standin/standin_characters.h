@@ -45,6 +45,8 @@ class StandinCharacters {
     // Where the account's selected character stands when its session ends (kept for the next).
     void set_place(const std::string& user_id, const std::string& zone_id, int64_t x, int64_t y,
                    const std::string& facing);
+    // Makes the vocation that of the account's selected character; false without one.
+    bool set_vocation(const std::string& user_id, const std::string& vocation);
     // Adds coins (at least 0) to the carried cash of the account's selected character; the new
     // amount, or nothing without a character.
     std::optional<int64_t> add_cash(const std::string& user_id, int64_t coins);

@@ -430,11 +430,69 @@ std::vector<UiArtPainter::Picture> icons() {
     return out;
 }
 
+// The guide pictures: small framed scenes, a dusk gradient with a ground line and a sign of
+// what each one shows, standing in until drawn art replaces them.
+std::vector<UiArtPainter::Picture> guide_pictures() {
+    std::vector<UiArtPainter::Picture> out;
+    constexpr int W = 160, H = 100;
+    auto scene = [](std::initializer_list<std::pair<Shape, Color>> layers) {
+        Image img(W, H);
+        gradient(img, 0, rgb(0x3a4660), rgb(0x1f1e24));
+        fill(img, 0, 72, W, H - 72, rgb(0x3b3428));
+        for (auto& [shape, color] : layers)
+            paint(img, shape, color);
+        ring(img, 0, EDGE);
+        return img;
+    };
+    auto add = [&](const char* name, Image img) {
+        out.push_back({std::string("guide/") + name + ".png", std::move(img)});
+    };
+    // A workbench with a wrench on it.
+    add("local_oficina",
+        scene({{rect(30, 52, 130, 60), rgb(0x8a5a30)},
+               {rect(36, 60, 42, 78), rgb(0x6a4424)},
+               {rect(118, 60, 124, 78), rgb(0x6a4424)},
+               {unite({segment(60, 46, 96, 40, 2.5f), circle(100, 39, 5)}), rgb(0xb8b8c0)}}));
+    // A stove with a pot and its steam.
+    add("local_cozinha",
+        scene({{rect(50, 44, 110, 78), rgb(0x5c5a55)},
+               {rect(62, 30, 98, 44), rgb(0x8a8a90)},
+               {unite({segment(72, 26, 70, 12, 1.5f), segment(88, 26, 90, 12, 1.5f)}), TEXT},
+               {circle(66, 60, 4), RED},
+               {circle(94, 60, 4), RED}}));
+    // A lab bench with a flask.
+    add("local_laboratorio",
+        scene(
+            {{rect(30, 56, 130, 62), rgb(0xd8d8d0)},
+             {unite({rect(74, 20, 86, 36), polyline({{74, 36}, {62, 54}, {98, 54}, {86, 36}}, 2)}),
+              GREEN}}));
+    // Two crossed blades for the combat skills, a hammer for the production ones.
+    add("skills_pericias",
+        scene({{unite({segment(50, 66, 110, 18, 2.5f), segment(110, 66, 50, 18, 2.5f)}),
+                rgb(0xc8c8d0)}}));
+    add("skills_producao",
+        scene({{unite({segment(80, 70, 80, 30, 2.5f), rect(64, 18, 96, 30)}), rgb(0xa0a0a8)}}));
+    // A recipe list and a production tool.
+    add("producao_tela",
+        scene(
+            {{rect(50, 14, 110, 70), TEXT},
+             {unite({rect(58, 24, 102, 27), rect(58, 36, 102, 39), rect(58, 48, 90, 51)}), EDGE}}));
+    add("producao_ferramenta",
+        scene({{unite({segment(56, 66, 100, 24, 3), circle(104, 20, 8)}), GOLD}}));
+    // The mayor before the town hall.
+    add("prefeito", scene({{rect(30, 24, 130, 72), rgb(0x8a7a68)},
+                           {polyline({{26, 26}, {80, 6}, {134, 26}}, 3), rgb(0x6a4424)},
+                           {unite({circle(80, 44, 7), rect(72, 52, 88, 72)}), GOLD}}));
+    return out;
+}
+
 }  // namespace
 
 std::vector<UiArtPainter::Picture> UiArtPainter::paint_all() {
     std::vector<Picture> all = pieces();
     for (Picture& p : icons())
+        all.push_back(std::move(p));
+    for (Picture& p : guide_pictures())
         all.push_back(std::move(p));
     return all;
 }

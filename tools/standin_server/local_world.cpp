@@ -14,6 +14,7 @@
 #include "tools/standin_server/local_friends.h"
 #include "tools/standin_server/local_auction.h"
 #include "tools/standin_server/local_market.h"
+#include "tools/standin_server/local_profession.h"
 #include "tools/standin_server/local_quests.h"
 #include "tools/standin_server/local_shop.h"
 #include "tools/standin_server/local_storage.h"
@@ -76,6 +77,8 @@ struct LocalWorld::State {
     LocalQuests quests{characters, bag};
     // Abilities, attributes and skills of each character.
     LocalProgress progress;
+    // The profession master's change of vocation.
+    LocalProfession profession{characters};
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -252,6 +255,7 @@ void LocalWorld::install(StandinServer& server) {
     s->light.set_base([s](const std::string& user) { return s->bag.profile(user); });
     s->bag.progress_of = [s](const std::string& user, Json& p) { s->progress.apply(user, p); };
     s->progress.profile_of = [s](const std::string& user) { return s->bag.profile(user); };
+    s->profession.profile_of = [s](const std::string& user) { return s->bag.profile(user); };
     if (s->fight) s->bag.add_to_seed(StandinCombat::inventory());
     s->bag.carried_of = [s](const std::string& user) {
         const auto wallet = s->characters.wallet(user);
@@ -415,6 +419,16 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     }
     if (state.progress.handles(data.op_code)) {
         state.progress.handle(server, data, *body);
+        return;
+    }
+    if (state.profession.handles(data.op_code, *body)) {
+        int64_t own_i = -1;
+        {
+            std::lock_guard<std::mutex> lock(state.m);
+            if (ZoneRoom* room = state.room_of_match(data.match_id))
+                if (const Json* me = room->player(data.from.session_id)) own_i = jint(*me, "i", -1);
+        }
+        state.profession.handle(server, data, *body, own_i);
         return;
     }
     if (state.craft.handles(data.op_code)) {

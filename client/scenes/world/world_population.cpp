@@ -13,6 +13,7 @@
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/engagement.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/profession_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_social.h"
 #include "client/scenes/world/world_events.h"
@@ -22,6 +23,7 @@
 #include "client/scripts/map_loader.h"
 #include "client/scripts/sound.h"
 #include "client/scripts/zone_map.h"
+#include "engine/core/scene_tree.h"
 #include "engine/scene/camera_2d.h"
 
 namespace {
@@ -423,8 +425,11 @@ void World::_gather_sound(Vec2i tile, Vec2 at) {
 }
 // Will point the guide arrow again.
 void World::_refresh_guide_arrow() {}
-// Will close every open profession screen.
-void World::_close_profession_panels() {}
+void World::_close_profession_panels() {
+    if (!is_inside_tree()) return;
+    for (Node* n : tree()->nodes_in_group(ProfessionPanel::GROUP))
+        if (auto* panel = dynamic_cast<ProfessionPanel*>(n)) panel->_on_close();
+}
 void World::_open_player_menu(Node2D* view) {
     _social->open_player_menu(view);
 }

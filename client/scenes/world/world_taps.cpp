@@ -16,6 +16,7 @@
 #include "client/scenes/world/market_panel.h"
 #include "client/scenes/world/mission_panel.h"
 #include "client/scenes/world/npc_panel.h"
+#include "client/scenes/world/profession_panel.h"
 #include "client/scenes/world/placeholder_panel.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/quest_panel.h"
@@ -145,6 +146,8 @@ void WorldTaps::_replace_conversation(NpcPanel* talk, Screen screen, const std::
         next = MissionPanel::open(_w._hud, id);
     else if (screen == Screen::AUCTION)
         next = AuctionPanel::open(_w._hud);
+    else if (screen == Screen::PROFESSION)
+        next = ProfessionPanel::open(_w._hud, id);
     else
         next = PlaceholderPanel::open_service(_w._hud, screen, id, name);
     if (!next) return;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "client/ui/ui_kit.h"
+#include "engine/io/json.h"
 #include "veldrun/build_settings.h"
 
 namespace {
@@ -73,3 +76,27 @@ TEST(UiArtPainter, TheGeneratedArtInTheTreeIsUpToDate) {
         EXPECT_TRUE(file.data() == p.image.data()) << "run ./veldrun gen-ui-art";
     }
 }
+
+namespace {
+
+// Every picture the sample profession guide shows has a placeholder: each vocation's workplace
+// and the fixed pictures of the production, skills and city pages.
+TEST(UiArtPainter, EveryPictureOfTheSampleProfessionGuideIsPainted) {
+    const auto all = UiArtPainter::paint_all();
+    const auto pics = by_path(all);
+    std::ifstream in(std::string(VELDRUN_SOURCE_DIR) + "/shared/data/profession_guide.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto guide = JsonIo::parse_object(text.str());
+    ASSERT_TRUE(guide);
+    std::vector<std::string> names{"skills_pericias", "skills_producao", "producao_tela",
+                                   "producao_ferramenta", "prefeito"};
+    for (const auto& [id, entry] : jobj(*guide, "vocations").items())
+        names.push_back("local_" + jstr(entry, "photo", id));
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(pics.count("guide/" + n + ".png"));
+    }
+}
+
+}  // namespace
