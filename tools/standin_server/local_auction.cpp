@@ -5,20 +5,9 @@
 
 #include "tests/standin/standin_characters.h"
 #include "tools/standin_server/local_bag.h"
+#include "tools/standin_server/rpc_json.h"
 
 namespace {
-
-StandinServer::Reply json_reply(const Json& body) {
-    return StandinServer::Reply::ok(JsonIo::dump(body));
-}
-
-Json failure(const std::string& text) {
-    return Json{{"ok", false}, {"error", text}};
-}
-
-Json body_of(const StandinServer::RpcCall& call) {
-    return JsonIo::parse_object(call.payload).value_or(Json::object());
-}
 
 // The bag changes without a push: the client fetches the bag again after these calls.
 const std::string NO_MATCH;
@@ -66,7 +55,7 @@ std::vector<LocalAuction::Auction> LocalAuction::auctions() const {
 void LocalAuction::install(StandinServer& server) {
     for (const char* id : {"auction_list", "auction_bid", "auction_create"}) {
         server.on_rpc(id, [this, &server](const StandinServer::RpcCall& c) {
-            return json_reply(answer(server, c));
+            return RpcJson::reply(answer(server, c));
         });
     }
 }
@@ -76,7 +65,7 @@ Json LocalAuction::answer(StandinServer& server, const StandinServer::RpcCall& c
     if (call.id == "auction_list") return _list(call.user_id, Json{{"ok", true}});
     if (call.id == "auction_bid") return _bid(call);
     if (call.id == "auction_create") return _create(server, call);
-    return failure("Chamada desconhecida.");
+    return RpcJson::failure("Chamada desconhecida.");
 }
 
 Json LocalAuction::_row(const Auction& a, const std::string& user_id, Clock::time_point now) const {
@@ -122,23 +111,24 @@ Json LocalAuction::_list(const std::string& user_id, Json reply) {
 }
 
 Json LocalAuction::_bid(const StandinServer::RpcCall& call) {
-    const Json body = body_of(call);
+    const Json body = RpcJson::body(call);
     const int64_t id = jint(body, "auction_id", -1);
     const int64_t coins = jint(body, "coins", 0);
     const auto character = _characters.character(call.user_id);
-    if (!character) return failure("Sem personagem.");
+    if (!character) return RpcJson::failure("Sem personagem.");
     {
         std::lock_guard<std::mutex> lock(_m);
         auto it = std::find_if(_auctions.begin(), _auctions.end(),
                                [id](const Auction& a) { return a.id == id; });
         if (it == _auctions.end() || it->status != "open")
-            return failure("Esse leilão já terminou.");
-        if (it->seller_user == call.user_id) return failure("Esse leilão é seu.");
-        if (it->bids > 0 && it->bidder_user == call.user_id) return failure("Seu lance já lidera.");
+            return RpcJson::failure("Esse leilão já terminou.");
+        if (it->seller_user == call.user_id) return RpcJson::failure("Esse leilão é seu.");
+        if (it->bids > 0 && it->bidder_user == call.user_id)
+            return RpcJson::failure("Seu lance já lidera.");
         if (coins < min_bid(*it))
-            return failure("O lance mínimo é " + std::to_string(min_bid(*it)) + " cash.");
+            return RpcJson::failure("O lance mínimo é " + std::to_string(min_bid(*it)) + " cash.");
         if (!_characters.move_cash(call.user_id, -coins, 0))
-            return failure("Dinheiro insuficiente.");
+            return RpcJson::failure("Dinheiro insuficiente.");
         // The outbid player gets the coins back at once.
         if (it->bids > 0 && !it->bidder_user.empty())
             _characters.move_cash(it->bidder_user, it->bid_coins, 0);
@@ -153,42 +143,25 @@ Json LocalAuction::_bid(const StandinServer::RpcCall& call) {
 }
 
 Json LocalAuction::_create(StandinServer& server, const StandinServer::RpcCall& call) {
-    const Json body = body_of(call);
+    const Json body = RpcJson::body(call);
     const int64_t inventory_id = jint(body, "inventory_id", -1);
     const int64_t qty = jint(body, "qty", 0);
     const int64_t start = jint(body, "start_coins", 0);
-    if (qty <= 0 || start <= 0) return failure("Informe a quantidade e o lance inicial.");
+    if (qty <= 0 || start <= 0) return RpcJson::failure("Informe a quantidade e o lance inicial.");
     const auto character = _characters.character(call.user_id);
-    if (!character) return failure("Sem personagem.");
+    if (!character) return RpcJson::failure("Sem personagem.");
     {
         std::lock_guard<std::mutex> lock(_m);
-        if (_auctions.size() >= MAX_AUCTIONS) return failure("A casa de leilões está cheia.");
+        if (_auctions.size() >= MAX_AUCTIONS)
+            return RpcJson::failure("A casa de leilões está cheia.");
         Auction a;
-        std::string refusal = "Item não encontrado.";
-        _bag.change(server, NO_MATCH, call.user_id,
-                    [&](Json& rows, int64_t&) -> std::pair<bool, std::string> {
-                        for (auto r = rows.begin(); r != rows.end(); ++r) {
-                            if (jint(*r, "id", -1) != inventory_id) continue;
-                            const std::string where = jstr(*r, "location");
-                            if (where != "bag" && where != "storage") return {false, ""};
-                            const int64_t have = jint(*r, "qty", 1);
-                            if (qty > have) {
-                                refusal = "Você só tem " + std::to_string(have) + ".";
-                                return {false, ""};
-                            }
-                            a.item_id = jstr(*r, "item_id");
-                            a.rarity = jint(*r, "rarity", 0);
-                            a.upgrade = jint(*r, "upgrade", 0);
-                            if (qty == have) {
-                                rows.erase(r);
-                            } else {
-                                (*r)["qty"] = have - qty;
-                            }
-                            return {true, ""};
-                        }
-                        return {false, ""};
-                    });
-        if (a.item_id.empty()) return failure(refusal);
+        std::string refusal;
+        const auto taken =
+            _bag.take_units(server, NO_MATCH, call.user_id, inventory_id, qty, refusal);
+        if (!taken) return RpcJson::failure(refusal);
+        a.item_id = taken->item_id;
+        a.rarity = taken->rarity;
+        a.upgrade = taken->upgrade;
         a.id = _next_id++;
         a.seller_user = call.user_id;
         a.seller_name = jstr(*character, "name");

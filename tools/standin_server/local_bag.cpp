@@ -402,6 +402,37 @@ void LocalBag::edit(const std::string& user_id, const Edit& fn) {
     fn(bag.rows, bag.next_id);
 }
 
+std::optional<LocalBag::Taken> LocalBag::take_units(StandinServer& server,
+                                                    const std::string& match_id,
+                                                    const std::string& user_id,
+                                                    int64_t inventory_id, int64_t qty,
+                                                    std::string& refusal) {
+    std::optional<Taken> taken;
+    refusal = "Item não encontrado.";
+    change(server, match_id, user_id, [&](Json& rows, int64_t&) -> std::pair<bool, std::string> {
+        for (auto r = rows.begin(); r != rows.end(); ++r) {
+            if (jint(*r, "id", -1) != inventory_id) continue;
+            const std::string where = jstr(*r, "location");
+            if (where != "bag" && where != "storage") return {false, ""};
+            const int64_t have = jint(*r, "qty", 1);
+            if (qty > have) {
+                refusal = "Você só tem " + std::to_string(have) + ".";
+                return {false, ""};
+            }
+            taken = Taken{jstr(*r, "item_id"), jint(*r, "rarity", 0), jint(*r, "upgrade", 0)};
+            if (qty == have) {
+                rows.erase(r);
+            } else {
+                (*r)["qty"] = have - qty;
+            }
+            return {true, ""};
+        }
+        return {false, ""};
+    });
+    if (taken && taken->item_id.empty()) taken.reset();
+    return taken;
+}
+
 bool LocalBag::pick_up(StandinServer& server, const std::string& match_id,
                        const std::string& user_id, const Json& picked) {
     bool taken = false;

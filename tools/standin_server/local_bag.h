@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "engine/io/json.h"
@@ -36,6 +37,18 @@ class LocalBag {
     std::string item_of(const std::string& user_id, int64_t inventory_id);
     // Adds a row of the "INVENTORY" shape under a new id; false when the bag holds MAX_ROWS.
     bool add(const std::string& user_id, Json row);
+    // What `take_units` took out of a row.
+    struct Taken {
+        std::string item_id;
+        int64_t rarity = 0;
+        int64_t upgrade = 0;
+    };
+    // Takes `qty` units of one bag or storage row (the whole row when that is all it holds), as a
+    // sale or an auction does; nothing, and `refusal` set, when the row is missing, lies
+    // elsewhere or holds fewer.
+    std::optional<Taken> take_units(StandinServer& server, const std::string& match_id,
+                                    const std::string& user_id, int64_t inventory_id, int64_t qty,
+                                    std::string& refusal);
     // Puts a row picked up somewhere ({"item_id", "qty"}) into the bag under a new id and
     // pushes the bag with "Pegou %s." (a full bag: "Mochila cheia." and false).
     bool pick_up(StandinServer& server, const std::string& match_id, const std::string& user_id,

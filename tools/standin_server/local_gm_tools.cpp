@@ -1,4 +1,5 @@
 #include "tools/standin_server/local_gm_tools.h"
+#include "tools/standin_server/rpc_json.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,11 +8,6 @@ namespace {
 
 StandinServer::Reply reply_of(const Json& body) {
     return StandinServer::Reply::ok(JsonIo::dump(body));
-}
-
-Json body_of(const StandinServer::RpcCall& call) {
-    auto parsed = JsonIo::parse_object(call.payload);
-    return parsed ? *parsed : Json::object();
 }
 
 Json refused(const std::string& why) {
@@ -110,7 +106,7 @@ StandinServer::Reply LocalGmTools::_players(const StandinServer::RpcCall& call) 
 
 StandinServer::Reply LocalGmTools::_set_gm(const StandinServer::RpcCall& call) {
     if (_role(call.user_id) != "gm") return reply_of(refused(REFUSED));
-    const Json body = body_of(call);
+    const Json body = RpcJson::body(call);
     std::lock_guard<std::mutex> lock(_m);
     Player* p = _player(body);
     if (!p) return reply_of(refused("Jogador não encontrado."));
@@ -129,7 +125,7 @@ StandinServer::Reply LocalGmTools::_set_gm(const StandinServer::RpcCall& call) {
 
 StandinServer::Reply LocalGmTools::_teleport(const StandinServer::RpcCall& call) {
     if (_role(call.user_id) != "gm") return reply_of(refused(REFUSED));
-    const Json body = body_of(call);
+    const Json body = RpcJson::body(call);
     std::lock_guard<std::mutex> lock(_m);
     Player* p = _player(body);
     if (!p) return reply_of(refused("Jogador não encontrado."));
@@ -139,7 +135,7 @@ StandinServer::Reply LocalGmTools::_teleport(const StandinServer::RpcCall& call)
 
 StandinServer::Reply LocalGmTools::_restore(const StandinServer::RpcCall& call) {
     if (_role(call.user_id) != "gm") return reply_of(refused(REFUSED));
-    const Json body = body_of(call);
+    const Json body = RpcJson::body(call);
     std::lock_guard<std::mutex> lock(_m);
     Player* p = _player(body);
     if (!p) return reply_of(refused("Jogador não encontrado."));
@@ -151,7 +147,7 @@ StandinServer::Reply LocalGmTools::_restore(const StandinServer::RpcCall& call) 
 
 StandinServer::Reply LocalGmTools::_command(const StandinServer::RpcCall& call) {
     if (_role(call.user_id) != "gm") return reply_of(refused(REFUSED));
-    const Json body = body_of(call);
+    const Json body = RpcJson::body(call);
     const std::string line = jstr(body, "command").substr(0, MAX_LINE);
     std::lock_guard<std::mutex> lock(_m);
     Player* p = _player(body);
@@ -172,7 +168,7 @@ StandinServer::Reply LocalGmTools::_command(const StandinServer::RpcCall& call) 
 
 StandinServer::Reply LocalGmTools::_event(const StandinServer::RpcCall& call) {
     if (_role(call.user_id) == "none") return reply_of(refused(REFUSED));
-    const Json body = body_of(call);
+    const Json body = RpcJson::body(call);
     const std::string kind = jstr(body, "kind");
     if (kind != "invasion" && kind != "mosquitos" && kind != "raid")
         return reply_of(refused("Evento desconhecido."));
@@ -187,5 +183,5 @@ StandinServer::Reply LocalGmTools::_city(const StandinServer::RpcCall& call) {
         of = _character_of;
     }
     const auto c = of ? of(call.user_id) : std::nullopt;
-    return reply_of(_cities.gm_city(c ? jstr(*c, "city_id") : "", body_of(call)));
+    return reply_of(_cities.gm_city(c ? jstr(*c, "city_id") : "", RpcJson::body(call)));
 }

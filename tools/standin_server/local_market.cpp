@@ -7,20 +7,9 @@
 #include "tests/standin/standin_characters.h"
 #include "tools/standin_server/local_bag.h"
 #include "tools/standin_server/local_shop.h"
+#include "tools/standin_server/rpc_json.h"
 
 namespace {
-
-StandinServer::Reply json_reply(const Json& body) {
-    return StandinServer::Reply::ok(JsonIo::dump(body));
-}
-
-Json failure(const std::string& text) {
-    return Json{{"ok", false}, {"error", text}};
-}
-
-Json body_of(const StandinServer::RpcCall& call) {
-    return JsonIo::parse_object(call.payload).value_or(Json::object());
-}
 
 // The bag changes without a push: the client fetches the bag again after these calls.
 const std::string NO_MATCH;
@@ -66,7 +55,7 @@ void LocalMarket::install(StandinServer& server) {
     for (const char* id : {"market_search", "market_buy", "market_sell", "market_price_history",
                            "market_my_listings", "market_cancel"}) {
         server.on_rpc(id, [this, &server](const StandinServer::RpcCall& c) {
-            return json_reply(answer(server, c));
+            return RpcJson::reply(answer(server, c));
         });
     }
 }
@@ -78,11 +67,11 @@ Json LocalMarket::answer(StandinServer& server, const StandinServer::RpcCall& ca
     if (call.id == "market_price_history") return _history(call);
     if (call.id == "market_my_listings") return _mine(call);
     if (call.id == "market_cancel") return _cancel(server, call);
-    return failure("Chamada desconhecida.");
+    return RpcJson::failure("Chamada desconhecida.");
 }
 
 Json LocalMarket::_search(const StandinServer::RpcCall& call) {
-    const std::string item_id = jstr(body_of(call), "item_id");
+    const std::string item_id = jstr(RpcJson::body(call), "item_id");
     Json listings = Json::array();
     {
         std::lock_guard<std::mutex> lock(_m);
@@ -101,15 +90,16 @@ Json LocalMarket::_search(const StandinServer::RpcCall& call) {
 }
 
 Json LocalMarket::_buy(StandinServer& server, const StandinServer::RpcCall& call) {
-    const int64_t id = jint(body_of(call), "listing_id", -1);
+    const int64_t id = jint(RpcJson::body(call), "listing_id", -1);
     std::lock_guard<std::mutex> lock(_m);
     auto it =
         std::find_if(_book.begin(), _book.end(), [id](const Listing& l) { return l.id == id; });
     if (it == _book.end() || it->status != "open" || it->qty <= 0)
-        return failure("Esse anúncio não está mais à venda.");
-    if (it->seller_user == call.user_id) return failure("Esse anúncio é seu.");
+        return RpcJson::failure("Esse anúncio não está mais à venda.");
+    if (it->seller_user == call.user_id) return RpcJson::failure("Esse anúncio é seu.");
     const int64_t price = it->unit_price;
-    if (!_characters.move_cash(call.user_id, -price, 0)) return failure("Dinheiro insuficiente.");
+    if (!_characters.move_cash(call.user_id, -price, 0))
+        return RpcJson::failure("Dinheiro insuficiente.");
     bool placed = false;
     const Listing l = *it;
     _bag.change(
@@ -129,7 +119,7 @@ Json LocalMarket::_buy(StandinServer& server, const StandinServer::RpcCall& call
         });
     if (!placed) {
         _characters.move_cash(call.user_id, price, 0);
-        return failure("Mochila cheia.");
+        return RpcJson::failure("Mochila cheia.");
     }
     if (--it->qty <= 0) it->status = "sold";
     if (!l.seller_user.empty())
@@ -141,41 +131,22 @@ Json LocalMarket::_buy(StandinServer& server, const StandinServer::RpcCall& call
 }
 
 Json LocalMarket::_sell(StandinServer& server, const StandinServer::RpcCall& call) {
-    const Json body = body_of(call);
+    const Json body = RpcJson::body(call);
     const int64_t inventory_id = jint(body, "inventory_id", -1);
     const int64_t qty = jint(body, "qty", 0);
     const int64_t price = jint(body, "unit_price_coins", 0);
-    if (qty <= 0 || price <= 0) return failure("Informe a quantidade e o preço.");
+    if (qty <= 0 || price <= 0) return RpcJson::failure("Informe a quantidade e o preço.");
     const auto character = _characters.character(call.user_id);
-    if (!character) return failure("Sem personagem.");
+    if (!character) return RpcJson::failure("Sem personagem.");
     std::lock_guard<std::mutex> lock(_m);
-    if (_book.size() >= MAX_LISTINGS) return failure("O mercado está cheio.");
+    if (_book.size() >= MAX_LISTINGS) return RpcJson::failure("O mercado está cheio.");
     Listing l;
-    std::string refusal = "Item não encontrado.";
-    _bag.change(server, NO_MATCH, call.user_id,
-                [&](Json& rows, int64_t&) -> std::pair<bool, std::string> {
-                    for (auto r = rows.begin(); r != rows.end(); ++r) {
-                        if (jint(*r, "id", -1) != inventory_id) continue;
-                        const std::string where = jstr(*r, "location");
-                        if (where != "bag" && where != "storage") return {false, ""};
-                        const int64_t have = jint(*r, "qty", 1);
-                        if (qty > have) {
-                            refusal = "Você só tem " + std::to_string(have) + ".";
-                            return {false, ""};
-                        }
-                        l.item_id = jstr(*r, "item_id");
-                        l.rarity = jint(*r, "rarity", 0);
-                        l.upgrade = jint(*r, "upgrade", 0);
-                        if (qty == have) {
-                            rows.erase(r);
-                        } else {
-                            (*r)["qty"] = have - qty;
-                        }
-                        return {true, ""};
-                    }
-                    return {false, ""};
-                });
-    if (l.item_id.empty()) return failure(refusal);
+    std::string refusal;
+    const auto taken = _bag.take_units(server, NO_MATCH, call.user_id, inventory_id, qty, refusal);
+    if (!taken) return RpcJson::failure(refusal);
+    l.item_id = taken->item_id;
+    l.rarity = taken->rarity;
+    l.upgrade = taken->upgrade;
     l.id = _next_id++;
     l.seller_user = call.user_id;
     l.seller_name = jstr(*character, "name");
@@ -186,7 +157,7 @@ Json LocalMarket::_sell(StandinServer& server, const StandinServer::RpcCall& cal
 }
 
 Json LocalMarket::_history(const StandinServer::RpcCall& call) {
-    const std::string item_id = jstr(body_of(call), "item_id");
+    const std::string item_id = jstr(RpcJson::body(call), "item_id");
     Json last = Json::array();
     {
         std::lock_guard<std::mutex> lock(_m);
@@ -208,13 +179,13 @@ Json LocalMarket::_mine(const StandinServer::RpcCall& call) {
 }
 
 Json LocalMarket::_cancel(StandinServer& server, const StandinServer::RpcCall& call) {
-    const int64_t id = jint(body_of(call), "listing_id", -1);
+    const int64_t id = jint(RpcJson::body(call), "listing_id", -1);
     std::lock_guard<std::mutex> lock(_m);
     auto it =
         std::find_if(_book.begin(), _book.end(), [id](const Listing& l) { return l.id == id; });
     if (it == _book.end() || it->seller_user != call.user_id)
-        return failure("Anúncio não encontrado.");
-    if (it->status != "open") return failure("Esse anúncio já saiu do mercado.");
+        return RpcJson::failure("Anúncio não encontrado.");
+    if (it->status != "open") return RpcJson::failure("Esse anúncio já saiu do mercado.");
     bool placed = false;
     const Listing l = *it;
     _bag.change(
@@ -229,7 +200,7 @@ Json LocalMarket::_cancel(StandinServer& server, const StandinServer::RpcCall& c
             placed = true;
             return {true, ""};
         });
-    if (!placed) return failure("O armazém está cheio.");
+    if (!placed) return RpcJson::failure("O armazém está cheio.");
     it->status = "cancelled";
     return Json{{"ok", true}};
 }

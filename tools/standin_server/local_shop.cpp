@@ -7,21 +7,9 @@
 #include "engine/io/vfs.h"
 #include "tests/standin/standin_characters.h"
 #include "tools/standin_server/local_bag.h"
+#include "tools/standin_server/rpc_json.h"
 
 namespace {
-
-StandinServer::Reply json_reply(const Json& body) {
-    return StandinServer::Reply::ok(JsonIo::dump(body));
-}
-
-Json failure(const std::string& text) {
-    return Json{{"ok", false}, {"error", text}};
-}
-
-// A call's body, or an empty object when it is not one.
-Json body_of(const StandinServer::RpcCall& call) {
-    return JsonIo::parse_object(call.payload).value_or(Json::object());
-}
 
 // The bag changes without a push: the client fetches the bag again after these calls.
 const std::string NO_MATCH;
@@ -91,24 +79,24 @@ Json LocalShop::offers(const std::string& user_id) {
 
 void LocalShop::install(StandinServer& server) {
     server.on_rpc("npc_shop",
-                  [this](const StandinServer::RpcCall& c) { return json_reply(_shop(c)); });
+                  [this](const StandinServer::RpcCall& c) { return RpcJson::reply(_shop(c)); });
     server.on_rpc("npc_buy", [this, &server](const StandinServer::RpcCall& c) {
-        return json_reply(_buy(server, c));
+        return RpcJson::reply(_buy(server, c));
     });
     server.on_rpc("npc_sell", [this, &server](const StandinServer::RpcCall& c) {
-        return json_reply(_sell(server, c));
+        return RpcJson::reply(_sell(server, c));
     });
 }
 
 Json LocalShop::_shop(const StandinServer::RpcCall& call) {
     const auto wallet = _characters.wallet(call.user_id);
-    if (!wallet) return failure("Sem personagem.");
+    if (!wallet) return RpcJson::failure("Sem personagem.");
     Json stock = Json::array();
     for (const Json& e : _items) {
         const std::string id = jstr(e, "id");
         if (deals_in(id)) stock.push_back(Json{{"item_id", id}, {"price_coins", price_of(id)}});
     }
-    const std::string npc_id = jstr(body_of(call), "npc_id");
+    const std::string npc_id = jstr(RpcJson::body(call), "npc_id");
     const auto character = _characters.character(call.user_id);
     return Json{{"ok", true},
                 {"npc", Json{{"id", npc_id}, {"label", "Mercador"}}},
@@ -120,11 +108,12 @@ Json LocalShop::_shop(const StandinServer::RpcCall& call) {
 }
 
 Json LocalShop::_buy(StandinServer& server, const StandinServer::RpcCall& call) {
-    const Json body = body_of(call);
+    const Json body = RpcJson::body(call);
     const std::string item_id = jstr(body, "item_id");
-    if (!deals_in(item_id)) return failure("O mercador não vende isso.");
+    if (!deals_in(item_id)) return RpcJson::failure("O mercador não vende isso.");
     const int64_t price = price_of(item_id);
-    if (!_characters.move_cash(call.user_id, -price, 0)) return failure("Dinheiro insuficiente.");
+    if (!_characters.move_cash(call.user_id, -price, 0))
+        return RpcJson::failure("Dinheiro insuficiente.");
     const Json& item = jobj(_by_id, item_id);
     bool placed = false;
     _bag.change(server, NO_MATCH, call.user_id,
@@ -151,7 +140,7 @@ Json LocalShop::_buy(StandinServer& server, const StandinServer::RpcCall& call) 
                 });
     if (!placed) {
         _characters.move_cash(call.user_id, price, 0);
-        return failure("Mochila cheia.");
+        return RpcJson::failure("Mochila cheia.");
     }
     return Json{
         {"ok", true},
@@ -159,10 +148,10 @@ Json LocalShop::_buy(StandinServer& server, const StandinServer::RpcCall& call) 
 }
 
 Json LocalShop::_sell(StandinServer& server, const StandinServer::RpcCall& call) {
-    const Json body = body_of(call);
+    const Json body = RpcJson::body(call);
     const int64_t inventory_id = jint(body, "inventory_id", -1);
     const int64_t wanted = jint(body, "qty", 1);
-    if (wanted <= 0) return failure("Quantidade inválida.");
+    if (wanted <= 0) return RpcJson::failure("Quantidade inválida.");
     std::string item_id;
     int64_t sold = 0;
     std::string refusal = "Item não encontrado.";
@@ -187,7 +176,7 @@ Json LocalShop::_sell(StandinServer& server, const StandinServer::RpcCall& call)
                     }
                     return {false, ""};
                 });
-    if (sold <= 0) return failure(refusal);
+    if (sold <= 0) return RpcJson::failure(refusal);
     const int64_t paid = pays_for(item_id) * sold;
     _characters.move_cash(call.user_id, 0, paid);
     const std::string name = jstr(jobj(_by_id, item_id), "name", item_id);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/io/vfs.h"
+#include "tools/standin_server/rpc_json.h"
 
 namespace {
 
@@ -32,10 +33,6 @@ std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
-}
-
-StandinServer::Reply json_reply(const Json& body) {
-    return StandinServer::Reply::ok(JsonIo::dump(body));
 }
 
 }  // namespace
@@ -93,10 +90,10 @@ StandinServer::Reply LocalSocial::chat_private(StandinServer& server,
         }
     }
     if (spelled.empty())
-        return json_reply(Json{{"ok", false}, {"error", "Jogador não encontrado."}});
+        return RpcJson::reply(Json{{"ok", false}, {"error", "Jogador não encontrado."}});
     if (!user.empty())
         server.push_notification(user, 101, JsonIo::dump(Json{{"from", from}, {"text", text}}));
-    return json_reply(Json{{"ok", true}, {"to", spelled}});
+    return RpcJson::reply(Json{{"ok", true}, {"to", spelled}});
 }
 
 std::string LocalSocial::playing(const std::string& name) const {

@@ -21,6 +21,7 @@
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/standin_combat.h"
 #include "tools/standin_server/zone_room.h"
+#include "tools/standin_server/rpc_json.h"
 
 struct LocalWorld::State {
     mutable std::mutex m;
@@ -88,10 +89,6 @@ struct LocalWorld::State {
 };
 
 namespace {
-
-StandinServer::Reply json_reply(const Json& body) {
-    return StandinServer::Reply::ok(JsonIo::dump(body));
-}
 
 // The tile step of a direction word: the client's compass letters, and the words of older
 // clients seen on the wire.
@@ -187,7 +184,7 @@ void LocalWorld::install(StandinServer& server) {
         reply["match_id"] = state->rooms.at(zone).match_id();
         reply["ok"] = true;
         reply["zone_id"] = zone;
-        return json_reply(reply);
+        return RpcJson::reply(reply);
     });
 
     // Each account's characters, the names they reserve and take, and the cities of the entry
