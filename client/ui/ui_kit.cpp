@@ -14,6 +14,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/backdrop.h"
 #include "engine/ui/button.h"
+#include "engine/ui/center_container.h"
 #include "engine/ui/color_rect.h"
 #include "engine/ui/hbox_container.h"
 #include "engine/ui/label.h"
@@ -345,6 +346,17 @@ Backdrop* UiKit::dim(Control* parent, float alpha) {
     veil->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
     fade_in(parent);
     return veil;
+}
+
+VBoxContainer* UiKit::modal_card(Control* parent, float min_width, float separation) {
+    if (!parent) return nullptr;
+    dim(parent);
+    auto* centre = parent->add<CenterContainer>();
+    centre->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
+    centre->set_mouse_filter(Control::MouseFilter::IGNORE);
+    auto* box = static_cast<FitPanel*>(centre->add_child(panel()));
+    box->set_custom_minimum_size({min_width, 0});
+    return static_cast<VBoxContainer*>(box->add_child(vbox(separation)));
 }
 
 void UiKit::half(Control* c, std::string_view side) {

@@ -250,6 +250,9 @@ class UiKit {
     static Selector selector(std::function<void(int)> on_change);
     // A veil over the whole parent, added to it, which then fades in. It swallows the pointer.
     static Backdrop* dim(Control* parent, float alpha = 0.82f);
+    // A dialog's card over the dimmed parent: the veil, a centred panel at least `min_width`
+    // wide that leaves the pointer to the veil around it, and the panel's column, returned.
+    static VBoxContainer* modal_card(Control* parent, float min_width, float separation = 6);
     // Anchors the control to the left or right half of its parent, 2 px from the middle.
     static void half(Control* c, std::string_view side);
     // Gives a button the icon its text asks for (run by `button`).

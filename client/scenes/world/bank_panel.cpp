@@ -76,13 +76,7 @@ void BankPanel::_build() {
     set_anchors_and_offsets_preset(Preset::FULL_RECT);
     set_theme(UiKit::theme());
     set_mouse_filter(MouseFilter::STOP);
-    UiKit::dim(this);
-    auto* centre = add<CenterContainer>();
-    centre->set_anchors_and_offsets_preset(Preset::FULL_RECT);
-    centre->set_mouse_filter(MouseFilter::IGNORE);
-    auto* box = static_cast<FitPanel*>(centre->add_child(UiKit::panel()));
-    box->set_custom_minimum_size({MIN_WIDTH, 0});
-    auto* body = static_cast<VBoxContainer*>(box->add_child(UiKit::vbox(6)));
+    auto* body = UiKit::modal_card(this, MIN_WIDTH);
 
     auto* head = static_cast<HBoxContainer*>(body->add_child(UiKit::hbox(6)));
     auto* title = static_cast<Label*>(head->add_child(UiKit::label("Banco", 12, UiKit::GOLD)));

@@ -44,14 +44,7 @@ FriendsPanel* FriendsPanel::open(Control* parent) {
 void FriendsPanel::_build() {
     set_anchors_and_offsets_preset(Preset::FULL_RECT);
     set_theme(UiKit::theme());
-    UiKit::dim(this);
-
-    auto* centre = add<CenterContainer>();
-    centre->set_anchors_and_offsets_preset(Preset::FULL_RECT);
-    centre->set_mouse_filter(MouseFilter::IGNORE);
-    auto* box = static_cast<FitPanel*>(centre->add_child(UiKit::panel()));
-    box->set_custom_minimum_size({MIN_WIDTH, 0});
-    auto* col = static_cast<VBoxContainer*>(box->add_child(UiKit::vbox()));
+    auto* col = UiKit::modal_card(this, MIN_WIDTH);
 
     col->add_child(UiKit::label("Amigos", 12, UiKit::GOLD));
     auto close = UiKit::close_button();

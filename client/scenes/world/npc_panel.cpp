@@ -71,13 +71,7 @@ void NpcPanel::_build() {
     set_anchors_and_offsets_preset(Preset::FULL_RECT);
     set_theme(UiKit::theme());
     set_mouse_filter(MouseFilter::STOP);
-    UiKit::dim(this);
-    auto* centre = add<CenterContainer>();
-    centre->set_anchors_and_offsets_preset(Preset::FULL_RECT);
-    centre->set_mouse_filter(MouseFilter::IGNORE);
-    auto* box = static_cast<FitPanel*>(centre->add_child(UiKit::panel()));
-    box->set_custom_minimum_size({MIN_WIDTH, 0});
-    auto* body = static_cast<VBoxContainer*>(box->add_child(UiKit::vbox(6)));
+    auto* body = UiKit::modal_card(this, MIN_WIDTH);
 
     // An empty label is the map's word for a nameless NPC; only a missing one falls back.
     std::string title = _npc.label;
