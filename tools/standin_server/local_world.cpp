@@ -12,6 +12,7 @@
 #include "tools/standin_server/local_bank.h"
 #include "tools/standin_server/local_feedback.h"
 #include "tools/standin_server/local_friends.h"
+#include "tools/standin_server/local_records.h"
 #include "tools/standin_server/local_auction.h"
 #include "tools/standin_server/local_market.h"
 #include "tools/standin_server/local_profession.h"
@@ -211,6 +212,10 @@ void LocalWorld::install(StandinServer& server) {
             return state->friends.friend_remove(call);
         });
     }
+    LocalRecords::install(server, [state](const std::string& user) {
+        const auto c = state->characters.character(user);
+        return c ? jstr(*c, "name") : std::string();
+    });
     server.on_rpc("feedback", [state](const StandinServer::RpcCall& call) {
         return state->feedback.feedback(call);
     });

@@ -13,6 +13,9 @@
 #include "client/core/records/stats_record.h"
 #include "client/core/text_format.h"
 #include "client/scenes/world/abilities_panel.h"
+#include "client/scenes/world/bestiary_panel.h"
+#include "client/scenes/world/ranking_panel.h"
+#include "client/scenes/world/titles_panel.h"
 #include "engine/core/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/hbox_container.h"
@@ -144,8 +147,8 @@ void CharacterPanel::_build() {
             _abilities = b;
             b->pressed.connect(this, [this] { abilities_requested.emit(); });
         } else {
-            // Their screens are not in the client yet.
-            b->set_visible(false);
+            // The sheet's own children: they cover it and close with it.
+            b->pressed.connect(this, [this, text = std::string(text)] { open_record(text); });
         }
     }
 
@@ -160,6 +163,14 @@ void CharacterPanel::_build() {
     net.money_changed.connect(this, [this] { rebuild(); });
     start(net.fetch_wallet());
     rebuild();
+}
+
+Control* CharacterPanel::open_record(const std::string& button) {
+    if (_closing) return nullptr;
+    if (button == "Bestiário") return BestiaryPanel::open(this);
+    if (button == "Títulos") return TitlesPanel::open(this);
+    if (button == "Ranking") return RankingPanel::open(this);
+    return nullptr;
 }
 
 // ---- Points ------------------------------------------------------------------------------

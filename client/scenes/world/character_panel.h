@@ -81,6 +81,10 @@ class CharacterPanel : public Control, public ScreenPanel {
     // The zone's name from the world table; an unknown id in words with capitals, "" as "—".
     static std::string zone_name(const std::string& zone_id);
 
+    // Opens the bestiary, titles or rankings of that footer button over the sheet, as its
+    // child; null for another text.
+    Control* open_record(const std::string& button);
+
     // Adds points to the attribute (while enough are left) and redraws.
     void add_points(const std::string& key, int64_t step);
     void undo();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/core/lang.h"
+#include "engine/core/scene_tree.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/progress_bar.h"
@@ -234,8 +235,32 @@ TEST_F(CharacterPanelTest, HabilidadesAsksForTheAbilitiesPanel) {
     sheet->abilities_requested.connect(sheet, [&asked] { ++asked; });
     sheet->abilities_button()->pressed.emit();
     EXPECT_EQ(asked, 1);
-    // The bestiary, titles and rankings are not offered yet.
-    EXPECT_EQ(UiTester::find_by_text("Bestiário", sheet), nullptr);
+}
+
+TEST_F(CharacterPanelTest, TheRecordButtonsOpenTheirScreensAsChildrenThatCloseWithTheSheet) {
+    profile(Json::object());
+    open();
+    const std::pair<const char*, const char*> buttons[] = {
+        {"SheetBestiário", "BestiaryPanel"},
+        {"SheetTítulos", "TitlesPanel"},
+        {"SheetRanking", "RankingPanel"},
+    };
+    for (const auto& [button, screen] : buttons) {
+        auto* b = sheet->find_child_as<Button>(button);
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_TRUE(b->is_visible()) << button;
+        b->pressed.emit();
+        Node* opened = sheet->find_child(screen, false);
+        ASSERT_NE(opened, nullptr) << screen;
+        EXPECT_EQ(opened->parent(), sheet);
+    }
+    bool closed = false;
+    sheet->closed.connect(sheet, [&closed] { closed = true; });
+    sheet->_on_close();
+    loop.frame();
+    EXPECT_TRUE(closed);
+    for (const char* screen : {"BestiaryPanel", "TitlesPanel", "RankingPanel"})
+        EXPECT_EQ(SceneTree::instance().root()->find_child(screen), nullptr) << screen;
 }
 
 }  // namespace
