@@ -255,6 +255,7 @@ void BestiaryPanel::_build_frame() {
 
     _filter_pick = row->add<ScrollDropdown>();
     _filter_pick->set_name("TierFilter");
+    _filter_pick->set_custom_minimum_size({PICKER_W, 0});
     for (const Named& f : TIER_FILTERS)
         _filter_pick->add_item(std::string(f.text));
     _filter_pick->item_selected.connect(this, [this](int64_t i) {
@@ -262,6 +263,7 @@ void BestiaryPanel::_build_frame() {
     });
     _sort_pick = row->add<ScrollDropdown>();
     _sort_pick->set_name("SortPicker");
+    _sort_pick->set_custom_minimum_size({PICKER_W, 0});
     for (const Named& s : SORTS)
         _sort_pick->add_item(std::string(s.text));
     _sort_pick->item_selected.connect(this, [this](int64_t i) {

@@ -73,6 +73,8 @@ class BestiaryPanel : public Control, public ScreenPanel {
     static constexpr Color VIOLET = Color::from_rgba8(0xc8, 0x90, 0xe8);
     // Drops at least this likely (percent) show from the first stage on.
     static constexpr double COMMON_CHANCE = 25.0;
+    // Width of each drop-down, room for its longest text.
+    static constexpr float PICKER_W = 140.0f;
     // Bounds on what a hostile table or reply can make the panel build.
     static constexpr size_t MAX_SPECIES = 1000;
     static constexpr size_t MAX_DROPS = 40;

@@ -98,6 +98,7 @@ void RankingPanel::_build_frame() {
     add_label(head, t("Ranking"), 12, UiKit::GOLD);
     _board = head->add<ScrollDropdown>();
     _board->set_name("BoardPicker");
+    _board->set_custom_minimum_size({PICKER_W, 0});
     for (const Board& b : BOARDS)
         _board->add_item(std::string(b.label));
     _board->item_selected.connect(this, [this](int64_t i) { pick(i); });

@@ -41,6 +41,8 @@ class RankingPanel : public Control, public ScreenPanel {
         {"janeiro", "fevereiro", "março", "abril", "maio", "junho", "julho", "agosto", "setembro",
          "outubro", "novembro", "dezembro"}};
     // A board longer than this shows its first rows.
+    // Width of the drop-down, room for its longest text.
+    static constexpr float PICKER_W = 200.0f;
     static constexpr size_t MAX_ROWS = 200;
     static constexpr size_t MAX_NAME_BYTES = 48;
 

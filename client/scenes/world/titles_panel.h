@@ -42,6 +42,8 @@ class TitlesPanel : public Control, public ScreenPanel {
     static constexpr float WIDE = 620.0f;
     static constexpr float DIALOG_MIN_WIDTH = 320.0f;
     // Bounds on what a hostile reply can make the screen build.
+    // Width of the drop-down, room for its longest text.
+    static constexpr float PICKER_W = 200.0f;
     static constexpr size_t MAX_TITLES = 2000;
     static constexpr size_t MAX_GROUPS = 100;
     static constexpr size_t MAX_SHOWN_BYTES = 80;
