@@ -95,11 +95,12 @@ BestiaryPanel::Counts BestiaryPanel::stage_counts(const Json& species) {
     const std::string key = tier_key(species);
     if (!jhas(stages, key)) return {1, 1, 1};
     const Json& list = jget(stages, key);
+    if (!list.is_array()) return {1, 1, 1};
     Counts out{0, 0, 0};
     int64_t before = 0;
     for (size_t i = 0; i < out.size(); ++i) {
         // A count the list lacks is reached together with the stage before it.
-        if (list.is_array() && i < list.size() && is_number(list[i])) {
+        if (i < list.size() && is_number(list[i])) {
             before = std::clamp<int64_t>(as_int(list[i]), 0, std::numeric_limits<int32_t>::max());
         }
         out[i] = before;

@@ -94,8 +94,9 @@ class BestiaryPanel : public Control, public ScreenPanel {
     static std::string tier_key(const Json& species);
     // "Chefe" for the tier "boss", else "T" and the tier.
     static std::string tier_label(const Json& species);
-    // The kills that reach stages 1, 2 and 3 for the species' tier. A tier the table lacks
-    // needs one kill; a short list's missing counts are reached with the stage before them.
+    // The kills that reach stages 1, 2 and 3 for the species' tier. A tier the table lacks (or
+    // whose counts are no list) needs one kill; a short list's missing counts are reached with
+    // the stage before them.
     static Counts stage_counts(const Json& species);
     static int stage(int64_t kills, const Counts& counts, bool gm);
     static double power(const Json& species);

@@ -98,15 +98,16 @@ TEST_F(BestiaryPanelTest, StagesFollowTheKillCountsOfTheTierAndAGameMasterSeesAl
 }
 
 TEST_F(BestiaryPanelTest, MissingAndShortCountListsNeverLeaveAStageOutOfReach) {
-    table("creatures.json", R"({"bestiary_stages": {"1": [5], "2": [], "3": [4, "x", 9]},
+    table("creatures.json", R"({"bestiary_stages": {"1": [5], "2": [], "3": [4, "x", 9], "4": 7},
         "creatures": [{"id": "a", "tier": 1}, {"id": "b", "tier": 2}, {"id": "c", "tier": 3},
-                      {"id": "d", "tier": 5}]})");
+                      {"id": "d", "tier": 5}, {"id": "e", "tier": 4}]})");
     using Counts = BestiaryPanel::Counts;
     EXPECT_EQ(BestiaryPanel::stage_counts(species("a")), (Counts{5, 5, 5}));
     EXPECT_EQ(BestiaryPanel::stage_counts(species("b")), (Counts{0, 0, 0}));
     EXPECT_EQ(BestiaryPanel::stage_counts(species("c")), (Counts{4, 4, 9}));
-    // A tier the table lacks: one kill completes the species.
+    // A tier the table lacks, or whose counts are no list: one kill completes the species.
     EXPECT_EQ(BestiaryPanel::stage_counts(species("d")), (Counts{1, 1, 1}));
+    EXPECT_EQ(BestiaryPanel::stage_counts(species("e")), (Counts{1, 1, 1}));  // not a list
     EXPECT_EQ(BestiaryPanel::stage(1, BestiaryPanel::stage_counts(species("d")), false), 3);
 }
 
