@@ -172,6 +172,7 @@ void TitlesPanel::_on_reply(const Json& reply) {
     }
     _filter_pick = _head->add<ScrollDropdown>();
     _filter_pick->set_name("TitlesFilter");
+    _filter_pick->set_auto_translate(false);  // its rows are translated once, below
     _filter_pick->set_custom_minimum_size({PICKER_W, 0});
     _filter_ids.clear();
     _filter_pick->add_item(t("Todos os workshops"));
