@@ -107,6 +107,9 @@ void CityPanel::_build() {
     set_anchors_and_offsets_preset(Preset::FULL_RECT);
     set_theme(UiKit::theme());
     MarginContainer* content = UiKit::screen(this);
+    // The frame's corner "X" is the panel's only way out; named so it can be found.
+    for (Control* c : child_controls())
+        if (auto* b = dynamic_cast<Button*>(c)) b->set_name("Close");
     auto* col = static_cast<VBoxContainer*>(content->add_child(UiKit::vbox(5)));
     col->set_v_size_flags(SIZE_EXPAND_FILL);
 
