@@ -51,6 +51,8 @@ std::string error_of(const Json& reply) {
     return error.empty() ? t(CityPanel::NO_ANSWER) : error;
 }
 
+constexpr int64_t MAX_TIER = 1'000'000;
+
 // More units of one item than anyone carries: keeps a hostile reply's sums from overflowing.
 constexpr int64_t MAX_UNITS = 1'000'000'000;
 
@@ -205,7 +207,8 @@ Label* CityPanel::_text(const std::string& text, float size, Color color, const 
 
 void CityPanel::_draw(const Json& reply) {
     TradeRows::clear(_list);
-    const int64_t tier = jint(reply, "tier", 1);
+    // Within reach of any real tier, so that the next one is always a number too.
+    const int64_t tier = std::clamp<int64_t>(jint(reply, "tier", 1), -MAX_TIER, MAX_TIER);
     _head->set_text(TextFormat::fill(t("%s · tier %d"), city_name(jstr(reply, "city_id")), tier));
     std::string next = t(" (tier máximo)");
     if (jhas(reply, "next_tier_goal") && reply.at("next_tier_goal").is_number())
