@@ -319,6 +319,16 @@ TEST_F(CityPanelTest, FailuresShowTheErrorAndKeepTheListAndTheBagCounts) {
     EXPECT_EQ(last_notice(), notice(tr(CityPanel::NO_ANSWER)));
 }
 
+TEST_F(CityPanelTest, WhileTheBagWasNeverReadNoCountOrButtonIsOffered) {
+    answer_bag(Json{{"ok", false}, {"error", "Sem conexão."}});
+    open();
+    EXPECT_EQ(feed->line_text(feed->line_count() - 1), notice("Sem conexão."));
+    // The works are drawn, but a count of 0 would be a guess.
+    EXPECT_EQ(texts("MaterialLine").size(), 4u);
+    EXPECT_TRUE(texts("InBag").empty());
+    EXPECT_TRUE(shown<Button>("Donate").empty());
+}
+
 TEST_F(CityPanelTest, AFailedFirstLoadShowsTheErrorAndNoCityAndALateReplyIsDropped) {
     answer_city(Json{{"ok", false}, {"error", "Cidade em manutenção."}});
     open();
