@@ -1,7 +1,8 @@
 // The screens that show what a remote call answered, with a hostile answer: the sign-in screen
 // (the server's refusal), character selection (the character list), the home-city choice
 // (the city list), the friends list (its rows and count, and an add's answer), the merchant's
-// shop (both tabs), the market (every tab) and the game master's players, city box and player
+// shop (both tabs), the market (every tab), the daily tasks (and a hand-in), the city screen
+// (and a donation) and the game master's players, city box and player
 // editor. The whole input is the answer's text, as large as
 // it comes; each screen is built, fed, laid out and drawn on the null renderer, then freed.
 // clang-format off
@@ -22,6 +23,8 @@
 #include "client/scenes/city/city_select.h"
 #include "client/scenes/login/character_select.h"
 #include "client/scenes/login/login.h"
+#include "client/scenes/world/city_panel.h"
+#include "client/scenes/world/daily_panel.h"
 #include "client/scenes/world/friends_panel.h"
 #include "client/scenes/world/gm_events_tab.h"
 #include "client/scenes/world/gm_panel.h"
@@ -137,6 +140,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             settle();
             draw();
         }
+    }
+    if (DailyPanel* daily = DailyPanel::open(hud, "g1")) {
+        settle();
+        draw();
+        daily->deliver();
+        settle();
+        draw();
+    }
+    if (CityPanel* city_screen = CityPanel::open(hud)) {
+        settle();
+        draw();
+        city_screen->coin_field()->set_text("5");
+        city_screen->donate_coins();
+        settle();
+        draw();
     }
     SceneTree::instance().root()->remove_child(hud).reset();
     settle();

@@ -10,6 +10,8 @@
 #include "engine/io/vfs.h"
 #include "tools/standin_server/local_bag.h"
 #include "tools/standin_server/local_bank.h"
+#include "tools/standin_server/local_city_calls.h"
+#include "tools/standin_server/local_daily.h"
 #include "tools/standin_server/local_feedback.h"
 #include "tools/standin_server/local_friends.h"
 #include "tools/standin_server/local_records.h"
@@ -87,6 +89,9 @@ struct LocalWorld::State {
     LocalTrade trade{characters, bag};
     std::shared_ptr<LocalGm> gm = std::make_shared<LocalGm>();
     LocalGmTools gm_tools;
+    // The city screen over the cities the game-master tools change, and the day's tasks.
+    LocalCityCalls city_calls{gm_tools.cities(), characters, bag};
+    LocalDaily daily{characters, bag};
 };
 
 namespace {
@@ -275,6 +280,8 @@ void LocalWorld::install(StandinServer& server) {
     s->auction.install(server);
     s->bank.install(server);
     s->storage.install(server);
+    s->city_calls.install(server);
+    s->daily.install(server);
 }
 
 LocalBag& LocalWorld::bag() {

@@ -134,6 +134,8 @@ void NpcPanel::_add_service(const std::string& id, VBoxContainer* body) {
         _request_button(body, id,
                         is_survivor() ? "Escolher minha profissão" : "Trocar de profissão",
                         profession_requested);
+    } else if (id == "daily") {
+        _add_daily(body);
     } else if (id == "city") {
         const std::string home = jstr(Account::instance().character, "city_id");
         std::string name = jstr(GameData::instance().city(home), "name");

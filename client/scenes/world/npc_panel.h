@@ -54,6 +54,7 @@ class NpcPanel : public Control, public ScreenPanel {
   private:
     void _build();
     void _add_service(const std::string& id, VBoxContainer* body);
+    void _add_daily(VBoxContainer* body);
     Button* _request_button(VBoxContainer* body, const std::string& id, std::string text,
                             Signal<std::string>& request);
     void _open_help();

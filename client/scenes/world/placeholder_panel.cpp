@@ -18,8 +18,6 @@ std::string PlaceholderPanel::heading(Screen screen) {
             return "Missões";
         case Screen::BANK:
             return "Banco";
-        case Screen::CITY:
-            return "Cidade";
         case Screen::MARKET:
             return "Mercado";
         case Screen::AUCTION:

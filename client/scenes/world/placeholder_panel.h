@@ -16,7 +16,7 @@ struct InputEvent;
 class PlaceholderPanel : public Control, public ScreenPanel {
   public:
     // Which screen it stands for.
-    enum class Screen { STORAGE, QUESTS, MISSIONS, BANK, CITY, MARKET, AUCTION, PROFESSION };
+    enum class Screen { STORAGE, QUESTS, MISSIONS, BANK, MARKET, AUCTION, PROFESSION };
 
     // A service screen that a conversation asked for.
     static PlaceholderPanel* open_service(Node* parent, Screen screen, const std::string& npc_id,

@@ -11,6 +11,7 @@
 #include "client/core/records/corpse_entry.h"
 #include "client/scenes/world/bag_panel.h"
 #include "client/scenes/world/bank_panel.h"
+#include "client/scenes/world/city_panel.h"
 #include "client/scenes/world/corpse_panel.h"
 #include "client/scenes/world/auction_panel.h"
 #include "client/scenes/world/market_panel.h"
@@ -121,18 +122,31 @@ void WorldTaps::open_shop(const std::string& npc_id) {
     talk->market_requested.connect(this, replace_with(Screen::MARKET));
     talk->auction_requested.connect(this, replace_with(Screen::AUCTION));
     talk->profession_requested.connect(this, replace_with(Screen::PROFESSION));
-    talk->city_requested.connect(this,
-                                 [this, talk] { _replace_conversation(talk, Screen::CITY, ""); });
+    talk->city_requested.connect(this, [this, talk] { _replace_with_city(talk); });
     _w._show_npc_screen(talk);
 }
 
-void WorldTaps::_replace_conversation(NpcPanel* talk, Screen screen, const std::string& id) {
+bool WorldTaps::_drop_conversation(NpcPanel* talk) {
     // A request from a conversation that is no longer the NPC screen changes nothing.
-    if (_w.shop_panel() != talk) return;
-    const std::string name = talk->title_text();
+    if (_w.shop_panel() != talk) return false;
     _w._show_npc_screen(nullptr);
     // Freed without its own close: the instructor's line stays for the screen that follows.
     talk->queue_free();
+    return true;
+}
+
+void WorldTaps::_replace_with_city(NpcPanel* talk) {
+    if (!_drop_conversation(talk)) return;
+    CityPanel* city = CityPanel::open(_w._hud);
+    if (!city) return;
+    // Works finished meanwhile change the plots.
+    city->closed.connect(this, [this] { _w._load_lots(); });
+    _w._show_npc_screen(city);
+}
+
+void WorldTaps::_replace_conversation(NpcPanel* talk, Screen screen, const std::string& id) {
+    const std::string name = talk->title_text();
+    if (!_drop_conversation(talk)) return;
     Node* next = nullptr;
     if (screen == Screen::BANK)
         next = BankPanel::open(_w._hud, id);
@@ -151,10 +165,6 @@ void WorldTaps::_replace_conversation(NpcPanel* talk, Screen screen, const std::
     else
         next = PlaceholderPanel::open_service(_w._hud, screen, id, name);
     if (!next) return;
-    // The city screen may have changed the plots.
-    auto* frame = dynamic_cast<ScreenPanel*>(next);
-    Signal<>* closed = frame ? frame->closed_signal() : nullptr;
-    if (screen == Screen::CITY && closed) closed->connect(this, [this] { _w._load_lots(); });
     _w._show_npc_screen(next);
 }
 

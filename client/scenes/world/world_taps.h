@@ -59,6 +59,10 @@ class WorldTaps : public Node {
     void ready() override;
 
   private:
+    // Frees the conversation when it is still the NPC screen; false when it is not.
+    bool _drop_conversation(NpcPanel* conversation);
+    // Frees the conversation and opens the city screen in its place.
+    void _replace_with_city(NpcPanel* conversation);
     // Frees the conversation and opens the service it asked for as the NPC screen.
     void _replace_conversation(NpcPanel* conversation, PlaceholderPanel::Screen screen,
                                const std::string& npc_id);

@@ -10,6 +10,8 @@
 #include "client/core/screen_registry.h"
 #include "client/scenes/screens.h"
 #include "client/scenes/world/bank_panel.h"
+#include "client/scenes/world/city_lots.h"
+#include "client/scenes/world/city_panel.h"
 #include "client/scenes/world/corpse_panel.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/auction_panel.h"
@@ -284,6 +286,31 @@ TEST_F(WorldTapsTest, ARequestFromTheConversationReplacesItAsTheOneNpcScreen) {
         loop.frame(10);
         EXPECT_EQ(w->shop_panel(), nullptr);
     }
+}
+
+TEST_F(WorldTapsTest, TheMayorsCityButtonOpensTheCityScreenWhoseCloseReloadsThePlots) {
+    enter();
+    add_npc(rel(0, 1), "t_prefeito", "Prefeito", "prefeito");
+    w->_open_shop("t_prefeito");
+    auto* talk = dynamic_cast<NpcPanel*>(w->shop_panel());
+    ASSERT_NE(talk, nullptr);
+    auto* city_button = dynamic_cast<Button*>(talk->find_child("city"));
+    ASSERT_NE(city_button, nullptr);
+    city_button->pressed.emit();
+    auto* city = dynamic_cast<CityPanel*>(w->shop_panel());
+    ASSERT_NE(city, nullptr);
+    EXPECT_TRUE(talk->is_queued_for_deletion());
+    ASSERT_TRUE(loop.run_until_real([&] { return !city->busy(); }, 3000));
+    // The stand-in's city, with its works drawn.
+    EXPECT_NE(city->head_line()->text().find("tier"), std::string::npos);
+    ASSERT_NE(w->city_lots(), nullptr);
+    const int loads = w->city_lots()->loads_started();
+    auto* close = city->find_child_as<Button>("Close", false);
+    ASSERT_NE(close, nullptr);
+    close->pressed.emit();
+    loop.frame(10);
+    EXPECT_EQ(w->shop_panel(), nullptr);
+    EXPECT_EQ(w->city_lots()->loads_started(), loads + 1);
 }
 
 TEST_F(WorldTapsTest, EscapeClosesTheOpenNpcScreenAndTheWorldGoesOn) {
