@@ -131,7 +131,6 @@ Json LocalBag::seed() {
     add("tabua", 6);
     add("carta_lacrada", 1);
     add("kit_reparo", 1);
-    add("walkie_talkie", 1);
     return rows;
 }
 

@@ -25,13 +25,16 @@ Json table(const char* path) {
     return Json::object();
 }
 
+constexpr const char* WALKIE = "walkie_talkie";
+
 // The island tutorial's two sample missions.
 constexpr int64_t TUTORIAL_TOTAL = 2;
 
 }  // namespace
 
-LocalNpcServices::LocalNpcServices(StandinCharacters& characters)
+LocalNpcServices::LocalNpcServices(StandinCharacters& characters, LocalBag& bag)
     : _characters(characters),
+      _bag(bag),
       _ops(jobj(table(PROTOCOL_PATH), "opcodes")),
       _npcs(table(NPCS_PATH)) {}
 
@@ -88,6 +91,16 @@ Json LocalNpcServices::_story_step(const Player& p) {
                     {"title", "Leve a carta ao capitão"}};
     return Json{{"step", 1},      {"kind", "find"}, {"zone", p.story_zone},   {"x", p.story_x},
                 {"y", p.story_y}, {"obj", "radio"}, {"title", "Ache o rádio"}};
+}
+
+void LocalNpcServices::arriving(const std::string& user_id) {
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        if (!_story_find) return;
+    }
+    for (const Json& row : _bag.rows(user_id))
+        if (jstr(row, "item_id") == WALKIE) return;
+    _bag.add(user_id, Json{{"item_id", WALKIE}, {"qty", 1}, {"location", "bag"}});
 }
 
 void LocalNpcServices::welcomed(StandinServer& server, const std::string& match_id,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/io/json.h"
+#include "tools/standin_server/local_bag.h"
 #include "tests/standin/standin_characters.h"
 #include "tests/standin/standin_server.h"
 
@@ -14,9 +15,10 @@
 // the story talk, each answered with a system line and the pushes that fit (STATS, PROFILE,
 // DROPSHIP, FIELD, TUTORIAL). Also the story step of finding an object: behind an option every
 // arrival is told of an object two tiles east of where it stands, and STORY "find" next to it
-// completes the step. Behind another option arrivals come wounded, so that the healer has work.
-// Prices come from the NPC table and are paid from the carried cash. Safe to call from the
-// server's thread.
+// completes the step; with it each bag also gets the walkie-talkie that hears the object (kept out
+// of every bag's seed, whose size other runs rely on). Behind another option arrivals come wounded,
+// so that the healer has work. Prices come from the NPC table and are paid from the carried cash.
+// Safe to call from the server's thread.
 class LocalNpcServices {
   public:
     static constexpr const char* PROTOCOL_PATH = "shared/data/protocol.json";
@@ -26,7 +28,7 @@ class LocalNpcServices {
     // How far east of the arrival the object to find lies.
     static constexpr int64_t FIND_DX = 2;
 
-    explicit LocalNpcServices(StandinCharacters& characters);
+    LocalNpcServices(StandinCharacters& characters, LocalBag& bag);
 
     // The whole profile of a user, over which a blessing is laid.
     std::function<Json(const std::string&)> profile_of;
@@ -39,6 +41,9 @@ class LocalNpcServices {
     // `x`, `y`: the sender's tile in its zone (-1 when unknown).
     void handle(StandinServer& server, const StandinServer::MatchData& data, const Json& body,
                 const std::string& zone, int64_t x, int64_t y);
+    // Before the bag is pushed to an arrival: the walkie-talkie into its bag, once, when the
+    // story step is on.
+    void arriving(const std::string& user_id);
     // After the welcome into `zone` at (x, y): the wounded stats and the story step, when on.
     void welcomed(StandinServer& server, const std::string& match_id, const std::string& user_id,
                   const std::string& zone, int64_t x, int64_t y);
@@ -65,6 +70,7 @@ class LocalNpcServices {
     static Json _story_step(const Player& p);
 
     StandinCharacters& _characters;
+    LocalBag& _bag;
     Json _ops = Json::object();
     Json _npcs = Json::object();
     mutable std::mutex _m;

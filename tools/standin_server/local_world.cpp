@@ -81,7 +81,7 @@ struct LocalWorld::State {
     LocalProgress progress;
     // The profession master's change of vocation.
     LocalProfession profession{characters};
-    LocalNpcServices npc_services{characters};
+    LocalNpcServices npc_services{characters, bag};
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -371,6 +371,7 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     state.light.welcomed(server, join.match_id, join.who.user_id);
     state.social.arrived(server, join.match_id, join.who.session_id, join.who.user_id,
                          jstr(me, "name"), state.zone_of_match.at(join.match_id), city);
+    state.npc_services.arriving(join.who.user_id);
     state.bag.welcomed(server, join.match_id, join.who.user_id);
     state.npc_services.welcomed(server, join.match_id, join.who.user_id,
                                 state.zone_of_match.at(join.match_id), jint(me, "x"),
