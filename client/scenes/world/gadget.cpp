@@ -34,7 +34,8 @@ void Gadget::draw() {
         }
     }
     const int lit = StoryRadio::lit_bars(near);
-    const float base = size().y - 2.0f;
+    // The bars stand on the picture's foot, whatever size a container gave the gadget.
+    const float base = _art.size.y - 2.0f;
     for (int i = 0; i < BARS; ++i) {
         const float x = _art.size.x + 6.0f + 5.5f * static_cast<float>(i);
         const float h = 6.0f + 5.0f * static_cast<float>(i);
