@@ -92,7 +92,7 @@ TEST_F(WorldNpcServicesTest, EachServiceButtonSendsItsAction) {
 TEST_F(WorldNpcServicesTest, TheWoundedArrivalIsHealedAndTheButtonFollows) {
     NpcPanel* panel = talk("t_medico");
     ASSERT_NE(button(panel, "heal"), nullptr);
-    EXPECT_EQ(button(panel, "heal")->text(), "Curar 40 de vida (40 cash)");
+    EXPECT_EQ(button(panel, "heal")->text(), "Heal 40 health (40 cash)");
     std::vector<std::string> told;
     net->system_message.connect(w,
                                 [&](bool, std::string text, std::string) { told.push_back(text); });
@@ -105,7 +105,7 @@ TEST_F(WorldNpcServicesTest, TheWoundedArrivalIsHealedAndTheButtonFollows) {
     button(panel, "heal")->pressed.emit();
     ASSERT_TRUE(loop.run_until_real([&] { return button(panel, "heal")->is_disabled(); }, 3000));
     EXPECT_EQ(told.back(), "Vida restaurada.");
-    EXPECT_EQ(button(panel, "heal")->text(), "Vida cheia");
+    EXPECT_EQ(button(panel, "heal")->text(), "Full health");
     EXPECT_EQ(jint(net->my_stats, "hp"), jint(net->my_stats, "hp_max"));
 }
 
