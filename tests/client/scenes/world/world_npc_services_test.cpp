@@ -6,6 +6,8 @@
 
 #include "client/scenes/world/npc_panel.h"
 #include "client/scenes/world/story_radio.h"
+#include "client/ui/notify_feed.h"
+#include "engine/core/clock.h"
 #include "engine/ui/button.h"
 #include "tests/client/scenes/world/combat_fixture.h"
 #include "tools/standin_server/local_npc_services.h"
@@ -127,6 +129,36 @@ TEST_F(WorldNpcServicesTest, TheObjectIsOfferedBesideItAndFindingItEndsTheStep) 
     EXPECT_EQ(sent[0], (Json{{"a", "find"}}));
     loop.frame(2);
     EXPECT_FALSE(w->tile_context().story_find);
+}
+
+TEST_F(WorldNpcServicesTest, TheWearHintGoesToTheFeedOncePerChangeOfState) {
+    const std::string hint = "Wear the walkie-talkie in the tool slot to hear the beep.";
+    auto hints = [&] {
+        int n = 0;
+        for (size_t i = 0; i < w->notify_feed()->line_count(); ++i)
+            n += w->notify_feed()->line_text(i).find(hint) != std::string::npos;
+        return n;
+    };
+    // Told on arrival, while the walkie-talkie is only carried; the same state again adds nothing.
+    EXPECT_EQ(hints(), 1);
+    net->inventory_changed.emit();
+    net->story_changed.emit(net->story);
+    EXPECT_EQ(hints(), 1);
+    // Worn, then carried again: told anew.
+    Json carried = net->inventory;
+    for (Json& row : net->inventory)
+        if (jstr(row, "item_id") == "walkie_talkie") row["equip_slot"] = "ferramenta";
+    net->inventory_changed.emit();
+    EXPECT_EQ(hints(), 1);
+    net->inventory = carried;
+    // Past the feed's own drop of a repeated line.
+    if (Clock::is_manual()) {
+        Clock::advance(NotifyFeed::REPEAT_MS + 100);
+    } else {
+        loop.run_until_real([] { return false; }, NotifyFeed::REPEAT_MS + 100);
+    }
+    net->inventory_changed.emit();
+    EXPECT_EQ(hints(), 2);
 }
 
 }  // namespace
