@@ -105,7 +105,9 @@ TEST_F(WorldNpcServicesTest, TheWoundedArrivalIsHealedAndTheButtonFollows) {
     EXPECT_FALSE(button(panel, "heal")->is_disabled());
     ASSERT_TRUE(local.characters().add_cash(net->session->user_id(), 100));
     button(panel, "heal")->pressed.emit();
-    ASSERT_TRUE(loop.run_until_real([&] { return button(panel, "heal")->is_disabled(); }, 3000));
+    // The new stats come first, then the line.
+    ASSERT_TRUE(loop.run_until_real(
+        [&] { return button(panel, "heal")->is_disabled() && told.size() >= 2; }, 3000));
     EXPECT_EQ(told.back(), "Vida restaurada.");
     EXPECT_EQ(button(panel, "heal")->text(), "Full health");
     EXPECT_EQ(jint(net->my_stats, "hp"), jint(net->my_stats, "hp_max"));
