@@ -1,6 +1,7 @@
 // The NPC services and the story locator through the world screen and the stand-in: each service
 // button sends exactly its NPC_ACTION, a wounded arrival is healed and the heal button follows,
 // and the story object two tiles from the start is offered next to it and found.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,27 +52,59 @@ class WorldNpcServicesTest : public CombatFixture {
 };
 
 TEST_F(WorldNpcServicesTest, EachServiceButtonSendsItsAction) {
+    // The sample tables have no tower guard; one is added for the tower's door.
+    GameData::instance().npcs["kinds"]["guarda_torre"] = Json{{"actions", Json::array({"tower"})}};
+    ZoneNpc guard;
+    guard.tile = rel(4, -2);
+    guard.id = "t_guarda_torre";
+    guard.kind = "guarda_torre";
+    w->_map->npcs.push_back(std::move(guard));
     net->my_profile["repair_all_coins"] = 30;
-    net->story = Json{{"step", 0}};  // the guide's talk
     struct Case {
         const char* npc;
         const char* button;
         const char* action;
         const char* arg;
+        std::function<void()> before;
     };
+    const Json turn_in = Json{
+        {"missions",
+         Json::array({Json{
+             {"npc", "capitao"}, {"zone", "floresta_negra"}, {"progress", 1}, {"needed", 1}}})}};
     const std::vector<Case> cases{
-        {"t_medico", "heal", "heal", ""},
-        {"t_sacerdote", "bless_0", "bless", "bencao_forca"},
-        {"t_sacerdote", "bless_1", "bless", "bencao_divina"},
-        {"t_instrutor", "respec", "respec", ""},
-        {"t_ferreiro", "repair", "repair", ""},
-        {"t_capitao", "dropship_accept", "dropship_accept", ""},
-        {"t_capitao", "field_accept", "field_accept", ""},
-        {"t_instrutor_ilha", "tutorial", "tutorial", ""},
-        {"t_guia", "story", "story", ""},
+        {"t_medico", "heal", "heal", "", {}},
+        {"t_sacerdote", "bless_0", "bless", "bencao_forca", {}},
+        {"t_sacerdote", "bless_1", "bless", "bencao_divina", {}},
+        {"t_instrutor", "respec", "respec", "", {}},
+        {"t_ferreiro", "repair", "repair", "", {}},
+        {"t_capitao", "dropship_accept", "dropship_accept", "", {}},
+        {"t_capitao", "field_accept", "field_accept", "", {}},
+        {"t_capitao", "dropship_deliver", "dropship_deliver", "",
+         [&] {
+             push("DROPSHIP", Json{{"picked", true}});
+         }},
+        {"t_capitao", "field_turnin", "field_turnin", "",
+         [&] {
+             ASSERT_TRUE(loop.run_until_real(
+                 [&] { return !jstr(net->field_mission("capitao"), "zone").empty(); }, 3000));
+             push("FIELD", turn_in);
+         }},
+        {"t_capitao", "field_cancel", "field_cancel", "",
+         [&] {
+             ASSERT_TRUE(loop.run_until_real(
+                 [&] { return jstr(net->field_mission("capitao"), "zone").empty(); }, 3000));
+             push("FIELD", turn_in);
+         }},
+        {"t_instrutor_ilha", "tutorial", "tutorial", "", {}},
+        {"t_guarda_torre", "tower", "tower", "", {}},
+        {"t_guia", "story", "story", "",
+         [&] {
+             net->story = Json{{"step", 0}};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
+        if (c.before) c.before();
         Button* b = button(talk(c.npc), c.button);
         ASSERT_NE(b, nullptr);
         b->pressed.emit();
