@@ -486,6 +486,45 @@ std::vector<UiArtPainter::Picture> guide_pictures() {
     return out;
 }
 
+// The story locator's pictures: the walkie-talkie of the HUD and the objects to find, each with
+// its light mask (white where the picture lights up, transparent elsewhere).
+std::vector<UiArtPainter::Picture> story_pictures() {
+    std::vector<UiArtPainter::Picture> out;
+    auto add = [&](const char* name, Image picture, Image light) {
+        out.push_back({std::string("story/") + name + ".png", std::move(picture)});
+        out.push_back({std::string("story/") + name + "_luz.png", std::move(light)});
+    };
+    auto lamp = [](int w, int h, float cx, float cy, float r) {
+        Image img(w, h);
+        paint(img, circle(cx, cy, r), rgb(0xffffff), 0.0f);
+        return img;
+    };
+    // A handset with its antenna, a speaker grille and the signal lamp.
+    add("walkie_hud",
+        icon(22, 40,
+             {{unite({rect(4, 11, 18, 38), segment(14.5f, 11, 14.5f, 2, 1.4f)}), rgb(0x3a3a40)},
+              {unite({rect(7, 22, 15, 23), rect(7, 25, 15, 26), rect(7, 28, 15, 29)}), EDGE},
+              {circle(8.5f, 15.5f, 2.2f), rgb(0x2f6a38)}}),
+        lamp(22, 40, 8.5f, 15.5f, 2.6f));
+    // An old radio: a wooden case, a dial and a lamp on top.
+    add("radio_velho",
+        icon(
+            26, 20,
+            {{rect(2, 6, 24, 19), rgb(0x7a5230)},
+             {circle(17, 12.5f, 3.5f), rgb(0xd8c898)},
+             {unite({rect(5, 9, 11, 10), rect(5, 12, 11, 13), rect(5, 15, 11, 16)}), rgb(0x4a3420)},
+             {circle(13, 3.5f, 2), rgb(0x8a2a24)}}),
+        lamp(26, 20, 13, 3.5f, 2.4f));
+    // A supply crate with a lamp on its lid.
+    add("caixa",
+        icon(24, 20,
+             {{rect(2, 5, 22, 19), rgb(0x8a5a30)},
+              {unite({segment(3, 6, 21, 18, 1.2f), segment(21, 6, 3, 18, 1.2f)}), rgb(0x6a4424)},
+              {circle(12, 3, 2), rgb(0x8a2a24)}}),
+        lamp(24, 20, 12, 3, 2.4f));
+    return out;
+}
+
 }  // namespace
 
 std::vector<UiArtPainter::Picture> UiArtPainter::paint_all() {
@@ -493,6 +532,8 @@ std::vector<UiArtPainter::Picture> UiArtPainter::paint_all() {
     for (Picture& p : icons())
         all.push_back(std::move(p));
     for (Picture& p : guide_pictures())
+        all.push_back(std::move(p));
+    for (Picture& p : story_pictures())
         all.push_back(std::move(p));
     return all;
 }

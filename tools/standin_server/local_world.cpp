@@ -17,6 +17,7 @@
 #include "tools/standin_server/local_records.h"
 #include "tools/standin_server/local_auction.h"
 #include "tools/standin_server/local_market.h"
+#include "tools/standin_server/local_npc_services.h"
 #include "tools/standin_server/local_profession.h"
 #include "tools/standin_server/local_quests.h"
 #include "tools/standin_server/local_shop.h"
@@ -83,6 +84,7 @@ struct LocalWorld::State {
     LocalProgress progress;
     // The profession master's change of vocation.
     LocalProfession profession{characters};
+    LocalNpcServices npc_services{characters, bag};
     // The light the welcomed players hold, in every zone.
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
@@ -263,6 +265,7 @@ void LocalWorld::install(StandinServer& server) {
     s->bag.progress_of = [s](const std::string& user, Json& p) { s->progress.apply(user, p); };
     s->progress.profile_of = [s](const std::string& user) { return s->bag.profile(user); };
     s->profession.profile_of = [s](const std::string& user) { return s->bag.profile(user); };
+    s->npc_services.profile_of = [s](const std::string& user) { return s->bag.profile(user); };
     if (s->fight) s->bag.add_to_seed(StandinCombat::inventory());
     s->bag.carried_of = [s](const std::string& user) {
         const auto wallet = s->characters.wallet(user);
@@ -380,7 +383,11 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     state.light.welcomed(server, join.match_id, join.who.user_id);
     state.social.arrived(server, join.match_id, join.who.session_id, join.who.user_id,
                          jstr(me, "name"), state.zone_of_match.at(join.match_id), city);
+    state.npc_services.arriving(join.who.user_id);
     state.bag.welcomed(server, join.match_id, join.who.user_id);
+    state.npc_services.welcomed(server, join.match_id, join.who.user_id,
+                                state.zone_of_match.at(join.match_id), jint(me, "x"),
+                                jint(me, "y"));
     state.trade.welcomed(server, join.match_id, join.who.user_id);
     const std::string joined = JsonIo::dump(me);
     for (const auto& user : others)
@@ -421,6 +428,20 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
             state.bag.item_of(data.from.user_id, jint(*body, "inventory_id", -1));
         if (item.rfind("granada", 0) == 0)
             state.fights->throw_item(server, data.from.session_id, item);
+    }
+    if (state.npc_services.handles(data.op_code, *body)) {
+        int64_t x = -1, y = -1;
+        std::string zone;
+        {
+            std::lock_guard<std::mutex> lock(state.m);
+            if (ZoneRoom* room = state.room_of_match(data.match_id))
+                if (const Json* me = room->player(data.from.session_id))
+                    x = jint(*me, "x", -1), y = jint(*me, "y", -1);
+            auto z = state.zone_of_match.find(data.match_id);
+            if (z != state.zone_of_match.end()) zone = z->second;
+        }
+        state.npc_services.handle(server, data, *body, zone, x, y);
+        return;
     }
     if (state.bag.handles(data.op_code, *body)) {
         state.bag.handle(server, data, *body, city ? &state.objects : nullptr);
@@ -560,6 +581,10 @@ LocalTrade& LocalWorld::trade() {
 
 LocalCity& LocalWorld::city() {
     return _state->city;
+}
+
+LocalNpcServices& LocalWorld::npc_services() {
+    return _state->npc_services;
 }
 
 LocalFights& LocalWorld::fights() {

@@ -29,6 +29,7 @@ class LocalFeedback;
 class LocalFriends;
 class LocalQuests;
 
+class LocalNpcServices;
 class LocalWorld {
   public:
     static constexpr const char* ZONE_ID = "cidade";
@@ -95,6 +96,7 @@ class LocalWorld {
     LocalMaps& maps() { return _maps; }
     // The zone's creatures and fights, to turn off or push through (tests).
     LocalFights& fights();
+    LocalNpcServices& npc_services();
     // The light the welcomed players hold.
     LocalLight& light();
     // Zone chat, private messages, friends and the scripted companion.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/standin/standin_server.h"
+#include "tools/standin_server/local_npc_services.h"
 #include "tools/standin_server/local_world.h"
 
 namespace {
@@ -39,6 +40,8 @@ void usage(const char* argv0) {
         "  --start-zone ID       the zone new characters start in (default: their city's)\n"
         "  --start-tile X,Y      where arrivals in the city stand (default: by the bank)\n"
         "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
+        "  --story-find          every arrival is sent to find an object two tiles east of it\n"
+        "  --wounded             arrivals come with 60%% of their health, for the healer\n"
         "  --help                this text\n",
         argv0);
 }
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
     bool fight = false;
     StandinCrowd::Options crowd;
     bool field_missions = false;
+    bool story_find = false, wounded = false;
     bool companion = false;
     bool ability_show = false;
     bool demo_trade = false;
@@ -118,6 +122,8 @@ int main(int argc, char** argv) {
             fight = true;
         } else if (arg == "--field-missions") {
             field_missions = true;
+        } else if (arg == "--story-find" || arg == "--wounded") {
+            (arg == "--wounded" ? wounded : story_find) = true;
         } else if (arg == "--companion") {
             companion = true;
         } else if (arg == "--demo-trade") {
@@ -166,6 +172,7 @@ int main(int argc, char** argv) {
         world.maps().set_game_master(game_master);
         world.characters().set_first_game_master(game_master);
         world.fights().set_field_missions(field_missions);
+        world.npc_services().set_story_find(story_find), world.npc_services().set_wounded(wounded);
         world.social().set_companion(companion);
         world.fights().set_ability_show(ability_show);
         const size_t canned = server.load_replies(replies);

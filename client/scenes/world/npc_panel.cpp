@@ -8,6 +8,7 @@
 #include "client/core/lang.h"
 #include "client/core/net.h"
 #include "client/core/text_format.h"
+#include "client/scenes/world/npc_service_blocks.h"
 #include "client/scenes/world/profession_panel.h"
 #include "client/ui/fit_panel.h"
 #include "client/ui/house_guide.h"
@@ -57,6 +58,13 @@ std::string_view NpcPanel::guide_of(std::string_view kind) {
     return "";
 }
 
+NpcPanel::NpcPanel() : _blocks(std::make_unique<NpcServiceBlocks>(*this)) {}
+NpcPanel::~NpcPanel() = default;
+
+int NpcPanel::_tower_sectors_open() {
+    return NpcServiceBlocks::tower_sectors_open();
+}
+
 NpcPanel* NpcPanel::open(Node* parent, const ZoneNpc& npc) {
     if (!parent) return nullptr;
     auto* panel = parent->add<NpcPanel>();
@@ -96,10 +104,12 @@ void NpcPanel::_build() {
     said->set_name("Greeting");
     said->set_auto_translate(false);
 
+    _blocks->add_story_button(body);
     for (const Json& action : jarr(kind, "actions")) {
         const std::string id = action.is_string() ? action.get<std::string>() : jstr(action, "id");
         if (!id.empty()) _add_service(id, body);
     }
+    _blocks->listen();
 }
 
 Button* NpcPanel::_request_button(VBoxContainer* body, const std::string& id, std::string text,
@@ -113,6 +123,7 @@ Button* NpcPanel::_request_button(VBoxContainer* body, const std::string& id, st
 }
 
 void NpcPanel::_add_service(const std::string& id, VBoxContainer* body) {
+    if (_blocks->add(id, body)) return;
     if (id == "missions") {
         const Json& giver = jobj(jobj(GameData::instance().missions, "npcs"), _npc.kind);
         _request_button(

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 
 class Button;
 class Label;
+class NpcServiceBlocks;
 class VBoxContainer;
 
 // The conversation window of every NPC that is not a merchant: a box in the middle of a dimmed
@@ -48,6 +50,11 @@ class NpcPanel : public Control, public ScreenPanel {
     Signal<>* closed_signal() override { return &closed; }
     bool closing() const { return _closing; }
 
+    // How many tower sectors (0 to 5) the story has opened.
+    static int _tower_sectors_open();
+    NpcPanel();
+    ~NpcPanel() override;
+
   protected:
     void exit_tree() override;
 
@@ -62,4 +69,5 @@ class NpcPanel : public Control, public ScreenPanel {
     ZoneNpc _npc;
     bool _closing = false;
     Label* _title = nullptr;
+    std::unique_ptr<NpcServiceBlocks> _blocks;
 };

@@ -10,6 +10,7 @@
 #include "client/core/records/field_mission.h"
 #include "client/core/records/field_record.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/story_radio.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/world_craft.h"
@@ -98,7 +99,7 @@ TileContext TileContextRules::context_here() {
     }
     const Vec2i rescue = rescue_tile();
     offers.rescue = rescue != Vec2i{-1, -1} && _near(rescue);
-    // The story object's text comes here once the story locator exists.
+    if (_world._story_radio) offers.story = StoryRadio::pick_text(here);
     return layered(WorldInteraction::context(map, here), offers);
 }
 

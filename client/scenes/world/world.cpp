@@ -96,6 +96,7 @@ void World::ready() {
     // Whatever no layer covers (past the map's edges, between two screens) stays black.
     Host::instance().set_clear_color(Color(0, 0, 0, 1));
     _build_hud();
+    _build_story_radio();
     _taps = add<WorldTaps>(*this);
     _bag = add<WorldBag>(*this);
     _craft = add<WorldCraft>(*this);
@@ -230,7 +231,10 @@ void World::_connect_net() {
     // story stand on the gate step and then pass it.
     net.story_changed.connect(this, [this](const Json& story) {
         if (_tower_door) _tower_door->update(StoryRecord(story));
+        _post_story_hint();
+        if (_me) _on_tile_changed();
     });
+    net.inventory_changed.connect(this, [this] { _post_story_hint(); });
 }
 
 Task<void> World::_start() {

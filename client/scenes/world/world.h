@@ -35,6 +35,8 @@ class NpcView;
 class RiftPortals;
 class Sprite;
 class TowerDoor;
+class StoryRadio;
+class Gadget;
 class Exploration;
 class WorldLight;
 class WorldTaps;
@@ -531,6 +533,10 @@ class World : public Node2D, public AutoPlayHost {
     void _sync_explored();
     void _maybe_presentation();
     void _on_tile_changed();
+    // The story object locator and its HUD gadget, and the hint while the walkie-talkie is
+    // carried but not worn (to the notice feed, once per change, until a story box shows it).
+    void _build_story_radio();
+    void _post_story_hint();
     void _run_deferred_actions();
     void _stop_autoplay(const std::string& reason = "");
     void _tick_autoplay();
@@ -610,6 +616,9 @@ class World : public Node2D, public AutoPlayHost {
     Node2D* _portal_layer = nullptr;
     std::map<std::string, NpcView*> _npc_views;
     TowerDoor* _tower_door = nullptr;
+    StoryRadio* _story_radio = nullptr;
+    Gadget* _story_gadget = nullptr;
+    std::string _story_hint;
     RiftPortals* _rift_portals = nullptr;
     GroundItems* _ground_layer = nullptr;
     // Building pictures by building rectangle: facades, and interiors shown only from inside.
