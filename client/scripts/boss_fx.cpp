@@ -297,7 +297,8 @@ double prensa_hidraulica(const Cast& c) {
 double rajada_fuzil(const Cast& c) {
     const double s = at_least(0.6, c.linger);
     B::_bullet_spray(c.parent, c.from + BODY, c.center + BODY, c.r, s);
-    const int bursts = std::max(1, static_cast<int>(s));
+    // One burst for each second the spray has begun, so a 2.5 s spray bursts at 0, 1 and 2 s.
+    const int bursts = std::max(1, static_cast<int>(std::ceil(s - 1e-9)));
     for (int b = 0; b < bursts; ++b)
         B::_fx(c.parent, "boss_rajada_fuzil", c.from + BODY, 30, c.center - c.from, 2, 1, 7, b);
     return 0.0;
