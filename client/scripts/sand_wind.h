@@ -15,6 +15,10 @@ class SandWind {
     // One sample.
     float next(Random& rng, float gust, float opacity);
 
+    // The sample from the two filter states; the two parts together reach about 1.05 at a full
+    // gust, and the stream takes [-1, 1].
+    static float mix(float brown, float brown2, float gust, float opacity);
+
     float brown() const { return _brown; }
     float brown2() const { return _brown2; }
 
