@@ -30,6 +30,8 @@ class BossFx {
     static constexpr size_t MAX_POINTS = 16;
     // A radius from outside is held to this many tiles before it sizes anything.
     static constexpr int64_t MAX_TILES = 32;
+    // Puddles and rocks, whose pieces grow with the radius, are held to the widest blast.
+    static constexpr int64_t MAX_PIECE_TILES = 8;
 
     static constexpr std::array<std::string_view, 24> SKILLS{"mordida_pesada",
                                                              "rajada_bolhas",

@@ -226,7 +226,7 @@ void BossFx::_missile(Node* parent, Node* ground, Vec2 src, Vec2 dst, int64_t ti
 int BossFx::_glob(Node* parent, Node* ground, Vec2 src, Vec2 dst, double seconds, double delay,
                   int64_t tiles) {
     _ran("_glob");
-    tiles = std::clamp<int64_t>(tiles, 0, MAX_TILES);
+    tiles = std::clamp<int64_t>(tiles, 0, MAX_PIECE_TILES);
     const Vec2 d = dst - src;
     AbilityStyles::_node(
         parent, src, 0.45,
@@ -367,7 +367,7 @@ void BossFx::_stone_shell(Node2D* boss, double seconds) {
 
 void BossFx::_falling_rock(Node* parent, Node* ground, Vec2 spot, int64_t tiles, double delay) {
     _ran("_falling_rock");
-    tiles = std::clamp<int64_t>(tiles, 0, MAX_TILES);
+    tiles = std::clamp<int64_t>(tiles, 0, MAX_PIECE_TILES);
     const float size = 6.0f + 3.0f * static_cast<float>(tiles);
     if (ground) {
         AbilityStyles::_node(

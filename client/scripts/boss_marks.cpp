@@ -80,6 +80,7 @@ std::vector<Vec2i> BossMarks::line_tiles(Vec2i from, Vec2i end, int64_t w,
             for (int64_t oy = -w; oy <= w; ++oy) {
                 const Vec2i tile{static_cast<int>(m.x + ox), static_cast<int>(m.y + oy)};
                 if (seen.insert({tile.x, tile.y}).second) out.push_back(tile);
+                if (out.size() >= MAX_BAND_TILES) return out;
             }
         }
     }

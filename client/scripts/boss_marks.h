@@ -22,6 +22,8 @@ class BossMarks {
     static constexpr int64_t MAX_TILES = 32;
     // The most path tiles a band follows.
     static constexpr size_t MAX_PATH = 128;
+    // A band never marks more tiles than the widest square does.
+    static constexpr size_t MAX_BAND_TILES = (2 * MAX_TILES + 1) * (2 * MAX_TILES + 1);
     static constexpr double MAX_MS = 30000.0;
     static constexpr float CONE_HALF = 0.87f;
 

@@ -174,6 +174,8 @@ TEST_F(BossFxTest, SpraysGlobsAndCracksCountFromTheirInputs) {
     // Six blobs and six more per tile of radius.
     EXPECT_EQ(BossFx::_glob(layer, ground, FROM, CENTER, 1.0, 0.0, 0), 6);
     EXPECT_EQ(BossFx::_glob(layer, ground, FROM, CENTER, 1.0, 0.0, 2), 18);
+    // A pushed radius past the widest blast is held there.
+    EXPECT_EQ(BossFx::_glob(layer, ground, FROM, CENTER, 1.0, 0.0, 1000), 6 + 6 * 8);
     // A short press still lays four spark points; a far one is held.
     EXPECT_EQ(BossFx::_press_wave(layer, ground, FROM, FROM + Vec2(40, 0)), 4);
     EXPECT_EQ(BossFx::_press_wave(layer, ground, FROM, FROM + Vec2(160, 0)), 10);
@@ -384,6 +386,8 @@ TEST_F(BossFxTest, BandWarningMarksItsTilesInOrderEachOnce) {
     // A huge width or a far end tile is held.
     EXPECT_EQ(BossMarks::line_tiles({0, 0}, {0, 0}, 1'000'000).size(), 65u * 65u);
     EXPECT_EQ(BossMarks::line_tiles({0, 0}, {2'000'000'000, 0}, 0).size(), BossMarks::MAX_PATH);
+    // A long band at the widest width marks no more than the widest square.
+    EXPECT_EQ(BossMarks::line_tiles({0, 0}, {120, 0}, 32).size(), 65u * 65u);
 }
 
 TEST_F(BossFxTest, WarningsBlinkAndEndOnTheirTime) {
