@@ -59,6 +59,8 @@ struct LocalWorld::State {
     LocalZoneObjects objects;
     LocalCity city;
     std::shared_ptr<LocalFights> fights = LocalFights::make(PROTOCOL_PATH);
+    // The scripted boss of the boss test zone and the storm of the desert sample zone.
+    std::shared_ptr<LocalBoss> boss = LocalBoss::make(PROTOCOL_PATH);
     // A crowd around the city's start, to watch and measure the client in a busy zone.
     std::shared_ptr<StandinCrowd> crowd;
     // Staged attackers of local runs (`--fight`); tests leave them off.
@@ -364,6 +366,9 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
             state.combat.target(jint(me, "i"));
         }
     }
+    for (const Json& creature :
+         state.boss->creatures(state.zone_of_match.at(join.match_id), jint(me, "x"), jint(me, "y")))
+        creatures.push_back(creature);
     body["creatures"] = std::move(creatures);
     body["depleted"] = city ? LocalCity::depleted() : Json::array();
     // The nodes gathered since the server started stay used up for later arrivals.
@@ -380,6 +385,9 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
     if (city)
         state.fights->on_welcome(server, join.match_id, join.who.session_id, join.who.user_id,
                                  jint(me, "i"));
+    state.boss->on_welcome(server, state.zone_of_match.at(join.match_id), join.match_id,
+                           join.who.session_id, join.who.user_id, jint(me, "i"), jint(me, "x"),
+                           jint(me, "y"));
     state.light.welcomed(server, join.match_id, join.who.user_id);
     state.social.arrived(server, join.match_id, join.who.session_id, join.who.user_id,
                          jstr(me, "name"), state.zone_of_match.at(join.match_id), city);
@@ -585,6 +593,10 @@ LocalCity& LocalWorld::city() {
 
 LocalNpcServices& LocalWorld::npc_services() {
     return _state->npc_services;
+}
+
+LocalBoss& LocalWorld::boss() {
+    return *_state->boss;
 }
 
 LocalFights& LocalWorld::fights() {

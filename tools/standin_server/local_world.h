@@ -11,6 +11,7 @@
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/local_city.h"
 #include "tools/standin_server/local_maps.h"
+#include "tools/standin_server/local_boss.h"
 #include "tools/standin_server/local_fights.h"
 #include "tools/standin_server/local_gm.h"
 #include "tools/standin_server/local_gm_tools.h"
@@ -97,6 +98,8 @@ class LocalWorld {
     // The zone's creatures and fights, to turn off or push through (tests).
     LocalFights& fights();
     LocalNpcServices& npc_services();
+    // The scripted boss and sand storm.
+    LocalBoss& boss();
     // The light the welcomed players hold.
     LocalLight& light();
     // Zone chat, private messages, friends and the scripted companion.

@@ -37,6 +37,8 @@ void usage(const char* argv0) {
         "  --corpse-beside       the sample corpse lies on the tile east of the arrivals' start\n"
         "  --ability-show        every player uses each sample ability, throws a grenade and\n"
         "                        reloads, a moment after entering the city\n"
+        "  --boss                a scripted boss warns and strikes in the ruins\n"
+        "  --sandstorm           a sand storm blows over whoever enters the sample dunes\n"
         "  --start-zone ID       the zone new characters start in (default: their city's)\n"
         "  --start-tile X,Y      where arrivals in the city stand (default: by the bank)\n"
         "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
     bool story_find = false, wounded = false;
     bool companion = false;
     bool ability_show = false;
+    bool boss = false, sandstorm = false;
     bool demo_trade = false;
     bool corpse_beside = false;
     std::string start_zone;
@@ -132,6 +135,8 @@ int main(int argc, char** argv) {
             corpse_beside = true;
         } else if (arg == "--ability-show") {
             ability_show = true;
+        } else if (arg == "--boss" || arg == "--sandstorm") {
+            (arg == "--boss" ? boss : sandstorm) = true;
         } else {
             std::fprintf(stderr, "standin-server: bad argument '%s'\n", arg.c_str());
             usage(argv[0]);
@@ -175,6 +180,8 @@ int main(int argc, char** argv) {
         world.npc_services().set_story_find(story_find), world.npc_services().set_wounded(wounded);
         world.social().set_companion(companion);
         world.fights().set_ability_show(ability_show);
+        world.boss().set_boss(boss);
+        world.boss().set_storm(sandstorm);
         const size_t canned = server.load_replies(replies);
         std::printf("canned replies: %zu from %s\n", canned, replies.string().c_str());
         std::printf("zone match: %s\n", world.zone_match_id().c_str());

@@ -119,7 +119,7 @@ void AbilityEvents::on_reload(const Json& data) {
                        Lang::instance().t("Recarregando…"), RELOAD_TEXT);
 }
 
-void AbilityEvents::cancel_boss_warn(int64_t i) {
+void AbilityEvents::drop_boss_marks(int64_t i) {
     if (auto it = _boss_marks.find(i); it != _boss_marks.end()) {
         for (const Mark& m : it->second) {
             if (m.node && !m.life.expired() && !m.node->is_queued_for_deletion())
@@ -127,6 +127,10 @@ void AbilityEvents::cancel_boss_warn(int64_t i) {
         }
         _boss_marks.erase(it);
     }
+}
+
+void AbilityEvents::cancel_boss_warn(int64_t i) {
+    drop_boss_marks(i);
     if (Node2D* view = _world._view_of_i(i))
         _world._float_text(view->position() + Vec2(0, -CANCEL_RISE),
                            Lang::instance().t("Interrompido!"), CANCEL_TEXT);

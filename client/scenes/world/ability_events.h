@@ -53,9 +53,10 @@ class AbilityEvents {
     void on_ability(const Json& data);
     // Removes the boss's warning marks that still stand and floats "Interrompido!" over it.
     void cancel_boss_warn(int64_t i);
+    // Removes the boss's marks without a word (it died or left the view).
+    void drop_boss_marks(int64_t i);
 
-    // The boss telegraph and skill, which the boss effects draw; until they exist these
-    // shapes show nothing.
+    // The boss telegraph and skill (the world screen hands them to its boss events).
     std::function<void(const Json&)> on_boss_warn;
     std::function<void(const Json&)> on_boss_skill;
 

@@ -19,6 +19,8 @@
 #include "client/scenes/world/city_lots.h"
 #include "client/scenes/world/corpse_marks.h"
 #include "client/scenes/world/ability_events.h"
+#include "client/scenes/world/boss_events.h"
+#include "client/scenes/world/weather_events.h"
 #include "client/scenes/world/combat_events.h"
 #include "client/scenes/world/community_panels.h"
 #include "client/scenes/world/engagement.h"
@@ -77,6 +79,8 @@ World::World(std::shared_ptr<ScreenResource> resource)
       _resource(std::move(resource)),
       _combat(std::make_unique<CombatEvents>(*this)),
       _abilities(std::make_unique<AbilityEvents>(*this)),
+      _boss(std::make_unique<BossEvents>(*this)),
+      _weather(std::make_unique<WeatherEvents>(*this)),
       _engagement(std::make_unique<Engagement>(*this)),
       _context_rules(std::make_unique<TileContextRules>(*this)),
       _quick(std::make_unique<QuickSlots>()),
@@ -184,6 +188,9 @@ void World::_connect_net() {
     net.died.connect(this, [this](int64_t i) { _on_died(i); });
     net.hit.connect(this, [this](const Json& data) { _on_hit(data); });
     net.ability_fx.connect(this, [this](const Json& data) { _on_ability_fx(data); });
+    _abilities->on_boss_warn = [this](const Json& data) { _boss->on_warn(data); };
+    _abilities->on_boss_skill = [this](const Json& data) { _boss->on_skill(data); };
+    net.weather.connect(this, [this](const Json& data) { _weather->on_weather(data); });
     net.craft_state.connect(this, [this](const Json& body) {
         if (!_me) return;
         if (jhas(body, "idle")) {

@@ -21,6 +21,8 @@
 #include "client/scenes/world/tile_context.h"
 
 class AbilityEvents;
+class BossEvents;
+class WeatherEvents;
 class AutoPlay;
 class Camera2D;
 class CanvasLayer;
@@ -270,6 +272,8 @@ class World : public Node2D, public AutoPlayHost {
     CombatEvents& combat_events() const { return *_combat; }
     // Thrown items, reloads, called-off telegraphs and profession abilities.
     AbilityEvents& ability_events() const { return *_abilities; }
+    BossEvents& boss_events() const { return *_boss; }
+    WeatherEvents& weather_events() const { return *_weather; }
     void _on_ability_fx(const Json& data);
     Engagement& engagement() const { return *_engagement; }
 
@@ -480,6 +484,8 @@ class World : public Node2D, public AutoPlayHost {
     void _refresh_npc_marks();
     friend class CombatEvents;
     friend class AbilityEvents;
+    friend class BossEvents;
+    friend class WeatherEvents;
     friend class Engagement;
     friend class TileContextRules;
     friend class CommunityPanels;
@@ -487,7 +493,7 @@ class World : public Node2D, public AutoPlayHost {
     friend class WorldTrade;
     friend class WorldEvents;
     friend class ActionWiring;
-    // Freezes the view for the milliseconds (the boss effects' freeze, not built yet).
+    // Encases the view in ice for the milliseconds.
     void _freeze(Node2D* view, int64_t ms);
 
     void _build_hud();
@@ -577,6 +583,8 @@ class World : public Node2D, public AutoPlayHost {
     TileContext _context;
     std::unique_ptr<CombatEvents> _combat;
     std::unique_ptr<AbilityEvents> _abilities;
+    std::unique_ptr<BossEvents> _boss;
+    std::unique_ptr<WeatherEvents> _weather;
     std::unique_ptr<Engagement> _engagement;
     std::unique_ptr<TileContextRules> _context_rules;
     std::unique_ptr<QuickSlots> _quick;

@@ -5,6 +5,7 @@
 #include "client/scenes/world/combat_events.h"
 #include "client/scenes/world/engagement.h"
 #include "client/scenes/world/world.h"
+#include "client/scripts/boss_fx.h"
 #include "client/scripts/combat_fx.h"
 
 void World::_on_attack_pressed(bool follow) {
@@ -44,5 +45,7 @@ void World::_death_burst(Node2D* view, const std::string& kind) {
     CombatFx::death_burst(_players_root, _lot_layer, view->position(), kind);
 }
 
-// Will freeze the view once the boss effects exist.
-void World::_freeze(Node2D*, int64_t) {}
+void World::_freeze(Node2D* view, int64_t ms) {
+    if (!view || !_players_root) return;
+    BossFx::freeze(_players_root, view->position(), ms);
+}

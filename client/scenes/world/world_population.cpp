@@ -10,6 +10,7 @@
 #include "client/core/lang.h"
 #include "client/core/net.h"
 #include "client/core/server_tile.h"
+#include "client/scenes/world/ability_events.h"
 #include "client/scenes/world/creature_view.h"
 #include "client/scenes/world/engagement.h"
 #include "client/scenes/world/player_view.h"
@@ -184,6 +185,7 @@ void World::_on_creature_vanished(int64_t i) {
     if (c == _creature_views.end()) return;
     CreatureView* view = c->second;
     if (target() == view) _clear_target();
+    _abilities->drop_boss_marks(i);
     _creature_views.erase(c);
     view->queue_free();
 }
@@ -196,6 +198,7 @@ void World::_on_died(int64_t i) {
         _death_burst(p, "red");
         p->leave_corpse(_lot_layer);
     } else if (CreatureView* c = _creature_view(dead)) {
+        _abilities->drop_boss_marks(i);
         Sound::play(Sound::creature_voice(c->_def), c->position(), -2.0, 0.0);
         _death_burst(c, c->blood_kind());
         c->leave_corpse(_lot_layer);

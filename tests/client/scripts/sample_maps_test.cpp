@@ -86,15 +86,19 @@ TEST_F(SampleMapsTest, EveryZoneHasAMapThatLoadsCleanly) {
 
 TEST_F(SampleMapsTest, ExitsLeadBothWaysExceptFromTheIsland) {
     std::map<std::string, std::set<std::string>> exits;
+    // Hidden zones other than house quarters (the island, the sample dunes) are left only.
+    std::set<std::string> left_only;
     for (const auto& z : jarr(GameData::instance().world, "zones")) {
         auto map = MapLoader::load_zone(jstr(z, "id"));
         ASSERT_TRUE(map);
         for (const auto& p : map->portals)
             exits[map->id].insert(p.target_zone);
+        if (jbool(z, "hidden") && jstr(z, "kind") != "house") left_only.insert(jstr(z, "id"));
     }
+    EXPECT_TRUE(left_only.contains("ilha_tutorial"));
     for (const auto& [from, targets] : exits) {
         for (const auto& to : targets) {
-            if (from == "ilha_tutorial") continue;
+            if (left_only.contains(from)) continue;
             EXPECT_TRUE(exits[to].count(from)) << from << " -> " << to;
         }
     }
