@@ -44,6 +44,17 @@ void WorldGuidance::ready() {
     show_box();
 }
 
+void WorldGuidance::process(double) {
+    // A screen opened later (the conversation at the end of the walk to the instructor) must
+    // not cover the closing guide or a presentation: those wait for the player's answer.
+    for (HouseGuide* guide : {_presentation, _finishing}) {
+        if (!guide) continue;
+        Node* parent = guide->parent();
+        if (parent && !parent->children().empty() && parent->children().back().get() != guide)
+            parent->move_child(guide, int(parent->children().size()) - 1);
+    }
+}
+
 float WorldGuidance::_top() const {
     WorldHud* hud = _w.hud();
     if (hud && hud->wide()) return 8.0f;

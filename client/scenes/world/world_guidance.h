@@ -47,6 +47,7 @@ class WorldGuidance : public Node {
     HouseGuide* story_talk() const { return _story_talk; }
 
     void ready() override;
+    void process(double delta) override;
 
   private:
     void _on_tutorial(const Json& record);
