@@ -45,6 +45,12 @@ void WorldGuidance::ready() {
 }
 
 void WorldGuidance::process(double) {
+    // Once the zone is joined and its NPCs stand, they get their marks and the arrow its aim.
+    if (!_map_seen && _w._map && _w._me) {
+        _map_seen = true;
+        refresh_npc_marks();
+        refresh_guide_arrow();
+    }
     // A screen opened later (the conversation at the end of the walk to the instructor) must
     // not cover the closing guide or a presentation: those wait for the player's answer.
     for (HouseGuide* guide : {_presentation, _finishing}) {
@@ -53,6 +59,12 @@ void WorldGuidance::process(double) {
         if (parent && !parent->children().empty() && parent->children().back().get() != guide)
             parent->move_child(guide, int(parent->children().size()) - 1);
     }
+}
+
+std::string WorldGuidance::_zone() const {
+    // The map is set up before the zone's match is joined: until then the character's zone.
+    const std::string& joined = Net::instance().zone_id;
+    return joined.empty() ? jstr(Account::instance().character, "zone_id") : joined;
 }
 
 float WorldGuidance::_top() const {
@@ -167,7 +179,7 @@ void WorldGuidance::refresh_guide_arrow() {
         _arrow->set_name("GuideArrow");
         parent->move_child(_arrow, 0);
     }
-    const std::string zone = Net::instance().zone_id;
+    const std::string zone = _zone();
     const std::string kind =
         GuideTarget::kind(zone, GuideTarget::zone_kind(zone), Net::instance().tutorial,
                           Net::instance().story, ProfessionPanel::is_survivor());
@@ -191,7 +203,7 @@ void WorldGuidance::refresh_guide_arrow() {
 }
 
 void WorldGuidance::maybe_presentation() {
-    const std::string zone = Net::instance().zone_id;
+    const std::string zone = _zone();
     std::string_view guide;
     if (zone == GuideTarget::ISLAND)
         guide = ISLAND_GUIDE;

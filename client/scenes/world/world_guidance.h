@@ -58,6 +58,7 @@ class WorldGuidance : public Node {
     // Renders the box again once the done line's time is up.
     void _render_later();
     float _top() const;
+    std::string _zone() const;
     Control* _parent() const;
     Task<void> _presentation_check(std::string guide_id);
 
@@ -70,4 +71,5 @@ class WorldGuidance : public Node {
     HouseGuide* _finishing = nullptr;
     HouseGuide* _presentation = nullptr;
     HouseGuide* _story_talk = nullptr;
+    bool _map_seen = false;
 };

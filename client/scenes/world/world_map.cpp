@@ -134,10 +134,6 @@ void World::_load_map(const std::string& zone_id) {
     _refresh_zone_title();
     _refresh_dropship();
     _refresh_field();
-    call_deferred([this] {
-        _refresh_npc_marks();
-        _refresh_guide_arrow();
-    });
 
     // The camera waits under the screen until the own view appears.
     _camera = add<Camera2D>();

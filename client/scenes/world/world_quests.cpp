@@ -143,8 +143,8 @@ Task<void> WorldQuests::_gps(Json quest) {
     // A success without a place to go is a failure: said in red, and nothing moves.
     if (!step.is_object() || !is_number(jget(step, "x")) || !is_number(jget(step, "y"))) {
         const std::string error = jstr(reply, "error");
-        _w._on_system(false, error.empty() ? lang.t("Não dá para chegar até lá daqui.")
-                                           : lang.server(error));
+        _w._on_system(
+            false, error.empty() ? lang.t("Não dá para chegar até lá daqui.") : lang.server(error));
         _w._stop_autoplay();
         co_return;
     }
