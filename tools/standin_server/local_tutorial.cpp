@@ -92,7 +92,6 @@ void LocalTutorial::welcomed(StandinServer& server, const std::string& match_id,
         _push(server, match_id, user_id, _tutorial_op, tutorial_step(stage));
         return;
     }
-    if (zone_id != CITY) return;
     if (!who.empty()) {
         Json seen = Json::object();
         if (auto held = server.object(SEEN_COLLECTION, SEEN_KEY, user_id))
@@ -108,6 +107,7 @@ void LocalTutorial::welcomed(StandinServer& server, const std::string& match_id,
             server.put_object(std::move(o));
         }
     }
+    if (zone_id != CITY) return;
     int64_t story = -1;
     {
         std::lock_guard<std::mutex> lock(_m);

@@ -15,9 +15,9 @@ class LocalBag;
 // "have" step arrive in the bag (two at once, the third a few steps later), then the instructor
 // is to be talked to, and standing next to him ends the tutorial with his closing words. The
 // client's "tutorial_finish" then sends the player to the city, where the story starts. In
-// cities "npc_marks" marks the guide; the city's presentation counts as seen for every
-// character, so that roads which start in the city meet no guide over the screen. Safe to call
-// from the server's thread.
+// cities "npc_marks" marks the guide; the cities' presentation counts as seen for every
+// character off the island, so that roads which start in a city meet no guide over the screen. Safe
+// to call from the server's thread.
 class LocalTutorial {
   public:
     static constexpr const char* ISLAND = "ilha_tutorial";
@@ -35,8 +35,9 @@ class LocalTutorial {
 
     // Answers "npc_marks" and reads the message numbers.
     void install(StandinServer& server, Transfer transfer);
-    // A welcome into a zone: the island tells its first step, a city the story's and marks its
-    // presentation seen for that character (`who` is its id, else its name).
+    // A welcome into a zone: the island tells its first step; anywhere else the cities'
+    // presentation is marked seen for that character (`who` is its id, else its name), and the
+    // city tells an island graduate the story's step.
     void welcomed(StandinServer& server, const std::string& match_id, const std::string& user_id,
                   const std::string& zone_id, const std::string& who);
     // A step taken onto (x, y) in that zone.

@@ -44,7 +44,15 @@ void WorldGuidance::ready() {
     show_box();
 }
 
+void WorldGuidance::_forget_gone() {
+    // A guide freed by someone else (the panels closing all at once) emits no closing signal.
+    if (_presentation_life.expired()) _presentation = nullptr;
+    if (_finishing_life.expired()) _finishing = nullptr;
+    if (_story_talk_life.expired()) _story_talk = nullptr;
+}
+
 void WorldGuidance::process(double) {
+    _forget_gone();
     // Once the zone is joined and its NPCs stand, they get their marks and the arrow its aim.
     if (!_map_seen && _w._map && _w._me) {
         _map_seen = true;
@@ -82,6 +90,7 @@ Control* WorldGuidance::_parent() const {
 void WorldGuidance::show_box() {
     if (!_box) return;
     const Net& net = Net::instance();
+    _forget_gone();
     const bool free = !_presentation;
     const int64_t now = Clock::ticks_ms();
     if (net.tutorial.empty() && _story.show(*_box, net.story, free, _top(), now)) {
@@ -124,6 +133,7 @@ void WorldGuidance::_on_tutorial(const Json& record) {
 }
 
 void WorldGuidance::_on_tutorial_finish(const std::string& line) {
+    _forget_gone();
     if (_finishing || !_parent()) return;
     Json pages = Json::array();
     pages.push_back(Json{{"title", "Capitão da Ilha"},
@@ -133,6 +143,7 @@ void WorldGuidance::_on_tutorial_finish(const std::string& line) {
         pages.push_back(page);
     _finishing = HouseGuide::open_pages(_parent(), std::move(pages));
     if (!_finishing) return;
+    _finishing_life = _finishing->lifetime().watch();
     _finishing->closed.connect(this, [this] {
         _finishing = nullptr;
         Net::instance().send_npc_action("", "tutorial_finish");
@@ -156,9 +167,11 @@ void WorldGuidance::_on_story_lines(const Json& lines) {
     Json pages = StoryBox::pages(lines, Net::instance().story, name);
     if (pages.empty() || !_parent()) return;
     // The older dialogue goes without its closing signal: the new one takes its place.
+    _forget_gone();
     if (_story_talk) _story_talk->queue_free();
     _story_talk = HouseGuide::open_pages(_parent(), std::move(pages));
     if (!_story_talk) return;
+    _story_talk_life = _story_talk->lifetime().watch();
     HouseGuide* talk = _story_talk;
     talk->closed.connect(this, [this, talk] {
         if (_story_talk == talk) _story_talk = nullptr;
@@ -220,11 +233,13 @@ Task<void> WorldGuidance::_presentation_check(std::string guide_id) {
 }
 
 void WorldGuidance::show_presentation(std::string_view guide_id) {
+    _forget_gone();
     if (_presentation || !_parent()) return;
     const Json pages = GameData::instance().guide(guide_id);
     if (!pages.is_array() || pages.empty()) return;
     _presentation = HouseGuide::open_pages(_parent(), pages);
     if (!_presentation) return;
+    _presentation_life = _presentation->lifetime().watch();
     _presentation->closed.connect(this, [this] {
         _presentation = nullptr;
         show_box();

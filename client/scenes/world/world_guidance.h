@@ -42,9 +42,11 @@ class WorldGuidance : public Node {
     StoryBox& story_box() { return _story; }
     GuideArrow* arrow() const { return _arrow; }
     NpcMarks* marks() const { return _marks; }
-    HouseGuide* finishing() const { return _finishing; }
-    HouseGuide* presentation() const { return _presentation; }
-    HouseGuide* story_talk() const { return _story_talk; }
+    HouseGuide* finishing() const { return _finishing_life.expired() ? nullptr : _finishing; }
+    HouseGuide* presentation() const {
+        return _presentation_life.expired() ? nullptr : _presentation;
+    }
+    HouseGuide* story_talk() const { return _story_talk_life.expired() ? nullptr : _story_talk; }
 
     void ready() override;
     void process(double delta) override;
@@ -58,6 +60,7 @@ class WorldGuidance : public Node {
     // Renders the box again once the done line's time is up.
     void _render_later();
     float _top() const;
+    void _forget_gone();
     std::string _zone() const;
     Control* _parent() const;
     Task<void> _presentation_check(std::string guide_id);
@@ -71,5 +74,6 @@ class WorldGuidance : public Node {
     HouseGuide* _finishing = nullptr;
     HouseGuide* _presentation = nullptr;
     HouseGuide* _story_talk = nullptr;
+    std::weak_ptr<void> _presentation_life, _finishing_life, _story_talk_life;
     bool _map_seen = false;
 };
