@@ -198,6 +198,22 @@ TEST_F(WorldQuestsTest, AGpsSuccessWithoutAPlaceIsAFailureThatStopsAutomationAnd
     EXPECT_FALSE(autoplay->any());
 }
 
+TEST_F(WorldQuestsTest, AGpsNodeIsGatheredAtAndNamed) {
+    enter_world(10000);
+    ASSERT_FALSE(HasFatalFailure());
+    const Vec2i me = w->_me->tile;
+    const Vec2i rock = me + Vec2i{0, 3};
+    gps_answers(
+        Json{{"ok", true},
+             {"step", Json{{"kind", "node"}, {"x", rock.x}, {"y", rock.y}, {"label", "Rocha"}}}});
+    w->_gps(quest("a"));
+    settle(300);
+    EXPECT_EQ(last_notice(), TextFormat::fill(Lang::instance().t("GPS: indo até %s."), "Rocha"));
+    // On its way beside the node, to gather once there.
+    EXPECT_EQ(w->pending_gather(), rock);
+    EXPECT_FALSE(w->_path.empty());
+}
+
 TEST_F(WorldQuestsTest, TheStandInsGpsLeadsToANodeAndHasAQuestItCannotPlace) {
     const Json node = local.quests().gps(Json{{"kind", "gather"}, {"target", "pedra"}});
     EXPECT_EQ(jstr(jobj(node, "step"), "kind"), "node");
