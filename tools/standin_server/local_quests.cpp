@@ -78,7 +78,11 @@ void LocalQuests::install(StandinServer& server, const std::string& match_id) {
 
 Json LocalQuests::gps(const Json& body) const {
     Json step = Json::object();
-    if (jstr(body, "kind") == "kill") {
+    // A quest the GPS cannot place: a success that names no place (clients must not move).
+    if (jstr(body, "target") == GPS_NOWHERE) return Json{{"ok", true}};
+    if (jstr(body, "kind") == "gather") {
+        step = Json{{"kind", "node"}, {"x", GPS_NODE_X}, {"y", GPS_NODE_Y}, {"label", "Rocha"}};
+    } else if (jstr(body, "kind") == "kill") {
         step = Json{{"kind", "npc"},
                     {"npc_id", GPS_NPC},
                     {"x", GPS_NPC_X},

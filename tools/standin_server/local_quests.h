@@ -24,6 +24,9 @@ class LocalQuests {
     static constexpr const char* GPS_NPC = "cidade_ferreiro";
     static constexpr int64_t GPS_NPC_X = 24, GPS_NPC_Y = 21;
     static constexpr int64_t GPS_TILE_X = 30, GPS_TILE_Y = 30;
+    // A gathering quest is sent to a node; a quest aimed at GPS_NOWHERE gets no place at all.
+    static constexpr int64_t GPS_NODE_X = 16, GPS_NODE_Y = 12;
+    static constexpr const char* GPS_NOWHERE = "sem_caminho";
 
     LocalQuests(StandinCharacters& characters, LocalBag& bag);
 

@@ -22,6 +22,7 @@
 #include "tools/standin_server/local_quests.h"
 #include "tools/standin_server/local_shop.h"
 #include "tools/standin_server/local_storage.h"
+#include "tools/standin_server/local_tutorial.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/standin_combat.h"
 #include "tools/standin_server/zone_room.h"
@@ -91,6 +92,8 @@ struct LocalWorld::State {
     LocalLight light;
     LocalSocial social{PROTOCOL_PATH};
     LocalTrade trade{characters, bag};
+    // The tutorial island's steps, the story's start and the NPC marks.
+    LocalTutorial tutorial{bag};
     std::shared_ptr<LocalGm> gm = std::make_shared<LocalGm>();
     LocalGmTools gm_tools;
     // The city screen over the cities the game-master tools change, and the day's tasks.
@@ -279,6 +282,11 @@ void LocalWorld::install(StandinServer& server) {
     s->objects.to_purse = [s](const std::string& user, int64_t coins) {
         return s->characters.move_cash(user, coins, 0).has_value();
     };
+    s->tutorial.install(
+        server, [weak, &server](const StandinServer::MatchData& data, const std::string& zone) {
+            auto st = weak.lock();
+            return st && _transfer(*st, server, data.match_id, data.from, zone);
+        });
     s->bag.install(server);
     s->shop.install(server);
     s->market.install(server);
@@ -397,6 +405,9 @@ std::optional<std::string> LocalWorld::_welcome(State& state, StandinServer& ser
                                 state.zone_of_match.at(join.match_id), jint(me, "x"),
                                 jint(me, "y"));
     state.trade.welcomed(server, join.match_id, join.who.user_id);
+    state.tutorial.welcomed(server, join.match_id, join.who.user_id,
+                            state.zone_of_match.at(join.match_id),
+                            character ? jstr(*character, "id", jstr(*character, "name")) : "");
     const std::string joined = JsonIo::dump(me);
     for (const auto& user : others)
         server.push_match_data(join.match_id, joined_op, joined, std::nullopt, user);
@@ -426,10 +437,14 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     if (state.social.on_data(server, data)) return;
     if (state.trade.on_data(server, data, *body)) return;
     bool city = false;
+    std::string zone;
     {
         std::lock_guard<std::mutex> lock(state.m);
         city = state.in_city(data.match_id);
+        auto z = state.zone_of_match.find(data.match_id);
+        if (z != state.zone_of_match.end()) zone = z->second;
     }
+    if (state.tutorial.on_data(data, *body, zone)) return;
     // A grenade used in the city flies at the creatures, besides leaving the bag.
     if (city && data.op_code == use_op) {
         const std::string item =
@@ -504,6 +519,9 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     // A refused step goes back to the stepper alone, so that it stands where it was.
     server.push_match_data(data.match_id, moved_op, JsonIo::dump(moved), std::nullopt,
                            step->taken ? "" : data.from.user_id);
+    // Refused steps count too: the tutorial asks for walking, not for getting anywhere.
+    state.tutorial.stepped(server, data.match_id, data.from.user_id, zone, jint(step->move, "x"),
+                           jint(step->move, "y"));
     if (city && step->taken)
         state.fights->on_step(server, data.match_id, data.from.session_id, jint(step->move, "x"),
                               jint(step->move, "y"));

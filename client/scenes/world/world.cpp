@@ -37,6 +37,7 @@
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
 #include "client/scenes/world/world_craft.h"
+#include "client/scenes/world/world_guidance.h"
 #include "client/scenes/world/world_quests.h"
 #include "client/scenes/world/world_social.h"
 #include "client/scenes/world/world_trade.h"
@@ -104,6 +105,7 @@ void World::ready() {
     _taps = add<WorldTaps>(*this);
     _bag = add<WorldBag>(*this);
     _craft = add<WorldCraft>(*this);
+    _guidance = add<WorldGuidance>(*this);
     _quests = add<WorldQuests>(*this);
     _side_panels = add<SidePanels>(*this);
     // Keys are followed ahead of the controls so that a release is never missed; the hook
@@ -599,8 +601,9 @@ void World::_press_slot(int index, bool quick) {
 void World::_mini_map_goal(Vec2i tile) {
     if (_hud_view) _hud_view->show_goal(tile);
 }
-// Will show the first-visit presentation.
-void World::_maybe_presentation() {}
+void World::_maybe_presentation() {
+    if (_guidance) _guidance->maybe_presentation();
+}
 void World::_on_tile_changed() {
     if (_zone_title && _zone_title->needs_refresh()) _refresh_zone_title();
     _update_roof();

@@ -34,6 +34,7 @@ class Control;
 class CreatureView;
 class GroundItems;
 class NpcView;
+class WorldGuidance;
 class RiftPortals;
 class Sprite;
 class TowerDoor;
@@ -302,6 +303,7 @@ class World : public Node2D, public AutoPlayHost {
     // The quest journal (menu "Quests"), the GPS walk to a quest and the objectives tracker;
     // null until the screen is ready.
     WorldQuests* quests() const { return _quests; }
+    WorldGuidance* guidance() const { return _guidance; }
     void _open_quests();
     void _gps(const Json& quest);
     void _refresh_tracker(bool force = false);
@@ -481,6 +483,7 @@ class World : public Node2D, public AutoPlayHost {
     friend class SidePanels;
     friend class WorldCraft;
     friend class WorldQuests;
+    friend class WorldGuidance;
     void _refresh_npc_marks();
     friend class CombatEvents;
     friend class AbilityEvents;
@@ -580,6 +583,7 @@ class World : public Node2D, public AutoPlayHost {
     SidePanels* _side_panels = nullptr;
     WorldCraft* _craft = nullptr;
     WorldQuests* _quests = nullptr;
+    WorldGuidance* _guidance = nullptr;
     TileContext _context;
     std::unique_ptr<CombatEvents> _combat;
     std::unique_ptr<AbilityEvents> _abilities;

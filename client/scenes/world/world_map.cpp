@@ -19,6 +19,7 @@
 #include "client/core/net.h"
 #include "client/core/records/rift_record.h"
 #include "client/core/records/story_record.h"
+#include "client/scenes/world/world_guidance.h"
 #include "client/scenes/world/npc_view.h"
 #include "client/scenes/world/passerby_view.h"
 #include "client/scenes/world/world_map_panel.h"
@@ -403,8 +404,9 @@ void World::_show_npc_screen(Node* panel) {
     }
 }
 
-// Will ask for the NPC marks again once guidance exists.
-void World::_refresh_npc_marks() {}
+void World::_refresh_npc_marks() {
+    if (_guidance) _guidance->refresh_npc_marks();
+}
 
 void World::_open_zone_map() {
     if (shop_panel() || world_map() || !_map) return;

@@ -16,6 +16,7 @@
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/profession_panel.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/world_guidance.h"
 #include "client/scenes/world/world_social.h"
 #include "client/scenes/world/world_events.h"
 #include "client/scenes/world/world_hud.h"
@@ -426,8 +427,9 @@ void World::_show_portrait() {
 void World::_gather_sound(Vec2i tile, Vec2 at) {
     _events->play_gather_sound(tile, at, WorldEvents::OTHER_GATHER_DB);
 }
-// Will point the guide arrow again.
-void World::_refresh_guide_arrow() {}
+void World::_refresh_guide_arrow() {
+    if (_guidance) _guidance->refresh_guide_arrow();
+}
 void World::_close_profession_panels() {
     if (!is_inside_tree()) return;
     for (Node* n : tree()->nodes_in_group(ProfessionPanel::GROUP))

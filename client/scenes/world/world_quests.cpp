@@ -140,8 +140,14 @@ Task<void> WorldQuests::_gps(Json quest) {
         co_return;
     }
     const Json& step = jobj(reply, "step");
-    // A success without a place to go leads nowhere; nothing moves and nothing is claimed.
-    if (!step.is_object() || !is_number(jget(step, "x")) || !is_number(jget(step, "y"))) co_return;
+    // A success without a place to go is a failure: said in red, and nothing moves.
+    if (!step.is_object() || !is_number(jget(step, "x")) || !is_number(jget(step, "y"))) {
+        const std::string error = jstr(reply, "error");
+        _w._on_system(
+            false, error.empty() ? lang.t("Não dá para chegar até lá daqui.") : lang.server(error));
+        _w._stop_autoplay();
+        co_return;
+    }
     _w._stop_autoplay();
     const int64_t x = std::clamp<int64_t>(jint(step, "x"), -MAX_COORD, MAX_COORD);
     const int64_t y = std::clamp<int64_t>(jint(step, "y"), -MAX_COORD, MAX_COORD);

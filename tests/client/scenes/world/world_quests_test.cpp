@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "client/core/lang.h"
+#include "client/scenes/world/auto_play.h"
+#include "tools/standin_server/local_quests.h"
 #include "client/core/text_format.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/quest_track.h"
@@ -161,6 +163,65 @@ TEST_F(WorldQuestsTest, TheGpsNamesThePassageOrThePlaceAndAFailureMovesNobody) {
     EXPECT_EQ(last_notice(),
               TextFormat::fill(Lang::instance().t("GPS: entre na passagem para seguir até %s."),
                                "Saída"));
+}
+
+TEST_F(WorldQuestsTest, AGpsSuccessWithoutAPlaceIsAFailureThatStopsAutomationAndMovesNobody) {
+    enter_world(10000);
+    ASSERT_FALSE(HasFatalFailure());
+    AutoPlay* autoplay = w->auto_play();
+    ASSERT_NE(autoplay, nullptr);
+    const std::string unreachable = Lang::instance().t("Não dá para chegar até lá daqui.");
+    struct Case {
+        Json reply;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {Json{{"ok", true}}, unreachable},
+        {Json{{"ok", true}, {"step", "somewhere"}}, unreachable},
+        {Json{{"ok", true}, {"step", Json{{"kind", "tile"}, {"x", 3}}}}, unreachable},
+        {Json{{"ok", true}, {"step", Json{{"kind", "npc"}, {"x", "3"}, {"y", "4"}}}}, unreachable},
+        {Json{{"ok", true}, {"error", "Sem rota."}, {"step", Json{{"kind", "node"}, {"y", 1}}}},
+         Lang::instance().server("Sem rota.")},
+    };
+    for (const Case& c : cases) {
+        gps_answers(c.reply);
+        w->_gps(quest("a"));
+        settle(300);
+        EXPECT_EQ(last_notice(), c.notice) << c.reply.dump();
+        EXPECT_TRUE(w->_path.empty()) << c.reply.dump();
+    }
+    // Automation stops as for any other failed walk.
+    autoplay->set_hunting(true);
+    gps_answers(cases[0].reply);
+    w->_gps(quest("a"));
+    settle(300);
+    EXPECT_FALSE(autoplay->any());
+}
+
+TEST_F(WorldQuestsTest, AGpsNodeIsGatheredAtAndNamed) {
+    enter_world(10000);
+    ASSERT_FALSE(HasFatalFailure());
+    const Vec2i me = w->_me->tile;
+    const Vec2i rock = me + Vec2i{0, 3};
+    gps_answers(
+        Json{{"ok", true},
+             {"step", Json{{"kind", "node"}, {"x", rock.x}, {"y", rock.y}, {"label", "Rocha"}}}});
+    w->_gps(quest("a"));
+    settle(300);
+    EXPECT_EQ(last_notice(), TextFormat::fill(Lang::instance().t("GPS: indo até %s."), "Rocha"));
+    // On its way beside the node, to gather once there.
+    EXPECT_EQ(w->pending_gather(), rock);
+    EXPECT_FALSE(w->_path.empty());
+}
+
+TEST_F(WorldQuestsTest, TheStandInsGpsLeadsToANodeAndHasAQuestItCannotPlace) {
+    const Json node = local.quests().gps(Json{{"kind", "gather"}, {"target", "pedra"}});
+    EXPECT_EQ(jstr(jobj(node, "step"), "kind"), "node");
+    const Json npc = local.quests().gps(Json{{"kind", "kill"}});
+    EXPECT_EQ(jstr(jobj(npc, "step"), "npc_id"), LocalQuests::GPS_NPC);
+    const Json nowhere = local.quests().gps(Json{{"target", LocalQuests::GPS_NOWHERE}});
+    EXPECT_TRUE(jbool(nowhere, "ok"));
+    EXPECT_FALSE(jhas(nowhere, "step"));
 }
 
 }  // namespace
