@@ -92,6 +92,17 @@ int64_t HouseDrawing::variant_hash(Vec2i t) {
                       (static_cast<int64_t>(t.y) * 19349663));
 }
 
+bool HouseDrawing::phone_mirrored(const std::string& layout_id) {
+    const Rect2i phone = HouseGeo::main_phone(layout_id);
+    return phone.has_area() && phone.x > HouseGeo::exit(layout_id).x;
+}
+
+bool HouseDrawing::chair_mirrored(const std::string& layout_id) {
+    const Rect2i chair = HouseGeo::spot(layout_id, HouseGeo::MAIN, "cadeira");
+    const Rect2i table = HouseGeo::spot(layout_id, HouseGeo::MAIN, "mesa");
+    return chair.has_area() && table.has_area() && chair.x > table.x;
+}
+
 std::string HouseDrawing::workshop_look(const HouseRecord& record, int room) {
     if (room < 0 || static_cast<size_t>(room) >= record.room_list().size()) return "";
     if (record.tier(static_cast<size_t>(room)) < 1) return "";
@@ -525,12 +536,10 @@ void HouseDrawing::_draw_furniture(const HouseRecord& record, const std::string&
     if (phone.has_area()) entries.push_back({phone.y + phone.h, "", phone});
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    const Rect2i table = HouseGeo::spot(layout_id, HouseGeo::MAIN, "mesa");
-    const Vec2i exit = HouseGeo::exit(layout_id);
     const Lang& lang = Lang::instance();
     for (const Entry& e : entries) {
         if (e.slot.empty()) {
-            _furniture("telefone", e.spot, "telefone", e.spot.x > exit.x, "");
+            _furniture("telefone", e.spot, "telefone", phone_mirrored(layout_id), "");
             continue;
         }
         const std::string item = jstr(record.main(), e.slot);
@@ -540,8 +549,8 @@ void HouseDrawing::_draw_furniture(const HouseRecord& record, const std::string&
         } else if (e.slot == "tapete") {
             _plain(item, e.spot, 1.0f, true);
         } else if (e.slot != "piso") {
-            const bool mirrored = e.slot == "cadeira" && table.has_area() && e.spot.x > table.x;
-            _furniture(item, e.spot, e.slot, mirrored, item);
+            _furniture(item, e.spot, e.slot, e.slot == "cadeira" && chair_mirrored(layout_id),
+                       item);
         }
     }
 }

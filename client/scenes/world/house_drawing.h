@@ -95,6 +95,10 @@ class HouseDrawing {
     // The workshop look of a room: its workshop id once built to tier 1, else "".
     static std::string workshop_look(const HouseRecord& record, int room);
     static int64_t variant_hash(Vec2i tile);
+    // The telephone stands right of the exit's column; the chair's spot starts right of the
+    // table's: each is then drawn mirrored.
+    static bool phone_mirrored(const std::string& layout_id);
+    static bool chair_mirrored(const std::string& layout_id);
 
   private:
     static std::vector<uint8_t> map_blocked(const ZoneMap& map);
