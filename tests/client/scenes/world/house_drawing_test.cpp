@@ -11,7 +11,9 @@
 
 #include "client/core/game_data.h"
 #include "client/core/records/house_record.h"
+#include "client/scenes/world/house_checks.h"
 #include "client/scenes/world/house_geo.h"
+#include "client/scripts/craft_ring.h"
 #include "client/scripts/map_loader.h"
 #include "engine/core/scene_tree.h"
 #include "engine/scene/tile_layer.h"
@@ -127,6 +129,33 @@ TEST_F(HouseDrawingTest, EmptyPlacesAndUnbuiltPiecesAreMarked) {
     EXPECT_EQ(marks, (std::vector<std::string>{"Bancada", "Cadeira", "Prensa", "Tapete"}));
     EXPECT_EQ(drawing.workers().count(0), 1u) << "a hired worker stands in room 0";
     EXPECT_EQ(drawing.workers().count(1), 0u);
+}
+
+TEST_F(HouseDrawingTest, ARunningWorkerGetsItsWorkingRingAndAPausedOneNone) {
+    GameData::instance().recipes = Json::array({Json{{"id", "r1"}, {"time_s", 4}}});
+    drawing = HouseDrawing([](Node2D* figure, const Json& worker) {
+        return HouseChecks::worker_ring(figure, worker, 10'000);
+    });
+    drawing.take_blocked_base(*zone);
+    const auto ring_of = [this](int room) -> CraftRing* {
+        auto it = drawing.workers().find(room);
+        if (it == drawing.workers().end()) return nullptr;
+        for (const auto& c : it->second->children())
+            if (auto* r = dynamic_cast<CraftRing*>(c.get())) return r;
+        return nullptr;
+    };
+    Json worker{{"running", true},
+                {"since", 9'000},
+                {"carry", 500},
+                {"queue", Json::array({Json{{"recipe", "r1"}, {"qty", 5}, {"left", 5}}})}};
+    Json h = house(2);
+    h["data"]["rooms"] = Json::array({Json{{"ws", "oficina_casa"}, {"worker", worker}},
+                                      Json{{"ws", "oficina_casa"}, {"worker", worker}}});
+    h["data"]["rooms"][1]["worker"]["running"] = false;
+    draw(h);
+    ASSERT_EQ(drawing.workers().size(), 2u);
+    EXPECT_NE(ring_of(0), nullptr);
+    EXPECT_EQ(ring_of(1), nullptr) << "a paused worker makes nothing";
 }
 
 TEST_F(HouseDrawingTest, ARecordOutsideTheHousingZoneLeavesTheBlockedTilesAlone) {
