@@ -131,6 +131,20 @@ TEST_F(HouseDrawingTest, EmptyPlacesAndUnbuiltPiecesAreMarked) {
     EXPECT_EQ(drawing.workers().count(1), 0u);
 }
 
+TEST_F(HouseDrawingTest, PiecesThatDoNotMatchTheWorkshopAreSkipped) {
+    // The table's second piece is no [id, name] pair, and the room's record lists one piece.
+    GameData::instance().housing["workshops"][0]["pieces"][1] = "bancada";
+    Json h = house(1, Json{{"tiers", Json::array({1})}});
+    h["data"]["rooms"] =
+        Json::array({Json{{"ws", "oficina_casa"}, {"pieces", Json::array({Json{{"tier", 2}}})}}});
+    draw(h);
+    // Piece 0 is built; piece 1 is skipped; piece 2, missing from the record, is unbuilt.
+    std::vector<std::string> marks = drawing.marker_texts();
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), "Prensa"), 1);
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), "bancada"), 0);
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), "Torno"), 0);
+}
+
 TEST_F(HouseDrawingTest, ARunningWorkerGetsItsWorkingRingAndAPausedOneNone) {
     GameData::instance().recipes = Json::array({Json{{"id", "r1"}, {"time_s", 4}}});
     drawing = HouseDrawing([](Node2D* figure, const Json& worker) {

@@ -102,6 +102,12 @@ TEST_F(HouseGeoTest, TierAndRoomNamesFallBackWhereTheTableEnds) {
     EXPECT_TRUE(HouseGeo::main_slot("sofa").empty());
 }
 
+TEST_F(HouseGeoTest, PictureNamesFromTheRecordNeverLeaveTheArtFolder) {
+    // Item ids of the house record name pictures; none may walk out of the folder.
+    for (const char* name : {"../../shared/data/items", "/etc/passwd", "a/b", "..", ""})
+        EXPECT_EQ(HouseGeo::texture(name), nullptr) << name;
+}
+
 TEST_F(HouseGeoTest, HostileCoordinatesAreClampedNotOverflowed) {
     GameData::instance().housing["block_y"] = 9223372036854775807LL;
     GameData::instance().housing["block_gap"] = 9223372036854775807LL;
