@@ -509,6 +509,47 @@ Json MapPainter::zone_map(const Json& zone, const Json& world, const Json& npcs,
                     g.taken[g.at(x, y)] = 1;
                 }
         }
+        // The first layout's walls in its block: a ring around the main room and each room,
+        // open at the doors and the exit; the corridor closed at both ends, and the gap between
+        // the main room and the room under it walled up.
+        if (const Json& layouts = jarr(housing, "layouts"); !layouts.empty()) {
+            const Json& l = layouts[0];
+            const auto pt = [](const Json& p) {
+                return std::pair<int, int>{p.is_array() && p.size() >= 2 ? int(as_int(p[0])) : 0,
+                                           p.is_array() && p.size() >= 2 ? int(as_int(p[1])) : 0};
+            };
+            std::vector<std::pair<int, int>> open{pt(jget(l, "exit"))};
+            for (const Json& door : jarr(l, "main_doors"))
+                open.push_back(pt(door));
+            for (const Json& room : jarr(l, "rooms"))
+                for (const Json& door : jarr(room, "doors"))
+                    open.push_back(pt(door));
+            const auto wall = [&](int x, int y) {
+                if (std::find(open.begin(), open.end(), std::pair{x, y}) != open.end()) return;
+                g.set(g.walls, block_x + x, block_y + y, STONE_WALL);
+            };
+            const auto ring = [&](const Json& r) {
+                const int rx = int(jint(r, "x")), ry = int(jint(r, "y"));
+                const int rw = std::clamp(int(jint(r, "w")), 0, 40);
+                const int rh = std::clamp(int(jint(r, "h")), 0, 40);
+                for (int y = ry; y < ry + rh; ++y)
+                    for (int x = rx; x < rx + rw; ++x)
+                        if (x == rx || y == ry || x == rx + rw - 1 || y == ry + rh - 1) wall(x, y);
+            };
+            const Json& main = jobj(l, "main");
+            ring(main);
+            for (const Json& room : jarr(l, "rooms"))
+                ring(room);
+            const Json& c = jobj(l, "corridor");
+            for (int x = int(jint(c, "x")); x < jint(c, "x") + std::clamp(int(jint(c, "w")), 0, 40);
+                 ++x) {
+                wall(x, int(jint(c, "y")) - 1);
+                wall(x, int(jint(c, "y") + jint(c, "h")));
+            }
+            for (int x = int(jint(main, "x"));
+                 x < jint(main, "x") + std::clamp(int(jint(main, "w")), 0, 40); ++x)
+                wall(x, int(jint(main, "y") + jint(main, "h")));
+        }
     }
     // NPCs stand in a row along the main street, north of it.
     for (size_t i = 0; i < npc_kinds.size(); ++i) {

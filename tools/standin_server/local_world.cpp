@@ -22,6 +22,7 @@
 #include "tools/standin_server/local_quests.h"
 #include "tools/standin_server/local_shop.h"
 #include "tools/standin_server/local_storage.h"
+#include "tools/standin_server/local_house.h"
 #include "tools/standin_server/local_tutorial.h"
 #include "tools/standin_server/local_zone_objects.h"
 #include "tools/standin_server/standin_combat.h"
@@ -80,6 +81,7 @@ struct LocalWorld::State {
     LocalAuction auction{bag, characters};
     // The bank over the characters' money and the storages over their bags.
     LocalBank bank{characters};
+    LocalHouse house{characters};
     LocalStorage storage{bag, characters};
     // Contracts, missions, the journal and the GPS, paid from the bags and purses above.
     LocalQuests quests{characters, bag};
@@ -295,6 +297,23 @@ void LocalWorld::install(StandinServer& server) {
     s->storage.install(server);
     s->city_calls.install(server);
     s->daily.install(server);
+    s->house.install(server);
+    s->house.set_transfer(
+        [weak](StandinServer& srv, const StandinServer::MatchData& data, const std::string& zone,
+               std::pair<int64_t, int64_t> at) {
+            auto st = weak.lock();
+            return st && _transfer(*st, srv, data.match_id, data.from, zone, at);
+        },
+        [weak](const StandinServer::MatchData& data) -> std::optional<LocalHouse::Place> {
+            auto st = weak.lock();
+            if (!st) return std::nullopt;
+            std::lock_guard<std::mutex> lock(st->m);
+            ZoneRoom* room = st->room_of_match(data.match_id);
+            const Json* me = room ? room->player(data.from.session_id) : nullptr;
+            if (!me) return std::nullopt;
+            return LocalHouse::Place{st->zone_of_match.at(data.match_id), jint(*me, "x"),
+                                     jint(*me, "y")};
+        });
 }
 
 LocalBag& LocalWorld::bag() {
@@ -436,6 +455,10 @@ void LocalWorld::_on_data(State& state, StandinServer& server,
     if (state.gm->on_data(server, data, *body)) return;
     if (state.social.on_data(server, data)) return;
     if (state.trade.on_data(server, data, *body)) return;
+    if (state.house.handles(data.op_code)) {
+        state.house.handle(server, data, *body);
+        return;
+    }
     bool city = false;
     std::string zone;
     {
@@ -560,7 +583,8 @@ bool LocalWorld::transfer(StandinServer& server, const std::string& match_id,
 }
 
 bool LocalWorld::_transfer(State& state, StandinServer& server, const std::string& match_id,
-                           const StandinServer::Presence& who, const std::string& zone_id) {
+                           const StandinServer::Presence& who, const std::string& zone_id,
+                           std::optional<std::pair<int64_t, int64_t>> at) {
     std::optional<Json> last;
     std::vector<std::string> others;
     std::pair<int64_t, int64_t> arrival;
@@ -573,7 +597,7 @@ bool LocalWorld::_transfer(State& state, StandinServer& server, const std::strin
         last = room->depart(who.session_id);
         state.social.departed(who.session_id);
         others = room->others(who.session_id);
-        arrival = target->second.arrival_tile(std::nullopt);
+        arrival = target->second.arrival_tile(at);
         left_op = state.left_op;
         transfer_op = state.transfer_op;
     }

@@ -127,7 +127,8 @@ class LocalWorld {
     static void _on_leave(State& state, StandinServer& server, const std::string& match_id,
                           const StandinServer::Presence& who);
     static bool _transfer(State& state, StandinServer& server, const std::string& match_id,
-                          const StandinServer::Presence& who, const std::string& zone_id);
+                          const StandinServer::Presence& who, const std::string& zone_id,
+                          std::optional<std::pair<int64_t, int64_t>> at = std::nullopt);
     // Shared with the handlers, which the server may still run while this object goes away.
     std::shared_ptr<State> _state;
     std::string _zone_match_id;

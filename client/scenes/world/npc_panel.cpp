@@ -8,6 +8,7 @@
 #include "client/core/lang.h"
 #include "client/core/net.h"
 #include "client/core/text_format.h"
+#include "client/scenes/world/npc_house_block.h"
 #include "client/scenes/world/npc_service_blocks.h"
 #include "client/scenes/world/profession_panel.h"
 #include "client/ui/fit_panel.h"
@@ -130,6 +131,8 @@ void NpcPanel::_add_service(const std::string& id, VBoxContainer* body) {
             body, id,
             jstr(giver, "kind") == "craft" ? "Missões de produção" : "Missões (level 1 a 10)",
             missions_requested);
+    } else if (id == "house") {
+        NpcHouseBlock::add_to(body, *this);
     } else if (id == "bank") {
         _request_button(body, id, "Depositar e sacar dinheiro", bank_requested);
     } else if (id == "storage") {

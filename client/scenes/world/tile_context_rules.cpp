@@ -10,6 +10,7 @@
 #include "client/core/records/field_mission.h"
 #include "client/core/records/field_record.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/house_taps.h"
 #include "client/scenes/world/story_radio.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_interaction.h"
@@ -90,7 +91,7 @@ TileContext TileContextRules::context_here() {
     const Vec2i here = _world._me->tile;
     Offers offers;
     offers.house_exit = GameData::instance().house_exit_near(map.id, here);
-    // The house's own tile contexts come here once the house drawing offers them.
+    if (_world._house_taps) offers.house = _world._house_taps->context(here);
     const DropshipRecord ship(Net::instance().dropship);
     if (ship.exists() && ship.picked()) {
         if (!carried_dropship()) refresh_dropship();
@@ -118,13 +119,12 @@ void TileContextRules::on_context_pressed() {
     if (c.gather) net.send_gather(*c.gather);
     if (!c.npc.empty()) _world._open_shop(c.npc);
     if (c.talk) _world._talk_to(*c.talk);
-    // The storage, worker and room screens open here once they exist; the walk to
-    // them stops either way, as the player is where they stand.
-    if (!c.craft_service.empty() || !c.house_chest.empty() || c.house_worker ||
-        !c.house_mode.empty()) {
+    // The walk to a station stops, as the player is where they stand.
+    if (!c.craft_service.empty()) {
         _world._stop_autoplay();
         _world._cancel_auto_move();
     }
+    if (_world._house_taps) _world._house_taps->press(c);
     if (!c.craft_service.empty() && _world.craft()) _world.craft()->open(c.craft_service);
     if (c.house_leave) net.send_house("leave", "");
     if (!c.message.empty()) _world._on_system(true, c.message);

@@ -30,6 +30,8 @@
 #include "client/scenes/world/action_wiring.h"
 #include "client/scenes/world/quick_slots.h"
 #include "client/scenes/world/house_checks.h"
+#include "client/scenes/world/house_drawing.h"
+#include "client/scenes/world/house_taps.h"
 #include "client/scenes/world/world_events.h"
 #include "client/scenes/world/world_bag.h"
 #include "client/scenes/world/side_panels.h"
@@ -84,6 +86,9 @@ World::World(std::shared_ptr<ScreenResource> resource)
       _weather(std::make_unique<WeatherEvents>(*this)),
       _engagement(std::make_unique<Engagement>(*this)),
       _context_rules(std::make_unique<TileContextRules>(*this)),
+      _house_drawing(std::make_unique<HouseDrawing>(
+          [this](Node2D* figure, const Json& worker) { return _worker_ring(figure, worker); })),
+      _house_taps(std::make_unique<HouseTaps>(*this)),
       _quick(std::make_unique<QuickSlots>()),
       _social(std::make_unique<WorldSocial>(*this)),
       _trade(std::make_unique<WorldTrade>(*this)),
@@ -216,6 +221,10 @@ void World::_connect_net() {
             _rift_portals->apply(RiftRecord(rift));
     });
     net.player_act.connect(this, [this](const Json& act) { _on_player_act(act); });
+    net.house_changed.connect(this, [this] {
+        _draw_house();
+        if (_me) _on_tile_changed();
+    });
     net.dropship_changed.connect(this, [this](const Json&) {
         _refresh_dropship();
         if (_me) _on_tile_changed();
@@ -654,8 +663,8 @@ void World::_refresh_field() {
 void World::_run_deferred_actions() {
     // Each waits for the walk to end, then is checked once.
     if (!_me || !_path.empty()) return;
-    // The house action is checked here, after the NPC, once the house exists.
     if (_taps) _taps->run_pending_npc();
+    _house_taps->run_pending();
     if (_pending_ground != Vec2i{-1, -1}) {
         const Vec2i tile = _pending_ground;
         _pending_ground = {-1, -1};

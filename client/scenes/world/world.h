@@ -29,6 +29,8 @@ class CanvasLayer;
 class CombatEvents;
 class CraftRing;
 class Engagement;
+class HouseDrawing;
+class HouseTaps;
 class TileContextRules;
 class Control;
 class CreatureView;
@@ -378,6 +380,13 @@ class World : public Node2D, public AutoPlayHost {
     bool _in_house() const;
     // Adds the working ring over a house worker's figure (null when it makes nothing).
     CraftRing* _worker_ring(Node2D* figure, const Json& worker);
+    // The house's drawing and its taps (null before the screen is built).
+    HouseDrawing* house_drawing() const { return _house_drawing.get(); }
+    HouseTaps* house_taps() const { return _house_taps.get(); }
+    // Will open the house room screen in a mode ("furniture", "workshop") for a room (-1: none).
+    void _open_house_room(const std::string& mode, int room);
+    // Will open the worker screen of a room.
+    void _open_worker(int room);
     WorldEvents& events() const { return *_events; }
     // The money line; null before the HUD is built.
     Label* money_line() const { return _bank; }
@@ -491,6 +500,7 @@ class World : public Node2D, public AutoPlayHost {
     friend class WeatherEvents;
     friend class Engagement;
     friend class TileContextRules;
+    friend class HouseTaps;
     friend class CommunityPanels;
     friend class WorldSocial;
     friend class WorldTrade;
@@ -591,6 +601,8 @@ class World : public Node2D, public AutoPlayHost {
     std::unique_ptr<WeatherEvents> _weather;
     std::unique_ptr<Engagement> _engagement;
     std::unique_ptr<TileContextRules> _context_rules;
+    std::unique_ptr<HouseDrawing> _house_drawing;
+    std::unique_ptr<HouseTaps> _house_taps;
     std::unique_ptr<QuickSlots> _quick;
     std::unique_ptr<WorldSocial> _social;
     std::unique_ptr<WorldTrade> _trade;

@@ -12,6 +12,8 @@
 #include "engine/core/clock.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/house_drawing.h"
+#include "client/scenes/world/house_taps.h"
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/world_light.h"
 #include "client/core/records/profile_record.h"
@@ -109,6 +111,7 @@ void World::_load_map(const std::string& zone_id) {
     _lot_layer = add<Node2D>("Lots");
     _load_lots();
     _house_layer = add<Node2D>("House");
+    _house_drawing->take_blocked_base(*_map);
     _draw_house();
     _corpse_layer = add<Node2D>("Corpses");
     _draw_corpses();
@@ -285,8 +288,9 @@ void World::_add_ground_fx() {
     if (ground) add_child(std::move(ground));
 }
 
-// Will draw the house of the housing zone.
-void World::_draw_house() {}
+void World::_draw_house() {
+    _house_drawing->draw_house(_house_layer, _map.get(), Net::instance().house);
+}
 
 void World::_apply_light() {
     if (!_light) _light = std::make_unique<WorldLight>();

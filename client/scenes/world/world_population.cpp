@@ -16,6 +16,8 @@
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/profession_panel.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/house_drawing.h"
+#include "client/scenes/world/house_taps.h"
 #include "client/scenes/world/world_guidance.h"
 #include "client/scenes/world/world_social.h"
 #include "client/scenes/world/world_events.h"
@@ -369,6 +371,7 @@ void World::_on_tap(Vec2 screen_point) {
     // is given up; an NPC, ground item or corpse still waits for the walk to end.
     if (_select_marker) _select_marker->hide();
     _pending_gather = {-1, -1};
+    _house_taps->clear_pending();
     if (target()) _clear_target();
     _stop_autoplay();
     _go_to(tile);
@@ -438,10 +441,13 @@ void World::_close_profession_panels() {
 void World::_open_player_menu(Node2D* view) {
     _social->open_player_menu(view);
 }
-// Will take the taps of the house zone.
-bool World::_house_tap(Vec2i) {
-    return false;
+bool World::_house_tap(Vec2i tile) {
+    return _house_taps->tap(tile);
 }
+// Will open the house room screen.
+void World::_open_house_room(const std::string&, int) {}
+// Will open the house worker's screen.
+void World::_open_worker(int) {}
 
 void World::_open_corpse(const Json& corpse) {
     if (_taps) _taps->open_corpse(corpse);

@@ -542,7 +542,7 @@ TEST(GameDataRulesSample, TheSampleTablesGiveSoundResults) {
     EXPECT_EQ(gd.creature_name("rato_mutante", "floresta_negra"), "Rato Mutante da Floresta Negra");
     EXPECT_DOUBLE_EQ(gd.death_xp_pct(30), 7.5);
     EXPECT_EQ(gd.upgrade_chance(1, 1), 90);
-    EXPECT_TRUE(gd.house_exit_near(jstr(gd.housing, "zone"), {14, 27}));
+    EXPECT_TRUE(gd.house_exit_near(jstr(gd.housing, "zone"), {12, 24}));
     gd.reset();
     Vfs::instance().set_data_root(old_root);
 }
