@@ -39,6 +39,8 @@
 #include "client/scenes/world/world_interaction.h"
 #include "client/scenes/world/tile_context_rules.h"
 #include "client/scenes/world/world_craft.h"
+#include "client/scenes/world/gadget.h"
+#include "client/scenes/world/story_radio.h"
 #include "client/scenes/world/world_guidance.h"
 #include "client/scenes/world/world_quests.h"
 #include "client/scenes/world/world_social.h"
@@ -111,6 +113,12 @@ void World::ready() {
     _bag = add<WorldBag>(*this);
     _craft = add<WorldCraft>(*this);
     _guidance = add<WorldGuidance>(*this);
+    _guidance->story_box().set_hint_source([] { return !StoryRadio::hint_text().empty(); });
+    if (_story_gadget) {
+        // From now on the story box places the gadget under itself.
+        _story_gadget->set_anchors_preset(Control::Preset::TOP_LEFT);
+        _guidance->story_box().set_gadget(_story_gadget);
+    }
     _quests = add<WorldQuests>(*this);
     _side_panels = add<SidePanels>(*this);
     // Keys are followed ahead of the controls so that a release is never missed; the hook

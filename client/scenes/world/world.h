@@ -306,6 +306,7 @@ class World : public Node2D, public AutoPlayHost {
     // null until the screen is ready.
     WorldQuests* quests() const { return _quests; }
     WorldGuidance* guidance() const { return _guidance; }
+    Gadget* story_gadget() const { return _story_gadget; }
     void _open_quests();
     void _gps(const Json& quest);
     void _refresh_tracker(bool force = false);

@@ -3,6 +3,7 @@
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/story_radio.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/world_guidance.h"
 #include "client/scenes/world/world_hud.h"
 #include "client/ui/ui_kit.h"
 #include "engine/ui/control.h"
@@ -25,8 +26,14 @@ void World::_build_story_radio() {
 }
 
 void World::_post_story_hint() {
+    // The story box shows the hint as its second line while it applies; the notice feed only
+    // carries it on a screen without the box.
     const std::string hint = StoryRadio::hint_text();
     if (hint == _story_hint) return;
     _story_hint = hint;
-    if (!hint.empty()) _on_system(true, hint);
+    if (_guidance) {
+        _guidance->show_box();
+    } else if (!hint.empty()) {
+        _on_system(true, hint);
+    }
 }

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "client/scenes/world/gadget.h"
 #include "client/scenes/world/npc_panel.h"
+#include "client/scenes/world/objective_box.h"
 #include "client/scenes/world/story_radio.h"
+#include "client/scenes/world/world_guidance.h"
 #include "client/ui/notify_feed.h"
 #include "engine/core/clock.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "tests/client/scenes/world/combat_fixture.h"
 #include "tools/standin_server/local_npc_services.h"
 
@@ -166,34 +170,39 @@ TEST_F(WorldNpcServicesTest, TheObjectIsOfferedBesideItAndFindingItEndsTheStep) 
     EXPECT_FALSE(w->tile_context().story_find);
 }
 
-TEST_F(WorldNpcServicesTest, TheWearHintGoesToTheFeedOncePerChangeOfState) {
+TEST_F(WorldNpcServicesTest, TheWearHintStandsInTheStoryBoxWhileTheRadioIsOnlyCarried) {
     const std::string hint = "Wear the walkie-talkie in the tool slot to hear the beep.";
-    auto hints = [&] {
+    ASSERT_NE(w->guidance(), nullptr);
+    Label* box = w->guidance()->box()->box();
+    auto box_hints = [&] {
+        return box->is_visible_in_tree() && box->text().find(hint) != std::string::npos;
+    };
+    auto feed_hints = [&] {
         int n = 0;
         for (size_t i = 0; i < w->notify_feed()->line_count(); ++i)
             n += w->notify_feed()->line_text(i).find(hint) != std::string::npos;
         return n;
     };
-    // Told on arrival, while the walkie-talkie is only carried; the same state again adds nothing.
-    EXPECT_EQ(hints(), 1);
-    net->inventory_changed.emit();
-    net->story_changed.emit(net->story);
-    EXPECT_EQ(hints(), 1);
-    // Worn, then carried again: told anew.
+    // On arrival the walkie-talkie is only carried: the box says how to hear the beeps, and the
+    // feed stays free of it.
+    loop.frame(2);
+    EXPECT_TRUE(box_hints()) << box->text();
+    EXPECT_EQ(feed_hints(), 0);
+    // Worn in the tool slot: the hint goes, the gadget stands under the box.
     Json carried = net->inventory;
     for (Json& row : net->inventory)
         if (jstr(row, "item_id") == "walkie_talkie") row["equip_slot"] = "ferramenta";
     net->inventory_changed.emit();
-    EXPECT_EQ(hints(), 1);
+    loop.frame(2);
+    EXPECT_FALSE(box_hints()) << box->text();
+    ASSERT_NE(w->story_gadget(), nullptr);
+    EXPECT_GE(w->story_gadget()->position().y, w->guidance()->box()->bottom());
+    // Carried again: back in the box.
     net->inventory = carried;
-    // Past the feed's own drop of a repeated line.
-    if (Clock::is_manual()) {
-        Clock::advance(NotifyFeed::REPEAT_MS + 100);
-    } else {
-        loop.run_until_real([] { return false; }, NotifyFeed::REPEAT_MS + 100);
-    }
     net->inventory_changed.emit();
-    EXPECT_EQ(hints(), 2);
+    loop.frame(2);
+    EXPECT_TRUE(box_hints()) << box->text();
+    EXPECT_EQ(feed_hints(), 0);
 }
 
 }  // namespace
