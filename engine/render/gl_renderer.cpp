@@ -11,7 +11,6 @@
 
 #include "engine/core/log.h"
 #include "engine/render/font.h"
-#include "engine/render/packed_vertex.h"
 #include "engine/render/shader_library.h"
 #include "engine/render/tessellator.h"
 #include "engine/render/shape_pictures.h"
@@ -148,67 +147,23 @@ bool is_float_kind(unsigned t) {
     return t == GL_FLOAT;
 }
 
-// Round to nearest even; values past the half range become infinities, NaN stays NaN.
-uint16_t to_half(float f) {
-    uint32_t x = 0;
-    std::memcpy(&x, &f, sizeof x);
-    const uint32_t sign = (x >> 16) & 0x8000u;
-    x &= 0x7fffffffu;
-    if (x >= 0x7f800000u)
-        return static_cast<uint16_t>(sign | 0x7c00u | (x > 0x7f800000u ? 0x200u : 0u));
-    if (x >= 0x477ff000u) return static_cast<uint16_t>(sign | 0x7c00u);
-    if (x < 0x38800000u) {
-        // Below the smallest normal half: a subnormal (or zero), rounded.
-        if (x < 0x33000000u) return static_cast<uint16_t>(sign);
-        const uint32_t e = x >> 23;
-        const uint32_t m = (x & 0x7fffffu) | 0x800000u;
-        const uint32_t shift = 126u - e;
-        uint32_t h = m >> shift;
-        const uint32_t rest = m & ((1u << shift) - 1u), half = 1u << (shift - 1u);
-        if (rest > half || (rest == half && (h & 1u))) ++h;
-        return static_cast<uint16_t>(sign | h);
-    }
-    uint32_t h = ((x - 0x38000000u) >> 13);
-    const uint32_t rest = x & 0x1fffu;
-    if (rest > 0x1000u || (rest == 0x1000u && (h & 1u))) ++h;
-    return static_cast<uint16_t>(sign | h);
-}
+// The palette row and the texel-centre mark go to the GPU as one two-float attribute.
+static_assert(offsetof(Vertex, nearest) == offsetof(Vertex, palette) + sizeof(float));
 
-uint16_t to_unit16(float f) {
-    return static_cast<uint16_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 65535.0f));
-}
-
-uint16_t to_mark(float f) {
-    return static_cast<uint16_t>(std::clamp(f, 0.0f, 65535.0f));
-}
-
-void pack(const std::vector<Vertex>& in, std::vector<PackedVertex>& out) {
-    out.resize(in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-        const Vertex& v = in[i];
-        PackedVertex& p = out[i];
-        p.x = v.x, p.y = v.y, p.u = v.u, p.v = v.v;
-        p.color[0] = to_half(v.r), p.color[1] = to_half(v.g);
-        p.color[2] = to_half(v.b), p.color[3] = to_half(v.a);
-        for (int k = 0; k < 4; ++k)
-            p.region[k] = to_unit16(v.region[k]);
-        p.marks[0] = to_mark(v.palette), p.marks[1] = to_mark(v.nearest);
-    }
-}
-
-// Points the bound vertex array's attributes at packed vertices from byte `at` of the bound
-// buffer.
-void point_attributes(size_t at) {
-    const GLsizei stride = sizeof(PackedVertex);
-    auto off = [&](size_t field) { return reinterpret_cast<void*>(at + field); };
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, off(offsetof(PackedVertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, off(offsetof(PackedVertex, u)));
-    glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, stride,
-                          off(offsetof(PackedVertex, color)));
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_SHORT, GL_TRUE, stride,
-                          off(offsetof(PackedVertex, region)));
-    glVertexAttribPointer(4, 2, GL_UNSIGNED_SHORT, GL_FALSE, stride,
-                          off(offsetof(PackedVertex, marks)));
+// Points the bound vertex array's attributes at a vertex buffer.
+void point_attributes(unsigned vbo) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    GLsizei stride = sizeof(Vertex);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, region)));
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, palette)));
 }
 
 // Appends bytes to a streaming buffer bound at `target`, growing it when full; returns where
@@ -253,8 +208,7 @@ GlRenderer::GlRenderer() {
     }
     for (GLuint i = 0; i < 5; ++i)
         glEnableVertexAttribArray(i);
-    glBindBuffer(GL_ARRAY_BUFFER, _streams[0].vbo);
-    point_attributes(0);
+    point_attributes(_streams[0].vbo);
 
     glGenSamplers(1, &_sampler_nearest);
     glGenSamplers(1, &_sampler_linear);
@@ -609,11 +563,17 @@ void GlRenderer::_wait_for_queue() {
 
 uintptr_t GlRenderer::_stream(const BatchBuilder& b) {
     StreamBuffer& s = _streams[_frame_number % (FRAMES_IN_FLIGHT + 1)];
-    pack(b.vertices, _packed);
-    size_t at = append(GL_ARRAY_BUFFER, s.vbo, s.vbo_capacity, s.vbo_used, _packed.data(),
-                       _packed.size() * sizeof(PackedVertex));
+    size_t vbytes = b.vertices.size() * sizeof(Vertex);
+    size_t at =
+        append(GL_ARRAY_BUFFER, s.vbo, s.vbo_capacity, s.vbo_used, b.vertices.data(), vbytes);
     // Indices count from the builder's first vertex: the attributes start where it went.
-    point_attributes(at);
+    GLsizei stride = sizeof(Vertex);
+    auto off = [&](size_t field) { return reinterpret_cast<void*>(at + field); };
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, r)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, region)));
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, off(offsetof(Vertex, palette)));
     return append(GL_ELEMENT_ARRAY_BUFFER, s.ibo, s.ibo_capacity, s.ibo_used, b.indices.data(),
                   b.indices.size() * sizeof(uint32_t));
 }

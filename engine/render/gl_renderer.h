@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/render/batch_builder.h"
-#include "engine/render/packed_vertex.h"
 #include "engine/render/renderer.h"
 
 // The OpenGL 3.3 core renderer. Needs a current context (Window makes one) for its whole life
@@ -105,8 +104,6 @@ class GlRenderer : public Renderer {
     // One pair per frame that may be in flight, plus the one being built; each is written at
     // growing offsets without the driver waiting, since nothing queued still reads it.
     StreamBuffer _streams[FRAMES_IN_FLIGHT + 1];
-    // The builder's vertices packed for the buffers (room kept from frame to frame).
-    std::vector<PackedVertex> _packed;
     void* _fences[FRAMES_IN_FLIGHT + 1] = {};
     uint64_t _frame_number = 0;
     // Frames up to this one are known to be finished by the driver.
