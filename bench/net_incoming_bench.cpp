@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/sample_data.h"
+#include "client/core/moved_reader.h"
 #include "client/core/net.h"
 #include "engine/net/base64.h"
 #include "engine/net/envelope.h"
@@ -126,6 +127,21 @@ void BM_Moved20ParseOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Moved20ParseOnly);
+
+// The same body through the moves push's own reader, which handle_message tries first: read
+// over the last push, as Net reads it.
+void BM_Moved20NarrowReadOnly(benchmark::State& state) {
+    const std::string m = moved(20, 30);
+    int64_t read = 0;
+    Json body;
+    for (auto _ : state) {
+        read += MovedReader::read_into(m, body) ? 1 : 0;
+        benchmark::DoNotOptimize(body);
+    }
+    if (read != int64_t(state.iterations())) state.SkipWithError("the body was not taken");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Moved20NarrowReadOnly);
 
 // An object of n short keys, as a hostile server would push it.
 std::string many_keys(int n) {

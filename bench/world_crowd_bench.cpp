@@ -7,6 +7,9 @@
 // counts every allocation of the benchmark program). Fails when the frame drew nothing.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +57,12 @@ namespace {
 constexpr int PLAYERS = 300, CREATURES = 1000;
 constexpr int W = 1280, H = 720;
 const char* const KINDS[] = {"lobo", "bandido", "rato_mutante", "aranha_gigante"};
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double resident_mb() {
     long pages = 0, resident = 0;
@@ -127,6 +136,9 @@ void BM_WorldFrame_Crowd(benchmark::State& state) {
     CanvasFrame canvas;
     int64_t n = 0;
     size_t drawn = 0;
+    // Where the main thread's time goes: the scene step (walks, tweens), the frame's build and
+    // draw calls, the present and swap.
+    double step_ms = 0, build_ms = 0, swap_ms = 0;
     const uint64_t allocations_before = g_allocations.load();
     for (auto _ : state) {
         if (n % 19 == 0) {
@@ -142,11 +154,17 @@ void BM_WorldFrame_Crowd(benchmark::State& state) {
             }
         }
         ++n;
+        const double t0 = thread_cpu_ms();
         Clock::advance(16);
         SceneTree::instance().step(0.016);
+        const double t1 = thread_cpu_ms();
         canvas.render(SceneTree::instance().root(), *renderer, info);
+        const double t2 = thread_cpu_ms();
         renderer->present();
         window->swap();
+        step_ms += t1 - t0;
+        build_ms += t2 - t1;
+        swap_ms += thread_cpu_ms() - t2;
         drawn = renderer->stats().vertices;
     }
     if (drawn == 0) state.SkipWithError("the frame drew nothing");
@@ -159,6 +177,10 @@ void BM_WorldFrame_Crowd(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(g_allocations.load() - allocations_before),
                            benchmark::Counter::kAvgIterations);
     state.counters["actors"] = PLAYERS + CREATURES;
+    const double frames = static_cast<double>(std::max<int64_t>(n, 1));
+    state.counters["step_ms"] = step_ms / frames;
+    state.counters["draw_ms"] = build_ms / frames;
+    state.counters["swap_ms"] = swap_ms / frames;
     SceneTree::instance().reset();
     UiRoot::instance().reset();
     renderer.reset();

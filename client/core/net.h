@@ -371,7 +371,10 @@ class Net {
     void _warn_full(std::string_view line);
 
     bool _refreshing = false;
-    bool _full_warned = false;   // the zone's actor bound was reported
+    bool _full_warned = false;  // the zone's actor bound was reported
+    // The last moves push, read over in place by the next one; busy while its handler runs.
+    Json _moved_body;
+    bool _moved_busy = false;
     std::string _joining_match;  // asked for and not yet answered; its first pushes count
     // The players' records by match number, kept with `players` so that a move finds its
     // player in constant time however full the zone is (a number may repeat: all are moved).

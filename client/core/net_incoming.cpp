@@ -8,6 +8,7 @@
 
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
+#include "client/core/moved_reader.h"
 #include "client/core/sound_hook.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -62,6 +63,8 @@ Json take_list(Json& body, std::string_view key) {
 }
 
 constexpr int64_t MAX_PING_MS = 600000;
+// Moves of one push whose room is kept for the next.
+constexpr size_t KEPT_MOVES = 256;
 
 }  // namespace
 
@@ -133,6 +136,19 @@ void Net::_warn_full(std::string_view line) {
 void Net::handle_message(int64_t op_code, std::string_view text) {
     const auto it = _incoming_by_op.find(op_code);
     if (it == _incoming_by_op.end()) return;
+    // Moves come many times a second from every walker in view: their plain shape has its own
+    // reader, which writes over the last push's values; anything it does not take goes to the
+    // general one.
+    if (_INCOMING[it->second].handler == &Net::_on_moved && !_moved_busy) {
+        if (MovedReader::read_into(text, _moved_body)) {
+            _moved_busy = true;
+            _on_moved(_moved_body);
+            _moved_busy = false;
+            // A rare huge push does not stay held.
+            if (jarr(_moved_body, "moves").size() > KEPT_MOVES) _moved_body = Json();
+            return;
+        }
+    }
     auto body = JsonIo::parse_object(text, MAX_BODY_BYTES);
     if (!body) return;
     (this->*_INCOMING[it->second].handler)(*body);

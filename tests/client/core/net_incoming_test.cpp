@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/core/game_data.h"
@@ -154,6 +155,33 @@ TEST_F(NetIncoming, MovesUpdateTheSharedRecordsCreaturesFirst) {
     // A hit on a player changes no creature.
     push("HIT", R"({"t":1,"a":10,"dmg":2})");
     EXPECT_EQ(rec.log.back(), "hit 1");
+}
+
+TEST_F(NetIncoming, MovesTheNarrowReaderLeavesStillMoveTheRecords) {
+    push("WELCOME", WELCOME);
+    const Net::Record creature = net->creatures.at(10);
+    const Net::Record player = net->players[0];
+    rec.log.clear();
+    // An escaped facing and a real coordinate: the general reader takes the push.
+    push("MOVED", R"({"moves":[{"i":10,"x":3.0,"y":4,"d":"\u0073"},{"i":1,"x":8,"y":6,"d":"e"}]})");
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"moved 2"}));
+    EXPECT_EQ(jint(*creature, "x"), 3);
+    EXPECT_EQ(jstr(*creature, "d"), "s");
+    EXPECT_EQ(jint(*player, "y"), 6);
+    // A moves handler that pushes moves itself (a test's, a replay's) gets the second push read
+    // apart from the first, which it is still reading.
+    std::vector<int64_t> seen;
+    bool pushed = false;
+    net->moved.connect([&](const Json& moves) {
+        if (!std::exchange(pushed, true))
+            push("MOVED", R"({"moves":[{"i":11,"x":4,"y":4,"d":"n"}]})");
+        for (const Json& m : moves)
+            seen.push_back(jint(m, "i"));
+    });
+    push("MOVED", R"({"moves":[{"i":10,"x":5,"y":5,"d":"n"},{"i":1,"x":9,"y":6,"d":"e"}]})");
+    EXPECT_EQ(seen, (std::vector<int64_t>{11, 10, 1}));
+    EXPECT_EQ(jint(*net->creatures.at(11), "x"), 4);
+    EXPECT_EQ(jint(*player, "x"), 9);
 }
 
 TEST_F(NetIncoming, JoinsLeavesAppearancesAndVanishings) {
