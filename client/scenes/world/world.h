@@ -17,6 +17,7 @@
 #include "engine/core/vec2i.h"
 #include "engine/io/json.h"
 #include "engine/scene/node_2d.h"
+#include "client/scenes/world/panel_gate.h"
 #include "client/scenes/world/auto_play_host.h"
 #include "client/scenes/world/tile_context.h"
 
@@ -537,6 +538,8 @@ class World : public Node2D, public AutoPlayHost {
     bool _auto_safe() const;
     std::string _joystick_direction() const;
     bool _fullscreen_panel_open() const;
+    // What the open panels let through this frame.
+    PanelGate _panel_gate() const;
     bool _world_map_open() const;
     bool _chat_typing() const;
     void _set_action_following(bool on);
