@@ -100,10 +100,13 @@ void BagMini::drop_data(Vec2, const Json& payload) {
 }
 
 void BagMini::enter_tree() {
+    PanelContainer::enter_tree();
     if (_started) return;
     _started = true;
     // Hidden or not, the bag follows the inventory, so it is current the moment it shows.
     Net::instance().inventory_changed.connect(this, [this] { queue_render(); });
+    if (auto* host = dynamic_cast<Control*>(parent()))
+        host->resized.connect(this, [this] { _on_size_or_shown(); });
     queue_render();
 }
 

@@ -72,6 +72,7 @@ Label* EquipMini::_corner(BagSlot* slot) {
 }
 
 void EquipMini::enter_tree() {
+    Control::enter_tree();
     if (_started) return;
     _started = true;
     Net& net = Net::instance();
