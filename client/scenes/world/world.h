@@ -286,6 +286,8 @@ class World : public Node2D, public AutoPlayHost {
     WorldBag* bag() const { return _bag; }
     // Whether the bag is open (the tile then offers no context action).
     bool bag_open() const;
+    // What the open panels let through this frame.
+    PanelGate _panel_gate() const;
     // The sheet and the abilities panel (menu "Status" and "Habilidades"); each closes the bag
     // and the other first.
     void _open_character();
@@ -538,8 +540,6 @@ class World : public Node2D, public AutoPlayHost {
     bool _auto_safe() const;
     std::string _joystick_direction() const;
     bool _fullscreen_panel_open() const;
-    // What the open panels let through this frame.
-    PanelGate _panel_gate() const;
     bool _world_map_open() const;
     bool _chat_typing() const;
     void _set_action_following(bool on);
