@@ -122,8 +122,8 @@ void BagMini::queue_render() {
 int BagMini::_wanted_cell() const {
     const auto* host = dynamic_cast<const Control*>(parent());
     const float width = host ? host->size().x : size().x;
-    const float frame_w = has_theme_stylebox("panel") ? theme_stylebox("panel").minimum_size().x
-                                                      : BARE_FRAME_W;
+    const float frame_w =
+        has_theme_stylebox("panel") ? theme_stylebox("panel").minimum_size().x : BARE_FRAME_W;
     return cell_for(width, frame_w);
 }
 
@@ -134,7 +134,8 @@ void BagMini::_on_size_or_shown() {
 
 void BagMini::render() {
     ++_renders;
-    for (ItemCell* c : _cells) c->queue_free();
+    for (ItemCell* c : _cells)
+        c->queue_free();
     _cells.clear();
     _cell = _wanted_cell();
 

@@ -149,9 +149,8 @@ void EquipMini::refresh() {
         s->set_tooltip_text(TextFormat::fill("%s: %s", s->caption, name));
     }
     const Json& ammo = worn("municao");
-    _ammo->set_text(ammo.is_object() && ammo.contains("qty")
-                        ? std::to_string(jint(ammo, "qty", 0))
-                        : std::string());
+    _ammo->set_text(ammo.is_object() && ammo.contains("qty") ? std::to_string(jint(ammo, "qty", 0))
+                                                             : std::string());
     _update_magazine();
 }
 

@@ -12,8 +12,8 @@ bool PanelGate::blocks_context() const {
 bool PanelGate::allows_chat() const {
     // The bag's search field and the panels that take typed text keep Enter; the quest log,
     // the friends list and a trade leave it to the chat.
-    return !(_o.world_map || _o.gm || _o.bag || _o.character || _o.craft || _o.settings ||
-             _o.npc || _o.library);
+    return !(_o.world_map || _o.gm || _o.bag || _o.character || _o.craft || _o.settings || _o.npc ||
+             _o.library);
 }
 
 bool PanelGate::allows_zone_map() const {

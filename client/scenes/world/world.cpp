@@ -518,8 +518,7 @@ std::string World::_keyboard_direction() const {
 void World::_unhandled_input(const InputEvent& e) {
     const bool key_press = e.kind == InputEvent::Kind::KEY && e.pressed && !e.echo;
     const PanelGate gate = _panel_gate();
-    if (key_press && static_cast<int>(e.key) == 'm' && !_chat_typing() &&
-        gate.allows_zone_map()) {
+    if (key_press && static_cast<int>(e.key) == 'm' && !_chat_typing() && gate.allows_zone_map()) {
         _open_zone_map();
         return;
     }

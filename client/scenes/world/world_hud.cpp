@@ -566,8 +566,7 @@ Vec2 WorldHud::_camera_offset() const {
 }
 
 bool WorldHud::_sliding() const {
-    return (_w.bag() && _w.bag()->sliding()) ||
-           (_w.side_panels() && _w.side_panels()->sliding()) ||
+    return (_w.bag() && _w.bag()->sliding()) || (_w.side_panels() && _w.side_panels()->sliding()) ||
            (_w.quests() && _w.quests()->sliding());
 }
 

@@ -24,7 +24,7 @@ namespace {
 TEST(PanelGateRules, EachPanelHoldsWhatItCovers) {
     struct Case {
         const char* panel;
-        bool PanelGate::Open::* flag;  // null: nothing open
+        bool PanelGate::Open::*flag;  // null: nothing open
         bool walks;
         bool context;
         bool chat;

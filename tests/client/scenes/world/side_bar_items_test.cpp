@@ -45,7 +45,8 @@ class SideBarItemsTest : public BagFixture {
         auto* b = holder->add<BagMini>();
         b->set_size({width, 300});
         // Sizes settle in the frame's layout; the widget renders again right after.
-        for (int i = 0; i < 3; ++i) loop.frame();
+        for (int i = 0; i < 3; ++i)
+            loop.frame();
         return b;
     }
 };
@@ -156,14 +157,16 @@ TEST_F(SideBarItemsTest, TheMiniBagHasACellForEveryRowAndBlanksUpToTheCapacity) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Json inv = Json::array();
-        for (int i = 0; i < c.rows; ++i) inv.push_back(row(100 + i, "couro"));
+        for (int i = 0; i < c.rows; ++i)
+            inv.push_back(row(100 + i, "couro"));
         // Worn and stored rows are not in the bag.
         inv.push_back(row(99, "faca", 1, "equip"));
         push(inv, c.profile);
         EXPECT_EQ(b->cells().size(), c.cells);
         EXPECT_EQ(b->title()->text(), c.title);
         size_t filled = 0;
-        for (ItemCell* cell : b->cells()) filled += cell->blank() ? 0 : 1;
+        for (ItemCell* cell : b->cells())
+            filled += cell->blank() ? 0 : 1;
         EXPECT_EQ(filled, static_cast<size_t>(c.rows));
     }
 }
@@ -172,9 +175,9 @@ TEST_F(SideBarItemsTest, TheMiniBagRendersOnceAFrameAndFindsTheLastRepairKit) {
     BagMini* b = bag();
     const int before = b->renders();
     Net& net = Net::instance();
-    net.inventory =
-        Json::array({row(1, "kit_reparo"), row(2, "couro"), row(3, "kit_reparo_fino")});
-    for (int i = 0; i < 5; ++i) net.inventory_changed.emit();
+    net.inventory = Json::array({row(1, "kit_reparo"), row(2, "couro"), row(3, "kit_reparo_fino")});
+    for (int i = 0; i < 5; ++i)
+        net.inventory_changed.emit();
     EXPECT_TRUE(b->render_queued());
     loop.frame();
     EXPECT_EQ(b->renders(), before + 1);
@@ -189,7 +192,8 @@ TEST_F(SideBarItemsTest, TheMiniBagsCellSideFollowsItsParentBetweenItsLimits) {
     BagMini* b = bag(220);
     EXPECT_EQ(b->cell_side(), 36);
     static_cast<Control*>(b->parent())->set_size({100, 300});
-    for (int i = 0; i < 3; ++i) loop.frame();
+    for (int i = 0; i < 3; ++i)
+        loop.frame();
     EXPECT_EQ(b->cell_side(), BagMini::MIN_CELL);
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "client/core/account.h"
 #include "client/core/net.h"
 #include "client/scenes/world/gm_panel.h"
 #include "client/scenes/world/player_view.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/grid_container.h"
 #include "engine/ui/hbox_container.h"
 #include "engine/ui/input_event.h"
+#include "engine/ui/ui_tester.h"
 #include "tests/client/scenes/world/world_screen_fixture.h"
 
 namespace {
@@ -163,6 +165,25 @@ TEST_F(WorldGmPlayer, APlayerGetsNoButtonAndACommandTypedAnywayIsRefusedByTheSer
     ASSERT_TRUE(loop.run_until_real([&] { return panel->output_color() == UiKit::RED; }, 3000));
     EXPECT_EQ(panel->output_text(), "Sem permissão para comandos de GM.");
     EXPECT_EQ(says("/nivel +5"), 1u);
+}
+
+TEST_F(WorldGm, AStatusAnsweredAfterTheScreenWasReplacedOpensNothing) {
+    enter();
+    ASSERT_NE(w->hud()->gm_button(), nullptr);
+    World* old = w;
+    const int64_t asked = server->rpc_count("gm_status");
+    w->hud()->gm_button()->pressed.emit();
+    // The screen is replaced while its refresh of the status is still out.
+    account->go(std::string(Account::WORLD_SCENE));
+    ASSERT_TRUE(loop.run_until_real(
+        [&] {
+            return world() && world() != old && world()->_me &&
+                   server->rpc_count("gm_status") >= asked + 2;
+        },
+        5000));
+    loop.run_for(300);
+    EXPECT_EQ(world()->gm_panel(), nullptr);
+    EXPECT_EQ(UiTester::find_by_name("GmPanel"), nullptr);
 }
 
 }  // namespace
