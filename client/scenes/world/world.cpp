@@ -254,6 +254,7 @@ Task<void> World::_start() {
 
     _load_map(jstr(character, "zone_id", ""));
     start(_load_gm_status());
+    if (_realm == "sandbox") _show_sandbox_banner();
 
     // Notices that came before this screen, oldest first, each shown once.
     Json pending = std::move(net.pending_system);

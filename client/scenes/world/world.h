@@ -404,6 +404,8 @@ class World : public Node2D, public AutoPlayHost {
     Node* world_map() const;
     // Whether the GM status names a game master (the world map then opens whole).
     bool is_game_master() const;
+    // The line under the game that says a sandbox character's deeds stay in the sandbox.
+    Label* _show_sandbox_banner();
     // Opens the game-master tools over the HUD with the status asked anew (the kept one when
     // that fails); one at a time, also while the status is being asked.
     Task<void> _open_gm_panel();

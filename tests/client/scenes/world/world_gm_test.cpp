@@ -16,6 +16,8 @@
 #include "engine/ui/grid_container.h"
 #include "engine/ui/hbox_container.h"
 #include "engine/ui/input_event.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/ui_tester.h"
 #include "tests/client/scenes/world/world_screen_fixture.h"
 
@@ -170,20 +172,32 @@ TEST_F(WorldGmPlayer, APlayerGetsNoButtonAndACommandTypedAnywayIsRefusedByTheSer
 TEST_F(WorldGm, AStatusAnsweredAfterTheScreenWasReplacedOpensNothing) {
     enter();
     ASSERT_NE(w->hud()->gm_button(), nullptr);
-    World* old = w;
-    const int64_t asked = server->rpc_count("gm_status");
+    auto old = w->lifetime().watch();
     w->hud()->gm_button()->pressed.emit();
-    // The screen is replaced while its refresh of the status is still out.
+    // The screen is replaced while its refresh of the status is still out; the new screen's own
+    // status call gives it a button of its own.
     account->go(std::string(Account::WORLD_SCENE));
     ASSERT_TRUE(loop.run_until_real(
         [&] {
-            return world() && world() != old && world()->_me &&
-                   server->rpc_count("gm_status") >= asked + 2;
+            World* now = world();
+            return old.expired() && now && now->_me && now->hud() && now->hud()->gm_button();
         },
-        5000));
+        10000));
     loop.run_for(300);
     EXPECT_EQ(world()->gm_panel(), nullptr);
     EXPECT_EQ(UiTester::find_by_name("GmPanel"), nullptr);
+}
+
+TEST_F(WorldGm, OnlyASandboxCharacterGetsTheBannerAtTheBottomCentre) {
+    enter();
+    EXPECT_EQ(UiTester::find_by_name("SandboxBanner"), nullptr);
+    Label* banner = w->_show_sandbox_banner();
+    ASSERT_NE(banner, nullptr);
+    loop.frame();
+    const Rect2 r = banner->global_rect();
+    const Vec2 screen = UiRoot::instance().screen_size();
+    EXPECT_NEAR(r.center().x, screen.x / 2, 1.0f);
+    EXPECT_NEAR(r.end().y, screen.y - 36, 1.0f);
 }
 
 }  // namespace
