@@ -79,4 +79,25 @@ TEST_F(WorldSideBar, ACorpseShowsTheCompactBagAndARowDroppedOnItIsAskedFor) {
         2000));
 }
 
+TEST_F(WorldSideBar, TheStartAndTheEndOfAReloadEachAskForTheInventoryOnce) {
+    enter();
+    Net& net = Net::instance();
+    const auto settle = [&](int64_t from) {
+        loop.run_until_real([&] { return server->rpc_count("inventory_get") > from; }, 2000);
+        loop.run_for(200);
+        return server->rpc_count("inventory_get") - from;
+    };
+    Json stats = net.my_stats;
+    stats["reloading"] = true;
+    int64_t before = server->rpc_count("inventory_get");
+    net.stats_changed.emit(stats);
+    // A second push during the same reload asks nothing more.
+    net.stats_changed.emit(stats);
+    EXPECT_EQ(settle(before), 1);
+    stats["reloading"] = false;
+    before = server->rpc_count("inventory_get");
+    net.stats_changed.emit(stats);
+    EXPECT_EQ(settle(before), 1);
+}
+
 }  // namespace
