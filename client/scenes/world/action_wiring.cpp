@@ -96,7 +96,7 @@ void ActionWiring::on_gather_pressed() {
 }
 
 void ActionWiring::frame() {
-    _bar.set_context_blocked(_world._fullscreen_panel_open() || _world.bag_open());
+    _bar.set_context_blocked(_world._panel_gate().blocks_context());
 }
 
 void ActionWiring::context_changed() {

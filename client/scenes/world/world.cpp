@@ -284,6 +284,7 @@ Task<void> World::_start() {
 
     _load_map(jstr(character, "zone_id", ""));
     start(_load_gm_status());
+    if (_realm == "sandbox") _show_sandbox_banner();
 
     // Notices that came before this screen, oldest first, each shown once.
     Json pending = std::move(net.pending_system);
@@ -458,6 +459,7 @@ void World::process(double) {
     _keys_tapped.clear();
     if (_fullscreen_panel_open()) dir.clear();
     if (ActionWiring* bar = _hud_view ? _hud_view->action_wiring() : nullptr) bar->frame();
+    if (_hud_view) _hud_view->follow_slide();
 
     if (!dir.empty()) {
         _cancel_auto_move();
@@ -546,18 +548,18 @@ std::string World::_keyboard_direction() const {
 
 void World::_unhandled_input(const InputEvent& e) {
     const bool key_press = e.kind == InputEvent::Kind::KEY && e.pressed && !e.echo;
-    if (key_press && static_cast<int>(e.key) == 'm' && !_chat_typing() && !shop_panel()) {
+    const PanelGate gate = _panel_gate();
+    if (key_press && static_cast<int>(e.key) == 'm' && !_chat_typing() && gate.allows_zone_map()) {
         _open_zone_map();
         return;
     }
     if (key_press && (e.key == Key::ENTER || e.key == Key::KP_ENTER)) {
-        // The game-master tools and the library take typed numbers and searches: Enter is
-        // theirs, and a chat opened under them would take the keys out of sight.
-        if (!gm_panel() && (!_hud_view || !_hud_view->wiki_panel())) _open_chat();
+        // A chat opened under a panel that takes typed text would take its keys out of sight.
+        if (gate.allows_chat()) _open_chat();
         return;
     }
     if (_ground_drag(e)) return;
-    if (!_me || _fullscreen_panel_open()) return;
+    if (!_me || !gate.allows_world_input()) return;
     if (key_press && !_chat_typing()) {
         // By place on the keyboard: the number row presses the slots on every layout.
         const int c = static_cast<int>(e.physical);
@@ -580,10 +582,23 @@ std::string World::_joystick_direction() const {
     return stick ? stick->direction() : std::string();
 }
 bool World::_fullscreen_panel_open() const {
-    // The other full-screen panels count here once they exist.
-    return world_map() || shop_panel() || gm_panel() || (_hud_view && _hud_view->wiki_panel()) ||
-           (_craft && _craft->panel()) || (_hud_view && _hud_view->community().friends()) ||
-           trade_panel();
+    return _panel_gate().blocks_walking();
+}
+PanelGate World::_panel_gate() const {
+    PanelGate::Open o;
+    o.world_map = world_map() != nullptr;
+    o.gm = gm_panel() != nullptr;
+    o.bag = bag_open();
+    o.character = _side_panels && _side_panels->character();
+    o.abilities = _side_panels && _side_panels->abilities();
+    o.craft = _craft && _craft->panel();
+    o.settings = _hud_view && _hud_view->community().settings();
+    o.friends = _hud_view && _hud_view->community().friends();
+    o.library = _hud_view && _hud_view->wiki_panel();
+    o.quest_log = _quests && _quests->journal();
+    o.npc = shop_panel() != nullptr;
+    o.trade = trade_panel() != nullptr;
+    return PanelGate(o);
 }
 bool World::_world_map_open() const {
     return world_map() != nullptr;

@@ -17,6 +17,7 @@
 #include "engine/core/vec2i.h"
 #include "engine/io/json.h"
 #include "engine/scene/node_2d.h"
+#include "client/scenes/world/panel_gate.h"
 #include "client/scenes/world/auto_play_host.h"
 #include "client/scenes/world/tile_context.h"
 
@@ -294,6 +295,8 @@ class World : public Node2D, public AutoPlayHost {
     WorldBag* bag() const { return _bag; }
     // Whether the bag is open (the tile then offers no context action).
     bool bag_open() const;
+    // What the open panels let through this frame.
+    PanelGate _panel_gate() const;
     // The sheet and the abilities panel (menu "Status" and "Habilidades"); each closes the bag
     // and the other first.
     void _open_character();
@@ -419,6 +422,8 @@ class World : public Node2D, public AutoPlayHost {
     Node* world_map() const;
     // Whether the GM status names a game master (the world map then opens whole).
     bool is_game_master() const;
+    // The line under the game that says a sandbox character's deeds stay in the sandbox.
+    Label* _show_sandbox_banner();
     // Opens the game-master tools over the HUD with the status asked anew (the kept one when
     // that fails); one at a time, also while the status is being asked.
     Task<void> _open_gm_panel();

@@ -9,11 +9,17 @@
 #include "client/ui/touch_joystick.h"
 #include "engine/core/tween.h"
 #include "engine/ui/control.h"
+#include "engine/ui/input_event.h"
+#include "engine/ui/ui_root.h"
 
 WorldBag::WorldBag(World& world) : Node("WorldBag"), _w(world) {
     // The bag redraws its quick slots whenever the world shows them anew.
     _w.quick_slots().refresh_quick.connect(this, [this] {
         if (BagPanel* bag = panel()) bag->refresh_quick();
+    });
+    // Escape that no control took (the search field keeps its own) puts the bag away.
+    UiRoot::instance().unhandled_input.connect(this, [this](const InputEvent& e) {
+        if (e.is_key_press(Key::ESCAPE) && is_open()) close();
     });
 }
 

@@ -8,7 +8,10 @@
 #include "client/scenes/world/gm_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_hud.h"
+#include "client/ui/status_hud.h"
+#include "client/ui/ui_kit.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 
 Task<void> World::_load_gm_status() {
     Json reply = co_await Net::instance().call_rpc("gm_status");
@@ -46,4 +49,19 @@ Task<void> World::_open_gm_panel() {
         _gm_panel_life.reset();
     });
     panel->city_changed.connect(this, [this] { _load_lots(); });
+}
+
+Label* World::_show_sandbox_banner() {
+    if (!_hud) return nullptr;
+    auto* banner = static_cast<Label*>(_hud->add_child(UiKit::label(
+        "MODO SANDBOX · nada daqui vai para o mundo real · /sair para voltar", 8, UiKit::GOLD)));
+    banner->set_name("SandboxBanner");
+    banner->set_outline(3, StatusHud::OUTLINE);
+    banner->set_mouse_filter(Control::MouseFilter::IGNORE);
+    banner->set_horizontal_alignment(HAlign::CENTER);
+    banner->set_anchors_and_offsets_preset(Control::Preset::CENTER_BOTTOM);
+    banner->set_grow(Control::Grow::BOTH, Control::Grow::BEGIN);
+    banner->set_offset(Side::BOTTOM, -36);
+    banner->set_offset(Side::TOP, -36 - banner->combined_minimum_size().y);
+    return banner;
 }

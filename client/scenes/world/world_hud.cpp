@@ -13,12 +13,16 @@
 #include "client/core/screen_fit.h"
 #include "client/scenes/world/action_wiring.h"
 #include "client/scenes/world/auto_play.h"
+#include "client/scenes/world/bag_mini.h"
 #include "client/scenes/world/community_panels.h"
+#include "client/scenes/world/equip_mini.h"
 #include "client/scenes/world/mini_map.h"
 #include "client/scenes/world/player_view.h"
+#include "client/scenes/world/quick_slots.h"
 #include "client/scenes/world/wiki_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/world_bag.h"
+#include "client/scenes/world/world_quests.h"
 #include "client/scenes/world/side_panels.h"
 #include "client/scripts/exploration.h"
 #include "client/ui/action_hud.h"
@@ -292,9 +296,16 @@ void WorldHud::_side_bar() {
     _w._bank->set_name("MoneyLine");
     _w._bank->set_auto_translate(false);
     _w._bank->set_autowrap(true);
-    _equip = column->add<Control>("EquipMini");
-    _bag_mini = column->add<Control>("BagMini");
+    _equip = column->add<EquipMini>();
+    _bag_mini = column->add<BagMini>();
     _bag_mini->set_visible(false);
+    _equip->pressed.connect(this, [this] { _w._open_bag(); });
+    _equip->backpack_pressed.connect(this,
+                                     [this] { _bag_mini->set_visible(!_bag_mini->is_visible()); });
+    _bag_mini->item_pressed.connect(this, [this] { _w._open_bag(); });
+    _bag_mini->shortcut_requested.connect(this,
+                                          [this](std::string id) { _w.quick_slots().assign(id); });
+    _bag_mini->quick_cleared.connect(this, [this](int n) { _w.quick_slots().clear(n); });
     _sidebar->set_visible(false);
 
     _bottom = hud->add<PanelContainer>();
@@ -550,10 +561,20 @@ Vec2 WorldHud::_camera_offset() const {
     if (!_layout_done) return {0, 0};
     if (_wide) return {SIDE_W / 2.0f, (BAR_STRIP + _chat_h) / 2.0f};
     // A panel sliding in over the left half: the player stays in the middle of the other half.
-    const bool sliding =
-        (_w.bag() && _w.bag()->sliding()) || (_w.side_panels() && _w.side_panels()->sliding());
-    if (sliding && _w._hud) return {-_w._hud->size().x * PHONE_SLIDE_W / 2.0f, 0};
+    if (_sliding() && _w._hud) return {-_w._hud->size().x * PHONE_SLIDE_W / 2.0f, 0};
     return {0, 0};
+}
+
+bool WorldHud::_sliding() const {
+    return (_w.bag() && _w.bag()->sliding()) || (_w.side_panels() && _w.side_panels()->sliding()) ||
+           (_w.quests() && _w.quests()->sliding());
+}
+
+void WorldHud::follow_slide() {
+    const bool sliding = _sliding();
+    if (sliding == _slide_open) return;
+    _slide_open = sliding;
+    refresh_camera();
 }
 
 void WorldHud::refresh_camera() {

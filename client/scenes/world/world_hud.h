@@ -11,10 +11,12 @@
 class ActionHud;
 class ActionWiring;
 class AutoPlay;
+class BagMini;
 class Button;
 class ChatBox;
 class CircleMask;
 class CommunityPanels;
+class EquipMini;
 class Control;
 class GridContainer;
 class HBoxContainer;
@@ -86,8 +88,11 @@ class WorldHud : public Node {
     void _apply_layout(bool wide);
     // The offset the world camera carries in the current layout.
     Vec2 _camera_offset() const;
+    bool _sliding() const;
     // Sets the camera's rest offset from the current layout.
     void refresh_camera();
+    // Places the camera again when a panel has slid in or out since the last frame.
+    void follow_slide();
     void _place_chat_strip();
     void _place_notify(bool wide, int strip_h, int right, int width);
     void _set_minimap_min(Vec2 size);
@@ -119,6 +124,9 @@ class WorldHud : public Node {
     MiniMap* mini_map() const { return _mini_map; }
     CircleMask* mini_map_mask() const { return _mask; }
     Control* map_frame() const { return _map_frame; }
+    // The side bar's equipment grid and mini bag.
+    EquipMini* equip_mini() const { return _equip; }
+    BagMini* bag_mini() const { return _bag_mini; }
     Control* phone_map() const { return _phone_map; }
     Control* phone_zoom() const { return _phone_zoom; }
     PanelContainer* sidebar() const { return _sidebar; }
@@ -172,8 +180,8 @@ class WorldHud : public Node {
     MiniMap* _mini_map = nullptr;
     Button* _pvp_button = nullptr;
     VBoxContainer* _side_status = nullptr;
-    Control* _equip = nullptr;
-    Control* _bag_mini = nullptr;
+    EquipMini* _equip = nullptr;
+    BagMini* _bag_mini = nullptr;
     Control* _guide_box = nullptr;
     GridContainer* _side_buttons = nullptr;
     PanelContainer* _bottom = nullptr;
@@ -185,6 +193,8 @@ class WorldHud : public Node {
     WikiPanel* _wiki = nullptr;
     int _chat_h = FIRST_CHAT_H;
     bool _wide = false;
+    // Whether a panel slid in over the left half when the camera was last placed.
+    bool _slide_open = false;
     bool _layout_done = false;
     bool _zone_given = false;
 };

@@ -111,6 +111,7 @@ void WorldQuests::open_quests() {
     _journal_life = panel->lifetime().watch();
     panel->gps_requested.connect(this, [this](const Json& quest) { gps(quest); });
     auto holder_life = holder ? holder->lifetime().watch() : std::weak_ptr<void>();
+    _slide_life = holder_life;
     panel->closed.connect(this, [this, holder, holder_life] {
         _journal = nullptr;
         _journal_life.reset();

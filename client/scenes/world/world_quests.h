@@ -39,6 +39,8 @@ class WorldQuests : public Node {
     // Closes the journal through its own close.
     void close_journal();
     QuestLogPanel* journal() const;
+    // Whether the open journal slides in over the left half (a phone).
+    bool sliding() const { return journal() && !_slide_life.expired(); }
     // Asks the GPS for the quest's next place and goes there.
     void gps(const Json& quest);
     // Walks to a free tile near the given one; false when none can be reached.
@@ -69,4 +71,5 @@ class WorldQuests : public Node {
     int64_t _tracker_calls = 0;
     QuestLogPanel* _journal = nullptr;
     std::weak_ptr<void> _journal_life;
+    std::weak_ptr<void> _slide_life;
 };

@@ -11,8 +11,10 @@
 #include "client/core/records/corpse_entry.h"
 #include "client/scenes/world/bag_panel.h"
 #include "client/scenes/world/bank_panel.h"
+#include "client/scenes/world/bag_mini.h"
 #include "client/scenes/world/city_panel.h"
 #include "client/scenes/world/corpse_panel.h"
+#include "client/scenes/world/world_hud.h"
 #include "client/scenes/world/auction_panel.h"
 #include "client/scenes/world/market_panel.h"
 #include "client/scenes/world/mission_panel.h"
@@ -203,6 +205,9 @@ void WorldTaps::show_corpse(int64_t corpse_id) {
     if (CorpsePanel* open = corpse_panel()) open->close();
     _corpse_panel = CorpsePanel::open(_w._hud, corpse_id);
     _corpse_life = _corpse_panel ? _corpse_panel->lifetime().watch() : std::weak_ptr<void>();
+    // The side bar's bag shows beside a corpse, so its items can be dragged straight in.
+    if (WorldHud* hud = _w.hud(); hud && hud->wide() && hud->bag_mini())
+        hud->bag_mini()->set_visible(true);
 }
 
 void WorldTaps::check_corpse_panel() {

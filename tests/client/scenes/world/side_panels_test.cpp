@@ -220,4 +220,15 @@ TEST(MenuBadgesRules, AnUnlockedAbilityStaysNewUntilTheAbilitiesPanelOpens) {
               (std::set<std::string>{"Sem id"}));
 }
 
+TEST(MenuBadgesRules, AFirstProfileWhileTheAbilitiesPanelIsOpenLeavesTheSeenSetEmpty) {
+    MenuBadges badges;
+    const Json profile = Json{{"abilities", Json::array({ability("a", false, 0)})}};
+    // The panel marks what it shows as seen itself when it opens.
+    badges.on_profile(profile, true);
+    EXPECT_TRUE(badges.seen().empty());
+    // A later profile with the panel closed fills the still empty set.
+    badges.on_profile(profile, false);
+    EXPECT_EQ(badges.seen(), (std::set<std::string>{"a"}));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "client/core/account.h"
 #include "client/core/net.h"
 #include "client/scenes/world/gm_panel.h"
 #include "client/scenes/world/player_view.h"
@@ -15,6 +16,9 @@
 #include "engine/ui/grid_container.h"
 #include "engine/ui/hbox_container.h"
 #include "engine/ui/input_event.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/ui_tester.h"
 #include "tests/client/scenes/world/world_screen_fixture.h"
 
 namespace {
@@ -163,6 +167,37 @@ TEST_F(WorldGmPlayer, APlayerGetsNoButtonAndACommandTypedAnywayIsRefusedByTheSer
     ASSERT_TRUE(loop.run_until_real([&] { return panel->output_color() == UiKit::RED; }, 3000));
     EXPECT_EQ(panel->output_text(), "Sem permissão para comandos de GM.");
     EXPECT_EQ(says("/nivel +5"), 1u);
+}
+
+TEST_F(WorldGm, AStatusAnsweredAfterTheScreenWasReplacedOpensNothing) {
+    enter();
+    ASSERT_NE(w->hud()->gm_button(), nullptr);
+    auto old = w->lifetime().watch();
+    w->hud()->gm_button()->pressed.emit();
+    // The screen is replaced while its refresh of the status is still out; the new screen's own
+    // status call gives it a button of its own.
+    account->go(std::string(Account::WORLD_SCENE));
+    ASSERT_TRUE(loop.run_until_real(
+        [&] {
+            World* now = world();
+            return old.expired() && now && now->_me && now->hud() && now->hud()->gm_button();
+        },
+        10000));
+    loop.run_for(300);
+    EXPECT_EQ(world()->gm_panel(), nullptr);
+    EXPECT_EQ(UiTester::find_by_name("GmPanel"), nullptr);
+}
+
+TEST_F(WorldGm, OnlyASandboxCharacterGetsTheBannerAtTheBottomCentre) {
+    enter();
+    EXPECT_EQ(UiTester::find_by_name("SandboxBanner"), nullptr);
+    Label* banner = w->_show_sandbox_banner();
+    ASSERT_NE(banner, nullptr);
+    loop.frame();
+    const Rect2 r = banner->global_rect();
+    const Vec2 screen = UiRoot::instance().screen_size();
+    EXPECT_NEAR(r.center().x, screen.x / 2, 1.0f);
+    EXPECT_NEAR(r.end().y, screen.y - 36, 1.0f);
 }
 
 }  // namespace
