@@ -29,65 +29,15 @@
 #include "engine/ui/control.h"
 #include "engine/ui/ui_root.h"
 #include "tests/fuzz/canned_game_client.h"
+#include "tests/fuzz/screen_fuzz_kit.h"
 
 namespace {
 
-// An access token whose claims name a user; nothing checks its signature.
-constexpr const char* TOKEN =
-    "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9."
-    "eyJ1aWQiOiJ1LW1lIiwidXNuIjoibWUiLCJleHAiOjQxMDI0NDQ4MDB9.c2ln";
-
-void settle() {
-    for (int i = 0; i < 6; ++i) {
-        Scheduler::instance().wait_for_post(0);
-        Clock::advance(50);
-        SceneTree::instance().step(0.05);
-    }
-}
-
-void draw() {
-    UiRoot::instance().update_layout();
-    NullRenderer renderer;
-    CanvasFrame frame;
-    FrameInfo info;
-    info.physical_size = {640, 360};
-    frame.render(SceneTree::instance().root(), renderer, info);
-}
-
 bool start() {
-    Log::set_level(Log::Level::NONE);
-    Clock::set_manual(0);
-    Vfs::instance().set_user_root(std::filesystem::temp_directory_path() /
-                                  "veldrun-character-records-fuzz");
-    GameData::instance().load();
-    UiRoot::instance().set_screen_size({640, 360});
+    ScreenFuzzKit::start("veldrun-character-records-fuzz");
     Account::instance().character = Json{{"id", "c-fuzz"}, {"name", "Lia"}};
-    Net::instance().session = Session::from_tokens(TOKEN, TOKEN);
-    std::atexit([] {
-        UiRoot::instance().reset();
-        SceneTree::instance().reset();
-    });
+    Net::instance().session = Session::from_tokens(ScreenFuzzKit::TOKEN, ScreenFuzzKit::TOKEN);
     return true;
-}
-
-// Presses the enabled buttons one after another (the corner close last of all, as it frees
-// the screen); each press may draw anew, so the buttons are looked up again after every one.
-void press_all(Control* panel) {
-    const auto life = panel->lifetime().watch();
-    for (size_t round = 0; round < 12 && !life.expired(); ++round) {
-        std::vector<Button*> buttons;
-        std::vector<Node*> stack{panel};
-        while (!stack.empty()) {
-            Node* n = stack.back();
-            stack.pop_back();
-            if (auto* b = dynamic_cast<Button*>(n); b && !b->is_disabled()) buttons.push_back(b);
-            for (const auto& c : n->children())
-                stack.push_back(c.get());
-        }
-        if (round >= buttons.size()) break;
-        buttons[round]->pressed.emit();
-        settle();
-    }
 }
 
 }  // namespace
@@ -101,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host->set_size({640, 360});
 
     if (BestiaryPanel* b = BestiaryPanel::open(host)) {
-        settle();
+        ScreenFuzzKit::settle();
         for (const char* tab : {"bosses", "creatures"}) {
             b->set_tab(tab);
             for (const auto& f : BestiaryPanel::TIER_FILTERS)
@@ -109,25 +59,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const auto& s : BestiaryPanel::SORTS)
                 b->set_sort(std::string(s.id));
         }
-        draw();
+        ScreenFuzzKit::draw();
     }
     if (TitlesPanel* t = TitlesPanel::open(host)) {
-        settle();
+        ScreenFuzzKit::settle();
         const std::vector<std::string> filters = t->filter_ids();
         for (const std::string& f : filters) {
             t->set_filter(f);
-            draw();
+            ScreenFuzzKit::draw();
         }
-        press_all(t);
+        ScreenFuzzKit::press_all(t, 12);
     }
     if (RankingPanel* r = RankingPanel::open(host)) {
         for (int64_t i = 0; i < int64_t(RankingPanel::BOARDS.size()); ++i) {
             r->pick(i);
-            settle();
-            draw();
+            ScreenFuzzKit::settle();
+            ScreenFuzzKit::draw();
         }
     }
     host->queue_free();
-    settle();
+    ScreenFuzzKit::settle();
     return 0;
 }

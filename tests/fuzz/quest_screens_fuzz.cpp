@@ -30,65 +30,15 @@
 #include "engine/ui/control.h"
 #include "engine/ui/ui_root.h"
 #include "tests/fuzz/canned_game_client.h"
+#include "tests/fuzz/screen_fuzz_kit.h"
 
 namespace {
 
-// An access token whose claims name a user; nothing checks its signature.
-constexpr const char* TOKEN =
-    "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9."
-    "eyJ1aWQiOiJ1LW1lIiwidXNuIjoibWUiLCJleHAiOjQxMDI0NDQ4MDB9.c2ln";
-
-void settle() {
-    for (int i = 0; i < 6; ++i) {
-        Scheduler::instance().wait_for_post(0);
-        Clock::advance(50);
-        SceneTree::instance().step(0.05);
-    }
-}
-
-void draw() {
-    UiRoot::instance().update_layout();
-    NullRenderer renderer;
-    CanvasFrame frame;
-    FrameInfo info;
-    info.physical_size = {640, 360};
-    frame.render(SceneTree::instance().root(), renderer, info);
-}
-
 bool start() {
-    Log::set_level(Log::Level::NONE);
-    Clock::set_manual(0);
-    Vfs::instance().set_user_root(std::filesystem::temp_directory_path() /
-                                  "veldrun-quest-screens-fuzz");
-    GameData::instance().load();
-    UiRoot::instance().set_screen_size({640, 360});
+    ScreenFuzzKit::start("veldrun-quest-screens-fuzz");
     Account::instance().character = Json{{"id", "c-fuzz"}, {"name", "Lia"}};
-    Net::instance().session = Session::from_tokens(TOKEN, TOKEN);
-    std::atexit([] {
-        UiRoot::instance().reset();
-        SceneTree::instance().reset();
-    });
+    Net::instance().session = Session::from_tokens(ScreenFuzzKit::TOKEN, ScreenFuzzKit::TOKEN);
     return true;
-}
-
-// Presses the enabled buttons one after another, as a player tapping through would; each press
-// may draw the screen anew, so the buttons are looked up again after every one.
-void press_all(Control* panel) {
-    const auto life = panel->lifetime().watch();
-    for (size_t round = 0; round < 8 && !life.expired(); ++round) {
-        std::vector<Button*> buttons;
-        std::vector<Node*> stack{panel};
-        while (!stack.empty()) {
-            Node* n = stack.back();
-            stack.pop_back();
-            if (auto* b = dynamic_cast<Button*>(n); b && !b->is_disabled()) buttons.push_back(b);
-            for (const auto& c : n->children())
-                stack.push_back(c.get());
-        }
-        if (round >= buttons.size()) break;
-        buttons[round]->pressed.emit();
-        settle();
-    }
 }
 
 }  // namespace
@@ -101,33 +51,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Node* root = SceneTree::instance().root();
 
     if (QuestLogPanel* log = QuestLogPanel::open(root, "left")) {
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
         const auto life = log->lifetime().watch();
-        press_all(log);
-        settle();
+        ScreenFuzzKit::press_all(log, 8);
+        ScreenFuzzKit::settle();
         // Its own close may have been among the buttons.
         if (!life.expired() && !log->closing()) log->_on_close();
-        settle();
+        ScreenFuzzKit::settle();
     }
     if (QuestPanel* board = QuestPanel::open(root, "npc")) {
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
         const auto life = board->lifetime().watch();
-        press_all(board);
-        settle();
+        ScreenFuzzKit::press_all(board, 8);
+        ScreenFuzzKit::settle();
         if (!life.expired()) board->_close();
-        settle();
+        ScreenFuzzKit::settle();
     }
     Net::instance().inventory = Json::array();
     if (MissionPanel* missions = MissionPanel::open(root, "npc")) {
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
         const auto life = missions->lifetime().watch();
-        press_all(missions);
-        settle();
+        ScreenFuzzKit::press_all(missions, 8);
+        ScreenFuzzKit::settle();
         if (!life.expired()) missions->_close();
-        settle();
+        ScreenFuzzKit::settle();
     }
     // The reply's list as the tracker hands it on, and the same text as the followed-quest file.
     if (auto reply = JsonIo::parse_object(text)) QuestTrack::pick(jarr(*reply, "quests"));

@@ -45,48 +45,17 @@
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_tester.h"
 #include "tests/fuzz/canned_game_client.h"
+#include "tests/fuzz/screen_fuzz_kit.h"
 
 namespace {
 
-// An access token whose claims name a user; nothing checks its signature.
-constexpr const char* TOKEN =
-    "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9."
-    "eyJ1aWQiOiJ1LW1lIiwidXNuIjoibWUiLCJleHAiOjQxMDI0NDQ4MDB9.c2ln";
-
-void settle() {
-    for (int i = 0; i < 6; ++i) {
-        Scheduler::instance().wait_for_post(0);
-        Clock::advance(50);
-        SceneTree::instance().step(0.05);
-    }
-}
-
-void draw() {
-    UiRoot::instance().update_layout();
-    NullRenderer renderer;
-    CanvasFrame frame;
-    FrameInfo info;
-    info.physical_size = {640, 360};
-    frame.render(SceneTree::instance().root(), renderer, info);
-}
-
 Login* start() {
-    Log::set_level(Log::Level::NONE);
-    Clock::set_manual(0);
-    Vfs::instance().set_user_root(std::filesystem::temp_directory_path() /
-                                  "veldrun-rpc-screens-fuzz");
-    GameData::instance().load();
-    UiRoot::instance().set_screen_size({640, 360});
+    ScreenFuzzKit::start("veldrun-rpc-screens-fuzz");
     Account::instance().draft = Json{{"name", "Lia"}, {"vocation", "mecanico"}};
     Login* login = Login::open(SceneTree::instance().root());
-    settle();
+    ScreenFuzzKit::settle();
     UiTester::type_text(UiTester::find_by_name("SignInName", login), "Caio");
     UiTester::type_text(UiTester::find_by_name("SignInPassword", login), "senha-longa");
-    // The screen leaves the tree before the tree's own statics are destroyed at exit.
-    std::atexit([] {
-        UiRoot::instance().reset();
-        SceneTree::instance().reset();
-    });
     return login;
 }
 
@@ -99,73 +68,73 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     net.session.reset();
     UiTester::click(UiTester::find_by_text("Entrar", login));
-    settle();
-    draw();
+    ScreenFuzzKit::settle();
+    ScreenFuzzKit::draw();
 
-    net.session = Session::from_tokens(TOKEN, TOKEN);
+    net.session = Session::from_tokens(ScreenFuzzKit::TOKEN, ScreenFuzzKit::TOKEN);
     if (CharacterSelect* select = CharacterSelect::open(SceneTree::instance().root())) {
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
         SceneTree::instance().root()->remove_child(select).reset();
     }
     auto* city = static_cast<CitySelect*>(
         SceneTree::instance().root()->add_child(std::make_unique<CitySelect>()));
-    settle();
-    draw();
+    ScreenFuzzKit::settle();
+    ScreenFuzzKit::draw();
     SceneTree::instance().root()->remove_child(city).reset();
     auto* holder =
         static_cast<Control*>(SceneTree::instance().root()->add_child(std::make_unique<Control>()));
     holder->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
     if (FriendsPanel* friends = FriendsPanel::open(holder)) {
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
         friends->name_field()->set_text("Bruna");
         friends->add_friend();
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
     }
     SceneTree::instance().root()->remove_child(holder).reset();
-    settle();
+    ScreenFuzzKit::settle();
 
     auto* hud = SceneTree::instance().root()->add<Control>();
     if (ShopPanel* shop = ShopPanel::open(hud, "m1")) {
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
         shop->set_tab("sell");
-        draw();
+        ScreenFuzzKit::draw();
     }
     if (MarketPanel* market = MarketPanel::open(hud, "m1")) {
         for (const char* tab : {"buy", "sell", "instant", "mine"}) {
             market->set_tab(tab);
-            settle();
-            draw();
+            ScreenFuzzKit::settle();
+            ScreenFuzzKit::draw();
         }
     }
     if (DailyPanel* daily = DailyPanel::open(hud, "g1")) {
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
         daily->deliver();
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
     }
     if (CityPanel* city_screen = CityPanel::open(hud)) {
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
         city_screen->coin_field()->set_text("5");
         city_screen->donate_coins();
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
     }
     SceneTree::instance().root()->remove_child(hud).reset();
-    settle();
+    ScreenFuzzKit::settle();
 
     hud = SceneTree::instance().root()->add<Control>();
     hud->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
     if (GmPanel* gm = GmPanel::open(hud, Json{{"ok", true}, {"role", "gm"}})) {
-        settle();
+        ScreenFuzzKit::settle();
         for (const char* tab : {"Jogadores", "Eventos"}) {
             gm->show_tab(tab);
-            draw();
+            ScreenFuzzKit::draw();
         }
         // A city action answered by the same text, and an editor with its command's answer.
         gm->events_tab()->city_action(Json{{"a", "tier_up"}});
@@ -174,13 +143,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (Button* edit = gm->players_tab()->row_button(rows.front(), "Edit"))
                 edit->pressed.emit();
         }
-        settle();
+        ScreenFuzzKit::settle();
         if (auto* editor = dynamic_cast<GmPlayerEditor*>(gm->players_tab()->editor()))
             editor->send("/curar");
-        settle();
-        draw();
+        ScreenFuzzKit::settle();
+        ScreenFuzzKit::draw();
     }
     SceneTree::instance().root()->remove_child(hud).reset();
-    settle();
+    ScreenFuzzKit::settle();
     return 0;
 }
