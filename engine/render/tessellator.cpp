@@ -667,9 +667,9 @@ bool emit_picture(const RenderItem& item, float pixel_scale, BatchBuilder& out) 
     return true;
 }
 
-// True when a plain line or rectangle cannot reach the view: its box grown by its width (in
-// item units) and then by two logical pixels (thin lines, mitres, pixel snapping) misses it.
-// A boss's band of warnings runs far past the screen edges in thousands of such tiles.
+// True when a plain line, rectangle or ellipse cannot reach the view: its box grown by its
+// width (in item units) and then by two logical pixels (thin lines, mitres, pixel snapping)
+// misses it. A boss's warnings and puddles run far past the screen in thousands of such shapes.
 bool outside_view(const DrawCommand& cmd, const Tessellator::Context& ctx) {
     if (!ctx.view.has_area()) return false;
     Vec2 a, b;
@@ -679,6 +679,10 @@ bool outside_view(const DrawCommand& cmd, const Tessellator::Context& ctx) {
     } else if (cmd.kind == DrawKind::LINE) {
         a = cmd.a;
         b = cmd.b;
+    } else if (cmd.kind == DrawKind::ELLIPSE) {
+        const Vec2 r{std::fabs(cmd.b.x), std::fabs(cmd.b.y)};
+        a = cmd.a - r;
+        b = cmd.a + r;
     } else {
         return false;
     }
