@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <set>
 #include <utility>
 
 #include "client/scripts/fx_node.h"
@@ -45,10 +44,18 @@ FxNode* BossMarks::warn(Node* ground, Vec2 center, int64_t radius_tiles, double 
             c.draw_rect({{-half, -half}, {2 * half, 2 * half}}, EDGE.with_alpha(0.9f * b), false,
                         2.0f);
             const Color grid(1.0f, 0.3f, 0.25f, 0.18f);
+            // The widest squares reach far past the screen; their unseen grid lines are
+            // left out (the seen ones keep their order).
+            const Rect2 seen = c.visible_area(TILE);
+            const bool all = !seen.has_area();
+            const bool across_x = all || (seen.position.x <= half && seen.end().x >= -half);
+            const bool across_y = all || (seen.position.y <= half && seen.end().y >= -half);
             for (int64_t k = 1; k <= 2 * r; ++k) {
                 const float at = -half + TILE * static_cast<float>(k);
-                c.draw_line({at, -half}, {at, half}, grid, 1.0f);
-                c.draw_line({-half, at}, {half, at}, grid, 1.0f);
+                if (all || (across_y && at >= seen.position.x && at <= seen.end().x))
+                    c.draw_line({at, -half}, {at, half}, grid, 1.0f);
+                if (all || (across_x && at >= seen.position.y && at <= seen.end().y))
+                    c.draw_line({-half, at}, {half, at}, grid, 1.0f);
             }
         },
         Z);
@@ -74,12 +81,46 @@ std::vector<Vec2i> BossMarks::line_tiles(Vec2i from, Vec2i end, int64_t w,
     }
     w = std::clamp<int64_t>(w, 0, MAX_TILES);
     std::vector<Vec2i> out;
-    std::set<std::pair<int, int>> seen;
+    if (middle.empty()) return out;
+    // Tiles already marked, on a grid over the band's bounding box: a wide band visits
+    // (2w+1)² tiles per middle tile, too many for a tree of pairs on the frame it appears.
+    int64_t lo_x = middle.front().x, hi_x = lo_x, lo_y = middle.front().y, hi_y = lo_y;
+    for (const Vec2i m : middle) {
+        lo_x = std::min<int64_t>(lo_x, m.x);
+        hi_x = std::max<int64_t>(hi_x, m.x);
+        lo_y = std::min<int64_t>(lo_y, m.y);
+        hi_y = std::max<int64_t>(hi_y, m.y);
+    }
+    lo_x -= w;
+    lo_y -= w;
+    const int64_t cols = hi_x + w - lo_x + 1;
+    const int64_t rows = hi_y + w - lo_y + 1;
+    // A path from a push may spread its tiles far apart; past a bounded grid a sorted list
+    // does the same job.
+    constexpr int64_t MAX_GRID = int64_t{1} << 20;
+    const bool grid_fits = cols <= MAX_GRID && rows <= MAX_GRID / cols;
+    std::vector<bool> marked(grid_fits ? static_cast<size_t>(cols * rows) : 0, false);
+    std::vector<std::pair<int64_t, int64_t>> far_seen;
+    const auto first_visit = [&](int64_t x, int64_t y) {
+        if (grid_fits) {
+            const size_t at = static_cast<size_t>((y - lo_y) * cols + (x - lo_x));
+            if (marked[at]) return false;
+            marked[at] = true;
+            return true;
+        }
+        const std::pair<int64_t, int64_t> key{x, y};
+        const auto it = std::lower_bound(far_seen.begin(), far_seen.end(), key);
+        if (it != far_seen.end() && *it == key) return false;
+        far_seen.insert(it, key);
+        return true;
+    };
+    out.reserve(
+        std::min(MAX_BAND_TILES, middle.size() * static_cast<size_t>((2 * w + 1) * (2 * w + 1))));
     for (const Vec2i m : middle) {
         for (int64_t ox = -w; ox <= w; ++ox) {
             for (int64_t oy = -w; oy <= w; ++oy) {
-                const Vec2i tile{static_cast<int>(m.x + ox), static_cast<int>(m.y + oy)};
-                if (seen.insert({tile.x, tile.y}).second) out.push_back(tile);
+                const int64_t x = m.x + ox, y = m.y + oy;
+                if (first_visit(x, y)) out.push_back({static_cast<int>(x), static_cast<int>(y)});
                 if (out.size() >= MAX_BAND_TILES) return out;
             }
         }
@@ -97,8 +138,13 @@ FxNode* BossMarks::warn_line(Node* ground, Vec2i from_tile, Vec2i end_tile, int6
             const float b = blink(t);
             const size_t lit = static_cast<size_t>(
                 std::ceil(static_cast<float>(tiles.size()) * std::min(1.0f, 1.5f * t)));
+            // A wide band runs far past the screen: only its seen tiles are drawn, so the
+            // frame it appears on does not build thousands of commands for nothing.
+            const Rect2 seen = c.visible_area(TILE);
+            const bool all = !seen.has_area();
             for (size_t k = 0; k < tiles.size(); ++k) {
                 const Rect2 cell{{tiles[k].x * TILE, tiles[k].y * TILE}, {TILE, TILE}};
+                if (!all && !seen.intersects(cell)) continue;
                 c.draw_rect(cell, BASE.with_alpha((k < lit ? 0.28f : 0.12f) * b));
                 c.draw_rect(cell, EDGE.with_alpha(0.5f * b), false, 1.0f);
             }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/scene_tree.h"
+#include "engine/scene/camera_2d.h"
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
 
@@ -21,6 +22,19 @@ void FxNode::set_t(float t) {
 
 void FxNode::draw() {
     if (_painter) _painter(*this, _t);
+}
+
+Rect2 FxNode::visible_area(float margin) const {
+    const Rect2 screen({0, 0}, Camera2D::viewport_size());
+    if (!screen.has_area()) return {};
+    const Transform2D to_screen = screen_transform();
+    const float det = to_screen.determinant();
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return {};
+    const Rect2 area = to_screen.affine_inverse().xform_rect(screen).grown(margin);
+    if (!std::isfinite(area.position.x) || !std::isfinite(area.position.y) ||
+        !std::isfinite(area.size.x) || !std::isfinite(area.size.y))
+        return {};
+    return area;
 }
 
 double FxNode::safe_seconds(double seconds) {

@@ -34,6 +34,12 @@ class FxNode : public Node2D {
     // delay nothing happens.
     static void later(Node* parent, double seconds, std::function<void()> fn);
 
+    // The part of the node's own plane that the viewport shows, grown by `margin` on every
+    // side; an empty rectangle when that cannot be told (no viewport yet, a flattened or
+    // broken transform), which painters take as "draw everything". Painters that lay
+    // thousands of pieces across a zone skip the ones outside it.
+    Rect2 visible_area(float margin) const;
+
     // A time from outside made safe: not a number counts as 0, and it is held to 0..MAX_SECONDS.
     static double safe_seconds(double seconds);
 

@@ -666,6 +666,36 @@ bool emit_picture(const RenderItem& item, float pixel_scale, BatchBuilder& out) 
     quad(out, tex.page(), corners, uv0, uv1, Color(1, 1, 1, 1) * item.modulate, region);
     return true;
 }
+
+// True when a plain line, rectangle or ellipse cannot reach the view: its box grown by its
+// width (in item units) and then by two logical pixels (thin lines, mitres, pixel snapping)
+// misses it. A boss's warnings and puddles run far past the screen in thousands of such shapes.
+bool outside_view(const DrawCommand& cmd, const Tessellator::Context& ctx) {
+    if (!ctx.view.has_area()) return false;
+    Vec2 a, b;
+    if (cmd.kind == DrawKind::RECT) {
+        a = cmd.rect.position;
+        b = cmd.rect.end();
+    } else if (cmd.kind == DrawKind::LINE) {
+        a = cmd.a;
+        b = cmd.b;
+    } else if (cmd.kind == DrawKind::ELLIPSE) {
+        const Vec2 r{std::fabs(cmd.b.x), std::fabs(cmd.b.y)};
+        a = cmd.a - r;
+        b = cmd.a + r;
+    } else {
+        return false;
+    }
+    const float w = std::max(cmd.width, 0.0f);
+    const Rect2 box({std::fmin(a.x, b.x) - w, std::fmin(a.y, b.y) - w},
+                    {std::fabs(b.x - a.x) + 2.0f * w, std::fabs(b.y - a.y) + 2.0f * w});
+    const Rect2 seen = ctx.transform.xform_rect(box).grown(2.0f);
+    // Anything not finite is left to the drawing, which knows what to make of it.
+    if (!std::isfinite(seen.position.x) || !std::isfinite(seen.position.y) ||
+        !std::isfinite(seen.size.x) || !std::isfinite(seen.size.y))
+        return false;
+    return !seen.intersects(ctx.view);
+}
 }  // namespace
 
 void Tessellator::emit_item(const RenderItem& item, float pixel_scale, Rect2 view,
@@ -686,6 +716,8 @@ void Tessellator::emit_item(const RenderItem& item, float pixel_scale, Rect2 vie
             out.set_item_state(item.material, item.filter, item.clip, item.clip_rect);
             overridden = false;
         }
+        // Only the plain program is known to leave vertices where they are put.
+        if (!cmd.material && !item.material && outside_view(cmd, ctx)) continue;
         emit(cmd, ctx, out);
     }
 }

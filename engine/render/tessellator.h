@@ -21,7 +21,8 @@ class Tessellator {
         Color modulate;
         // Physical pixels per logical pixel.
         float pixel_scale = 1.0f;
-        // Visible part of the logical screen (whole meshes outside it are skipped).
+        // Visible part of the logical screen: meshes wholly outside it are skipped, and so are
+        // emit_item's plain lines, rectangles and ellipses; no area means nothing is skipped.
         Rect2 view;
     };
 

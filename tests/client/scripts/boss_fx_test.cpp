@@ -19,6 +19,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/draw_command.h"
+#include "engine/scene/camera_2d.h"
 #include "engine/scene/sprite.h"
 #include "tests/client/scripts/char_art_fixture.h"
 
@@ -39,6 +40,7 @@ class BossFxTest : public CharArtFixture {
         Random::shared().seed(3);
     }
     void TearDown() override {
+        Camera2D::set_viewport_size({640, 360});
         BossFx::trace() = nullptr;
         BossStrips::reset();
         CharArtFixture::TearDown();
@@ -363,13 +365,66 @@ TEST_F(BossFxTest, SquareWarningHasAGridLinePerInnerTileEdge) {
         int64_t r;
         int lines;
     };
-    // Two lines (one each way) per inner edge; a pushed radius is held to 32.
+    // Two lines (one each way) per inner edge; a pushed radius is held to 32. The screen
+    // holds the widest square whole.
+    Camera2D::set_viewport_size({4096, 4096});
+    ground->set_position({1200, 1200});
     for (const Case c : {Case{0, 0}, Case{2, 8}, Case{1'000'000, 128}, Case{-3, 0}}) {
         FxNode* n = BossFx::warn(ground, CENTER, c.r, 1000);
         ASSERT_NE(n, nullptr);
         loop->frame(16);
         EXPECT_EQ(lines_of(n), c.lines) << c.r;
     }
+}
+
+TEST_F(BossFxTest, WidestWarningsDrawOnlyWhatTheScreenShows) {
+    // The 640×360 screen over the zone's corner, with a tile's margin: the widest band and
+    // square reach far past it. What lies beyond is left out; the rest is drawn as before,
+    // in order, each band tile lit by its place in the whole band.
+    const Rect2 seen({-32, -32}, {704, 424});
+    const std::vector<Vec2i> tiles = BossMarks::line_tiles({5, 5}, {25, 13}, 32);
+    FxNode* band = BossFx::warn_line(ground, {5, 5}, {25, 13}, 32, 1000);
+    FxNode* square = BossFx::warn(ground, CENTER, 32, 1000);
+    ASSERT_TRUE(band && square);
+    // Far enough into the band's life that the lit front crosses the screen.
+    loop->run_for(24 * 16);
+    const float t = band->t();
+    const size_t lit =
+        static_cast<size_t>(std::ceil(static_cast<float>(tiles.size()) * std::min(1.0f, 1.5f * t)));
+    std::vector<Rect2> want;
+    std::vector<float> want_alpha;
+    for (size_t k = 0; k < tiles.size(); ++k) {
+        const Rect2 cell({tiles[k].x * 32.0f, tiles[k].y * 32.0f}, {32, 32});
+        if (!seen.intersects(cell)) continue;
+        want.push_back(cell);
+        want_alpha.push_back((k < lit ? 0.28f : 0.12f) * BossMarks::blink(t));
+    }
+    std::vector<Rect2> fills, edges;
+    std::vector<float> alphas;
+    for (const DrawCommand& c : band->commands()) {
+        ASSERT_EQ(c.kind, DrawKind::RECT);
+        (c.filled ? fills : edges).push_back(c.rect);
+        if (c.filled) alphas.push_back(c.color.a);
+    }
+    EXPECT_EQ(fills, want);
+    EXPECT_EQ(edges, want);
+    ASSERT_EQ(alphas.size(), want_alpha.size());
+    for (size_t k = 0; k < alphas.size(); ++k)
+        EXPECT_NEAR(alphas[k], want_alpha[k], 1e-6) << k;
+    EXPECT_TRUE(std::count(want_alpha.begin(), want_alpha.end(), want_alpha.front()) <
+                static_cast<long>(want_alpha.size()))
+        << "the lit front should cross the screen";
+
+    // The square's grid: the lines on the screen, and no others.
+    const float half = 32.5f * 32.0f;
+    int want_lines = 0;
+    for (int k = 1; k <= 64; ++k) {
+        const float at = -half + 32.0f * static_cast<float>(k);
+        want_lines += CENTER.x + at >= seen.position.x && CENTER.x + at <= seen.end().x;
+        want_lines += CENTER.y + at >= seen.position.y && CENTER.y + at <= seen.end().y;
+    }
+    EXPECT_EQ(lines_of(square), want_lines);
+    EXPECT_LT(want_lines, 64);
 }
 
 TEST_F(BossFxTest, BandWarningMarksItsTilesInOrderEachOnce) {
@@ -388,6 +443,15 @@ TEST_F(BossFxTest, BandWarningMarksItsTilesInOrderEachOnce) {
     EXPECT_EQ(BossMarks::line_tiles({0, 0}, {2'000'000'000, 0}, 0).size(), BossMarks::MAX_PATH);
     // A long band at the widest width marks no more than the widest square.
     EXPECT_EQ(BossMarks::line_tiles({0, 0}, {120, 0}, 32).size(), 65u * 65u);
+    // A pushed path may leap across the whole map and come back: each tile still once, in
+    // the order first reached, and no wrap-around at the ends of the coordinate range.
+    constexpr int FAR = 2'147'483'000;
+    const T leaps =
+        BossMarks::line_tiles({0, 0}, {0, 0}, 1, {{-FAR, -FAR}, {FAR, FAR}, {-FAR, -FAR}});
+    ASSERT_EQ(leaps.size(), 18u);
+    EXPECT_EQ(leaps.front(), (Vec2i{-FAR - 1, -FAR - 1}));
+    EXPECT_EQ(leaps[9], (Vec2i{FAR - 1, FAR - 1}));
+    EXPECT_EQ(leaps.back(), (Vec2i{FAR + 1, FAR + 1}));
 }
 
 TEST_F(BossFxTest, WarningsBlinkAndEndOnTheirTime) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/font.h"
+#include "engine/render/material.h"
 #include "engine/render/texture_atlas.h"
 
 namespace {
@@ -260,4 +262,85 @@ TEST(Tessellator, BoundsHoldWhatTheCommandsDraw) {
     lines[0].kind = DrawKind::STRING;
     lines[0].text = "two\nlines";
     EXPECT_FALSE(Tessellator::bounds(lines, r));
+}
+
+TEST(Tessellator, ItemsSkipPlainShapesWhollyOutsideTheView) {
+    // The view is 640×360; the item is moved by (100, 50) and scaled by 2, so item point
+    // (x, y) lands at (100 + 2x, 50 + 2y) on the screen. What is kept is drawn as without a view.
+    struct Case {
+        const char* what;
+        DrawCommand cmd;
+        bool drawn;
+    };
+    auto line = [](Vec2 a, Vec2 b, float width) {
+        DrawCommand c;
+        c.kind = DrawKind::LINE;
+        c.a = a;
+        c.b = b;
+        c.width = width;
+        return c;
+    };
+    auto rect = [](Rect2 r, bool filled, float width) {
+        DrawCommand c;
+        c.kind = DrawKind::RECT;
+        c.rect = r;
+        c.filled = filled;
+        c.width = width;
+        return c;
+    };
+    auto ellipse = [](Vec2 centre, Vec2 radii) {
+        DrawCommand c;
+        c.kind = DrawKind::ELLIPSE;
+        c.a = centre;
+        c.b = radii;
+        return c;
+    };
+    DrawCommand polygon;
+    polygon.kind = DrawKind::POLYGON;
+    polygon.points = {{-500, -500}, {-400, -500}, {-400, -400}};
+    const float NaN = std::nanf("");
+    const Case cases[] = {
+        {"rect inside", rect(Rect2(10, 10, 20, 20), true, 0), true},
+        {"rect far right", rect(Rect2(400, 10, 20, 20), true, 0), false},
+        {"rect with a negative size reaching in", rect(Rect2(-10, 10, -100, 20), true, 0), true},
+        {"rect with a negative size wholly left", rect(Rect2(-60, 10, -20, 20), true, 0), false},
+        // Ends 2 px left of the view: only its outline's width reaches in.
+        {"outline just left of the view", rect(Rect2(-100, 0, 49, 10), false, 4), true},
+        {"thin outline left of the view", rect(Rect2(-100, 0, 46, 10), false, 0), false},
+        {"line across the view", line({-1000, 20}, {1000, 20}, 1), true},
+        {"line above the view", line({-1000, -40}, {1000, -40}, 1), false},
+        // Its width reaches the top edge.
+        {"wide line just above the view", line({0, -26}, {10, -26}, 2), true},
+        {"ellipse reaching in", ellipse({-70, 0}, {30, 10}), true},
+        {"ellipse below the view", ellipse({0, 200}, {30, 10}), false},
+        {"ellipse with negative radii reaching in", ellipse({-70, 0}, {-30, -10}), true},
+        // Not the plain shapes: left to the drawing as before.
+        {"polygon outside", polygon, true},
+        {"line with a broken end", line({NaN, 20}, {10, 20}, 1), true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<DrawCommand> cmds{c.cmd};
+        RenderItem item;
+        item.commands = &cmds;
+        item.transform = Transform2D::make({100, 50}, 0, {2, 2});
+        BatchBuilder in_view, no_view;
+        Tessellator::emit_item(item, 1.0f, Rect2(0, 0, 640, 360), in_view);
+        Tessellator::emit_item(item, 1.0f, Rect2(), no_view);
+        if (c.drawn) {
+            EXPECT_EQ(in_view.vertices.size(), no_view.vertices.size()) << c.what;
+        } else {
+            EXPECT_TRUE(in_view.vertices.empty()) << c.what;
+            EXPECT_FALSE(no_view.vertices.empty()) << c.what;
+        }
+    }
+    // A material's program may move its vertices onto the screen: its shapes are all kept.
+    const std::vector<DrawCommand> far{rect(Rect2(400, 10, 20, 20), true, 0)};
+    const std::shared_ptr<Material> moving = Material::create();
+    RenderItem item;
+    item.commands = &far;
+    item.transform = Transform2D::make({100, 50}, 0, {2, 2});
+    item.material = moving.get();
+    BatchBuilder b;
+    Tessellator::emit_item(item, 1.0f, Rect2(0, 0, 640, 360), b);
+    EXPECT_FALSE(b.vertices.empty());
 }
