@@ -64,10 +64,11 @@ void GuideWelcome::start_welcome() {
 }
 
 bool GuideWelcome::_still_wanted() const {
-    // The server tells the story of a character that has come to the cities; one it has told
-    // nothing yet is not greeted.
-    return is_inside_tree() && _w._me && ProfessionPanel::is_survivor() &&
-           !Net::instance().story.empty();
+    // The newcomer is the one whose story the server has told and who stands at its start;
+    // one told nothing yet, or already on later steps, is not greeted.
+    const Json& story = Net::instance().story;
+    return is_inside_tree() && _w._me && ProfessionPanel::is_survivor() && !story.empty() &&
+           jint(story, "step", -1) == 0 && jint(story, "done", 0) != 1;
 }
 
 std::vector<Vec2i> GuideWelcome::_route(Vec2i own) const {
@@ -125,7 +126,7 @@ Task<void> GuideWelcome::_walk(ZoneNpc guide) {
     if (walker() != view || !_w._me) co_return;
     if (CharacterSprite* figure = view->figure()) {
         // A step still shown keeps its facing; the turn waits for it.
-        while (figure->is_walking() && walker() == view)
+        while (walker() == view && figure->is_walking())
             co_await next_frame();
         if (walker() != view) co_return;
         figure->face(facing(view->tile, _w._me->tile));
@@ -147,8 +148,10 @@ void GuideWelcome::leave() {
     if (!view) return;
     call_deferred([this] { _w._refresh_guide_arrow(); });
     auto fade = Tween::create(view);
-    fade->tween_method<float>([view](float a) { view->set_modulate(Color(1, 1, 1, a)); },
-                              view->modulate().a, 0.0f, FADE_OUT_S)
+    // From whatever the fade-in has reached when the pause is over.
+    fade->tween_property<float>([view] { return view->modulate().a; },
+                                [view](float a) { view->set_modulate(Color(1, 1, 1, a)); }, 0.0f,
+                                FADE_OUT_S)
         .set_delay(LEAVE_DELAY_S);
     fade->callback([view] { view->queue_free(); });
 }

@@ -32,7 +32,9 @@ class GuideWelcome : public Node {
     explicit GuideWelcome(World& world);
 
     // Starts the welcome when it has not started on this screen, the own player stands in a
-    // city whose map places a guide, and the character has no profession.
+    // city whose map places a guide, and the character has no profession. After the pause it
+    // checks again, and greets only a newcomer: one whose story the server has told and who
+    // stands at its first step.
     void start_welcome();
     // Sends the copy away: forgotten at once, faded out after a pause, then freed.
     void leave();

@@ -14,6 +14,7 @@
 #include "client/scenes/world/profession_panel.h"
 #include "client/scenes/world/world_guidance.h"
 #include "client/scripts/character_sprite.h"
+#include "client/scripts/zone_map.h"
 #include "client/ui/guide_arrow.h"
 #include "client/ui/house_guide.h"
 #include "tests/client/scenes/world/world_screen_fixture.h"
@@ -140,6 +141,26 @@ TEST_F(GuideWelcomeTest, TakingAProfessionOnTheWaySendsTheCopyAwayAndOpensNothin
     EXPECT_EQ(arrow()->target(), real_guide());
 }
 
+TEST_F(GuideWelcomeTest, WithNoStartTileTheCopyStandsBesideThePlayerWithoutWalking) {
+    enter();
+    ASSERT_FALSE(HasFatalFailure());
+    ZoneMap& map = *w->_map;
+    const Vec2i own = w->_me->tile;
+    for (Vec2i offset : GuideWelcome::START_OFFSETS) {
+        const Vec2i t = own + offset;
+        if (map.in_bounds(t)) map.blocked[size_t(t.y) * size_t(map.width) + size_t(t.x)] = 1;
+    }
+    map.invalidate_paths();
+    ASSERT_TRUE(loop.run_until([&] { return walker() != nullptr; }, 1500, 10));
+    NpcView* copy = walker();
+    const Vec2 east{(own.x + 1) * 32 + 16.0f, own.y * 32 + 16.0f};
+    EXPECT_EQ(copy->tile, (own + Vec2i{1, 0}));
+    run_ms(600);
+    EXPECT_EQ(copy->position(), east);
+    ASSERT_NE(profession_screen(), nullptr);
+    EXPECT_EQ(copy->figure()->dir, "w");
+}
+
 TEST_F(GuideWelcomeTest, AnOpenPresentationHoldsTheCopyBack) {
     enter();
     ASSERT_FALSE(HasFatalFailure());
@@ -157,14 +178,14 @@ TEST_F(GuideWelcomeTest, AnOpenPresentationHoldsTheCopyBack) {
 struct Passed {
     const char* name;
     const char* vocation;  // "" keeps the survivor
-    bool told;             // whether the server has told a story
+    Json story;            // what the server has told
 };
 
 class GuideWelcomeSkipTest : public GuideWelcomeTest,
                              public ::testing::WithParamInterface<Passed> {};
 
 TEST_P(GuideWelcomeSkipTest, NoCopyComes) {
-    enter(GetParam().told ? TOLD_STORY : Json::object());
+    enter(GetParam().story);
     ASSERT_FALSE(HasFatalFailure());
     if (*GetParam().vocation) account->character["vocation"] = GetParam().vocation;
     run_ms(5000);
@@ -173,9 +194,12 @@ TEST_P(GuideWelcomeSkipTest, NoCopyComes) {
     EXPECT_EQ(w->find_child("Npc_cidade_guia_recepcao"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GuideWelcomeSkipTest,
-                         ::testing::Values(Passed{"WithAProfession", "cozinheiro", true},
-                                           Passed{"WithNoStoryTold", "", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuideWelcomeSkipTest,
+    ::testing::Values(Passed{"WithAProfession", "cozinheiro", TOLD_STORY},
+                      Passed{"WithNoStoryTold", "", Json::object()},
+                      Passed{"AlreadyOnALaterStep", "", Json{{"step", 1}, {"kind", "find"}}},
+                      Passed{"WithTheStoryDone", "", Json{{"step", 0}, {"done", 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
