@@ -41,6 +41,7 @@
 #include "client/scenes/world/world_craft.h"
 #include "client/scenes/world/gadget.h"
 #include "client/scenes/world/story_radio.h"
+#include "client/scenes/world/guide_welcome.h"
 #include "client/scenes/world/world_guidance.h"
 #include "client/scenes/world/world_quests.h"
 #include "client/scenes/world/world_social.h"
@@ -119,6 +120,7 @@ void World::ready() {
         _story_gadget->set_anchors_preset(Control::Preset::TOP_LEFT);
         _guidance->story_box().set_gadget(_story_gadget);
     }
+    _welcome = add<GuideWelcome>(*this);
     _quests = add<WorldQuests>(*this);
     _side_panels = add<SidePanels>(*this);
     // Keys are followed ahead of the controls so that a release is never missed; the hook

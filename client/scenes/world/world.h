@@ -38,6 +38,7 @@ class CreatureView;
 class GroundItems;
 class NpcView;
 class WorldGuidance;
+class GuideWelcome;
 class RiftPortals;
 class Sprite;
 class TowerDoor;
@@ -309,6 +310,7 @@ class World : public Node2D, public AutoPlayHost {
     // null until the screen is ready.
     WorldQuests* quests() const { return _quests; }
     WorldGuidance* guidance() const { return _guidance; }
+    GuideWelcome* guide_welcome() const { return _welcome; }
     Gadget* story_gadget() const { return _story_gadget; }
     void _open_quests();
     void _gps(const Json& quest);
@@ -499,6 +501,7 @@ class World : public Node2D, public AutoPlayHost {
     friend class WorldCraft;
     friend class WorldQuests;
     friend class WorldGuidance;
+    friend class GuideWelcome;
     void _refresh_npc_marks();
     friend class CombatEvents;
     friend class AbilityEvents;
@@ -600,6 +603,7 @@ class World : public Node2D, public AutoPlayHost {
     WorldCraft* _craft = nullptr;
     WorldQuests* _quests = nullptr;
     WorldGuidance* _guidance = nullptr;
+    GuideWelcome* _welcome = nullptr;
     TileContext _context;
     std::unique_ptr<CombatEvents> _combat;
     std::unique_ptr<AbilityEvents> _abilities;

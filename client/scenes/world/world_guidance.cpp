@@ -9,6 +9,7 @@
 #include "client/core/net.h"
 #include "client/core/screen_fit.h"
 #include "client/scenes/world/guide_target.h"
+#include "client/scenes/world/guide_welcome.h"
 #include "client/scenes/world/npc_marks.h"
 #include "client/scenes/world/npc_view.h"
 #include "client/scenes/world/player_view.h"
@@ -197,7 +198,10 @@ void WorldGuidance::refresh_guide_arrow() {
         GuideTarget::kind(zone, GuideTarget::zone_kind(zone), Net::instance().tutorial,
                           Net::instance().story, ProfessionPanel::is_survivor());
     Node2D* target = nullptr;
-    if (!kind.empty()) {
+    NpcView* walker = _w._welcome ? _w._welcome->walker() : nullptr;
+    if (kind == "guia" && walker) {
+        target = walker;
+    } else if (!kind.empty()) {
         float best = std::numeric_limits<float>::max();
         for (const auto& [id, view] : _w.npc_views()) {
             if (view->info().kind != kind) continue;

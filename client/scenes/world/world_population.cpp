@@ -16,6 +16,7 @@
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/profession_panel.h"
 #include "client/scenes/world/world.h"
+#include "client/scenes/world/guide_welcome.h"
 #include "client/scenes/world/house_drawing.h"
 #include "client/scenes/world/house_taps.h"
 #include "client/scenes/world/world_guidance.h"
@@ -247,6 +248,7 @@ void World::_on_player_act(const Json& act) {
             Account::instance().character["vocation"] = voc;
             _refresh_guide_arrow();
             _close_profession_panels();
+            if (_welcome) _welcome->leave();
         }
     }
 }
@@ -421,8 +423,9 @@ void World::_gather_at(Vec2i node) {
 
 // ---- Steps of later work ---------------------------------------------------------------------
 
-// Will ask for the city guide's welcome.
-void World::_city_guide_welcome() {}
+void World::_city_guide_welcome() {
+    if (_welcome) _welcome->start_welcome();
+}
 // Will show the own portrait in the status display on narrow layouts.
 void World::_show_portrait() {
     if (_hud_view) _hud_view->_show_portrait();
