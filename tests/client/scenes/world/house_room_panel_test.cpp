@@ -114,14 +114,13 @@ TEST_F(HouseRoomPanelTest, WageHoursAreWholeHoursFromTheUnixClockNeverBelowZero)
         int64_t hours;
     };
     const int64_t now_s = NOW_MS / 1000;
+    // A hostile far future is held at a bound instead of overflowing.
+    const int64_t far = (1000000000000000 - now_s) / HouseRoomPanel::SECONDS_PER_HOUR;
     for (const Case& c :
          {Case{Json(NOW_MS + 5 * 3600 * 1000), 5}, Case{Json(NOW_MS + 3600 * 1000 - 1), 0},
           Case{Json(NOW_MS + 2.5 * 3600 * 1000), 2}, Case{Json(NOW_MS - 1000), 0},
-          Case{Json(nullptr), 0}, Case{Json("amanhã"), 0}, Case{Json(1e300), 0}})
-        if (c.paid_until.is_number() && c.paid_until.get<double>() > 1e200)
-            EXPECT_GE(HouseRoomPanel::hours_left(c.paid_until, now_s), 0);
-        else
-            EXPECT_EQ(HouseRoomPanel::hours_left(c.paid_until, now_s), c.hours) << c.paid_until;
+          Case{Json(nullptr), 0}, Case{Json("amanhã"), 0}, Case{Json(1e300), far}})
+        EXPECT_EQ(HouseRoomPanel::hours_left(c.paid_until, now_s), c.hours) << c.paid_until;
 }
 
 TEST_F(HouseRoomPanelTest, TheHireListHiresFiresAndHandsOverToTheWorker) {
