@@ -254,7 +254,10 @@ void LocalHouse::handle(StandinServer& server, const StandinServer::MatchData& d
         Json changed;
         auto act = [&](Json& rows, int64_t&) {
             Json next = house(user);
-            const Outcome out = apply(next, body, rows, now);
+            Outcome out = apply(next, body, rows, now);
+            // The contract is paid only once the server would hire.
+            if (out.ok && a == "hire" && !_pay(user, jint(jobj(_housing, "worker"), "contract", 0)))
+                out = Outcome{false, "Dinheiro insuficiente."};
             if (out.ok) {
                 std::lock_guard<std::mutex> lock(_m);
                 _houses[user] = next;

@@ -18,8 +18,8 @@
 // entry and exit: "enter" pushes the house record and moves the player into the housing zone by
 // its house's exit, "leave" moves it back where it entered from. The other "HOUSE" actions
 // (furniture, workshops and their pieces, the workers and their queues) change the record and
-// the bag and are answered with the record, the bag and a system line. Safe to call from the
-// server's thread.
+// the bag (a hire also pays the contract) and are answered with the record, the bag and a
+// system line. Safe to call from the server's thread.
 class LocalHouse {
   public:
     static constexpr const char* HOUSING_PATH = "shared/data/housing.json";
