@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/io/json.h"
+#include "tools/standin_server/local_bag.h"
 #include "tests/standin/standin_characters.h"
 #include "tests/standin/standin_server.h"
 
@@ -15,8 +16,10 @@
 // house in a layout of the housing table, adding rooms in order and the extra room, the house
 // guide's seen flag) paid from the carried cash and then the bank, and the realtime "HOUSE"
 // entry and exit: "enter" pushes the house record and moves the player into the housing zone by
-// its house's exit, "leave" moves it back where it entered from. Safe to call from the
-// server's thread.
+// its house's exit, "leave" moves it back where it entered from. The other "HOUSE" actions
+// (furniture, workshops and their pieces, the workers and their queues) change the record and
+// the bag (a hire also pays the contract) and are answered with the record, the bag and a
+// system line. Safe to call from the server's thread.
 class LocalHouse {
   public:
     static constexpr const char* HOUSING_PATH = "shared/data/housing.json";
@@ -38,6 +41,21 @@ class LocalHouse {
 
     explicit LocalHouse(StandinCharacters& characters);
 
+    static constexpr const char* RECIPES_PATH = "shared/data/recipes.json";
+    static constexpr int64_t DAY_MS = 86400000;
+    static constexpr int64_t ROOM_COUNT = 4;
+
+    // The bag the actions take their materials from; without one they use none.
+    void set_bag(LocalBag* bag) { _bag = bag; }
+    // Every character owns a house from the start, its first room with a finished workshop.
+    void set_ready(bool ready) { _ready = ready; }
+    // What an action does to a record, with the bag rows it may take from (tests).
+    struct Outcome {
+        bool ok = false;
+        std::string text;
+    };
+    Outcome apply(Json& house, const Json& body, Json& bag_rows, int64_t now_ms) const;
+
     void set_transfer(Transfer transfer, Where where) {
         _transfer = std::move(transfer);
         _where = std::move(where);
@@ -54,11 +72,15 @@ class LocalHouse {
     std::pair<int64_t, int64_t> entry_tile(const std::string& layout_id) const;
 
   private:
+    void _ensure_ready(const std::string& user_id);
     Json _reply(const std::string& user_id, const std::string& text);
     bool _pay(const std::string& user_id, int64_t price);
 
     StandinCharacters& _characters;
     Json _housing = Json::object();
+    Json _recipes = Json::array();
+    LocalBag* _bag = nullptr;
+    bool _ready = false;
     int64_t _house_op = -1;
     Transfer _transfer;
     Where _where;

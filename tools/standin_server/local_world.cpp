@@ -298,6 +298,7 @@ void LocalWorld::install(StandinServer& server) {
     s->city_calls.install(server);
     s->daily.install(server);
     s->house.install(server);
+    s->house.set_bag(&s->bag);
     s->house.set_transfer(
         [weak](StandinServer& srv, const StandinServer::MatchData& data, const std::string& zone,
                std::pair<int64_t, int64_t> at) {
@@ -619,6 +620,10 @@ std::string LocalWorld::character_name(const std::string& user_id) const {
 
 StandinCharacters& LocalWorld::characters() {
     return _state->characters;
+}
+
+LocalHouse& LocalWorld::house() {
+    return _state->house;
 }
 
 LocalZoneObjects& LocalWorld::objects() {

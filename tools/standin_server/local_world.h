@@ -26,6 +26,7 @@
 // the road from sign-in to the world can be walked by hand. Calls without a handler here are
 // answered from the canned reply files. Tests install it too.
 class LocalBag;
+class LocalHouse;
 class LocalFeedback;
 class LocalFriends;
 class LocalQuests;
@@ -89,6 +90,8 @@ class LocalWorld {
     std::string character_name(const std::string& user_id) const;
     // The accounts' characters, to seed or inspect (tests).
     StandinCharacters& characters();
+    // The players' houses (options, tests).
+    LocalHouse& house();
     // The zone's floor items, corpses and nodes (tests).
     LocalZoneObjects& objects();
     // The city's plots, node kinds and pushes.

@@ -10,6 +10,7 @@
 
 #include "tests/standin/standin_server.h"
 #include "tools/standin_server/local_npc_services.h"
+#include "tools/standin_server/local_house.h"
 #include "tools/standin_server/local_world.h"
 
 namespace {
@@ -40,6 +41,7 @@ void usage(const char* argv0) {
         "  --boss                a scripted boss warns and strikes in the ruins\n"
         "  --sandstorm           a sand storm blows over whoever enters the sample dunes\n"
         "  --start-zone ID       the zone new characters start in (default: their city's)\n"
+        "  --house-ready         every character owns a house with a finished workshop room\n"
         "  --start-tile X,Y      where arrivals in the city stand (default: by the bank)\n"
         "  (SIGUSR1 makes the server forget every live token, as a restart does)\n"
         "  --story-find          every arrival is sent to find an object two tiles east of it\n"
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     bool demo_trade = false;
     bool corpse_beside = false;
     std::string start_zone;
+    bool house_ready = false;
     long start_x = LocalWorld::START_X, start_y = LocalWorld::START_Y;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -117,6 +120,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--start-zone" && has_value) {
             start_zone = argv[++i];
+        } else if (arg == "--house-ready") {
+            house_ready = true;
         } else if (arg == "--log") {
             options.log_requests = true;
         } else if (arg == "--gm") {
@@ -169,6 +174,7 @@ int main(int argc, char** argv) {
         world.set_city_start(std::clamp<long>(start_x, 0, 1 << 16),
                              std::clamp<long>(start_y, 0, 1 << 16));
         world.install(server);
+        world.house().set_ready(house_ready);
         if (!start_zone.empty() && !world.characters().set_start_zone(start_zone)) {
             std::fprintf(stderr, "standin-server: bad zone id '%s'\n", start_zone.c_str());
             return 2;

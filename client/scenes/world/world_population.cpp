@@ -15,10 +15,12 @@
 #include "client/scenes/world/engagement.h"
 #include "client/scenes/world/player_view.h"
 #include "client/scenes/world/profession_panel.h"
+#include "client/scenes/world/worker_panel.h"
 #include "client/scenes/world/world.h"
 #include "client/scenes/world/guide_welcome.h"
 #include "client/scenes/world/house_drawing.h"
 #include "client/scenes/world/house_taps.h"
+#include "client/scenes/world/house_room_panel.h"
 #include "client/scenes/world/world_guidance.h"
 #include "client/scenes/world/world_social.h"
 #include "client/scenes/world/world_events.h"
@@ -447,10 +449,15 @@ void World::_open_player_menu(Node2D* view) {
 bool World::_house_tap(Vec2i tile) {
     return _house_taps->tap(tile);
 }
-// Will open the house room screen.
-void World::_open_house_room(const std::string&, int) {}
-// Will open the house worker's screen.
-void World::_open_worker(int) {}
+void World::_open_house_room(const std::string& mode, int room) {
+    HouseRoomPanel* panel = HouseRoomPanel::open(_hud, mode, room);
+    if (!panel) return;
+    panel->worker_opened.connect(this, [this](Node* worker) { _show_npc_screen(worker); });
+    _show_npc_screen(panel);
+}
+void World::_open_worker(int room) {
+    if (WorkerPanel* panel = WorkerPanel::open(_hud, room)) _show_npc_screen(panel);
+}
 
 void World::_open_corpse(const Json& corpse) {
     if (_taps) _taps->open_corpse(corpse);

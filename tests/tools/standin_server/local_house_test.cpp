@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/io/vfs.h"
 #include "tests/standin/standin_characters.h"
@@ -82,6 +83,107 @@ TEST_F(LocalHouseTest, TheGuideIsSeenOnceToldAndEntriesArriveInsideByTheExit) {
     EXPECT_EQ(x, 12);
     EXPECT_EQ(y, 24);
     EXPECT_EQ(house->entry_tile("castelo"), (std::pair<int64_t, int64_t>{0, 0}));
+}
+
+TEST_F(LocalHouseTest, HouseActionsBuildAWorkshopHireAndRunItsWorker) {
+    house->set_ready(false);
+    ASSERT_TRUE(jbool(call({{"action", "buy"}, {"layout", "casa_simples"}}), "ok"));
+    ASSERT_TRUE(jbool(call({{"action", "expand"}, {"room", 1}}), "ok"));
+    Json h = house->house(USER);
+    Json bag =
+        Json::array({Json{{"id", 1}, {"item_id", "tabua"}, {"qty", 40}, {"location", "bag"}},
+                     Json{{"id", 2}, {"item_id", "tijolo"}, {"qty", 25}, {"location", "bag"}},
+                     Json{{"id", 3}, {"item_id", "cadeira_madeira"}, {"qty", 1}}});
+    const int64_t now = 1767225600000;
+    struct Step {
+        Json body;
+        bool ok;
+        const char* text;
+    };
+    const std::vector<Step> steps = {
+        {{{"a", "place"}, {"slot", "cadeira"}, {"item_id", "cadeira_madeira"}},
+         true,
+         "Móvel colocado."},
+        {{{"a", "place"}, {"slot", "cadeira"}, {"item_id", "cadeira_madeira"}},
+         false,
+         "Você não tem esse móvel."},
+        {{{"a", "hire"}, {"room", 0}}, false, "Escolha o workshop primeiro."},
+        {{{"a", "workshop"}, {"room", 1}, {"ws", "oficina_casa"}}, false, "Cômodo não comprado."},
+        {{{"a", "workshop"}, {"room", 0}, {"ws", "joalheria"}}, false, "Workshop desconhecido."},
+        {{{"a", "workshop"}, {"room", 0}, {"ws", "oficina_casa"}}, true, "Workshop escolhido."},
+        {{{"a", "hire"}, {"room", 0}}, false, "Termine os 3 móveis."},
+        {{{"a", "deposit"}, {"room", 0}, {"piece", 0}}, true, "Peça construída!"},
+        {{{"a", "deposit"}, {"room", 0}, {"piece", 1}}, true, "Peça construída!"},
+        // 5 bricks are left for the third piece's 10: a part goes in.
+        {{{"a", "deposit"}, {"room", 0}, {"piece", 2}}, true, "Material guardado na obra."},
+        {{{"a", "deposit"}, {"room", 0}, {"piece", 2}}, false, "Nada para guardar na obra."},
+        {{{"a", "upgrade"}, {"room", 0}, {"piece", 0}}, false, "Falta material na mochila."},
+    };
+    for (const Step& s : steps) {
+        const LocalHouse::Outcome out = house->apply(h, s.body, bag, now);
+        EXPECT_EQ(out.ok, s.ok) << s.body;
+        EXPECT_EQ(out.text, s.text) << s.body;
+    }
+    EXPECT_EQ(jstr(jobj(jobj(h, "data"), "main"), "cadeira"), "cadeira_madeira");
+    const Json& room = jarr(jobj(h, "data"), "rooms")[0];
+    EXPECT_EQ(jint(jarr(room, "pieces")[2], "tier"), 0);
+    EXPECT_EQ(jint(jobj(jarr(room, "pieces")[2], "dep"), "tijolo"), 5);
+    EXPECT_EQ(as_int(jarr(h, "tiers")[0]), 0);
+
+    // Built to tier 1, the room takes a worker with a day's wage and a queue.
+    for (Json& p : h["data"]["rooms"][0]["pieces"])
+        p["tier"] = 1;
+    h["tiers"][0] = 1;
+    const std::vector<Step> worker = {
+        {{{"a", "play"}, {"room", 0}, {"on", true}}, false, "Este cômodo não tem funcionário."},
+        {{{"a", "hire"}, {"room", 0}}, true, "Funcionário contratado."},
+        {{{"a", "play"}, {"room", 0}, {"on", true}}, false, "A fila está vazia."},
+        {{{"a", "queue_add"}, {"room", 0}, {"recipe", "r_bolo"}, {"qty", 1}},
+         false,
+         "Receita desconhecida."},
+        {{{"a", "queue_add"}, {"room", 0}, {"recipe", "r_kit_ferramentas"}, {"qty", 500}},
+         true,
+         "Adicionado à fila."},
+        {{{"a", "queue_add"}, {"room", 0}, {"recipe", "r_barra_ferro"}, {"qty", 0}},
+         true,
+         "Adicionado à fila."},
+        {{{"a", "queue_add"}, {"room", 0}, {"recipe", "r_barra_ferro"}, {"qty", 2}},
+         true,
+         "Adicionado à fila."},
+        {{{"a", "queue_add"}, {"room", 0}, {"recipe", "r_barra_ferro"}, {"qty", 2}},
+         false,
+         "A fila está cheia."},
+        {{{"a", "queue_remove"}, {"room", 0}, {"index", 3}}, false, "Pedido desconhecido."},
+        {{{"a", "queue_remove"}, {"room", 0}, {"index", 2}}, true, "Tirado da fila."},
+        {{{"a", "play"}, {"room", 0}, {"on", true}}, true, "Produção iniciada."},
+    };
+    for (const Step& s : worker) {
+        const LocalHouse::Outcome out = house->apply(h, s.body, bag, now);
+        EXPECT_EQ(out.ok, s.ok) << s.body;
+        EXPECT_EQ(out.text, s.text) << s.body;
+    }
+    const Json& w = jobj(jarr(jobj(h, "data"), "rooms")[0], "worker");
+    EXPECT_TRUE(jbool(w, "running"));
+    EXPECT_EQ(jint(w, "since"), now);
+    EXPECT_EQ(jint(w, "paid_until"), now + LocalHouse::DAY_MS);
+    EXPECT_EQ(jarr(w, "queue"),
+              Json::parse(R"([{"recipe": "r_kit_ferramentas", "qty": 99, "left": 99},
+        {"recipe": "r_barra_ferro", "qty": 1, "left": 1}])"));
+    // A pause keeps the work done on the current unit.
+    EXPECT_TRUE(house->apply(h, {{"a", "play"}, {"room", 0}, {"on", false}}, bag, now + 4000).ok);
+    EXPECT_EQ(jint(jobj(jarr(jobj(h, "data"), "rooms")[0], "worker"), "carry"), 4000);
+    EXPECT_TRUE(house->apply(h, {{"a", "fire"}, {"room", 0}}, bag, now).ok);
+    EXPECT_TRUE(jget(jarr(jobj(h, "data"), "rooms")[0], "worker").is_null());
+}
+
+TEST_F(LocalHouseTest, AReadyHouseComesWithAFinishedWorkshopRoom) {
+    house->set_ready(true);
+    const Json got = call({{"action", "get"}});
+    const Json& h = jobj(got, "house");
+    EXPECT_EQ(jint(h, "rooms"), 1);
+    EXPECT_EQ(as_int(jarr(h, "tiers")[0]), 1);
+    EXPECT_EQ(jstr(jarr(jobj(h, "data"), "rooms")[0], "ws"), "oficina_casa");
+    EXPECT_FALSE(jbool(call({{"action", "buy"}, {"layout", "casa_simples"}}), "ok"));
 }
 
 }  // namespace
