@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/art_lookup_batch.h"
 #include "client/core/game_data.h"
 #include "client/scenes/world/creature_view.h"
 #include "engine/core/clock.h"
@@ -127,6 +128,8 @@ void BM_CreatureViews_Create1000(benchmark::State& state) {
     size_t made = 0;
     for (auto _ : state) {
         auto* crowd = SceneTree::instance().root()->add<Node2D>("Crowd");
+        // As a zone's welcome makes its views.
+        const ArtLookupBatch art_lookups;
         for (int i = 0; i < MADE; ++i) {
             const char* kind = i % 3 == 0 ? "rato" : i % 3 == 1 ? "corvo" : "lobo";
             auto rec = std::make_shared<Json>(

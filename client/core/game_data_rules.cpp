@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "client/core/game_data.h"
+#include "client/core/art_lookup_batch.h"
 #include "client/core/lang.h"
 #include "client/core/net.h"
 #include "client/core/text_format.h"
@@ -319,47 +318,19 @@ bool GameData::house_exit_near(std::string_view zone_id, Vec2i tile) const {
     return false;
 }
 
-namespace {
-
-// Where each asked-for art file lies (nothing when missing), for one data root with or without
-// its pack: a crowd of creatures asks for every strip of its kind, and each miss would
-// otherwise cost a file-system look-up in both art folders. The pack is mounted once at start,
-// before any art is asked for. Main thread only, like the picture caches.
-struct ArtPaths {
-    std::filesystem::path root;
-    bool mounted = false;
-    std::unordered_map<std::string, std::optional<std::string>> found;
-};
-
-ArtPaths& art_paths() {
-    static ArtPaths paths;
-    return paths;
-}
-
-}  // namespace
-
 std::optional<std::string> GameData::art_path(std::string_view group, std::string_view file) const {
     if (!plain_group(group) || !plain_name(file, true)) return std::nullopt;
-    const Vfs& vfs = Vfs::instance();
-    ArtPaths& known = art_paths();
-    if (known.root != vfs.data_root() || known.mounted != vfs.has_mount()) {
-        known.found.clear();
-        known.root = vfs.data_root();
-        known.mounted = vfs.has_mount();
-    }
     std::string rel = std::string(group) + "/" + std::string(file);
-    if (auto it = known.found.find(rel); it != known.found.end()) return it->second;
+    if (const auto* known = ArtLookupBatch::known(rel)) return *known;
     std::optional<std::string> found;
     for (std::string_view dir : {ART_DIR, GENERATED_ART_DIR}) {
         std::string path = std::string(dir) + rel;
-        if (vfs.data_exists(path)) {
+        if (Vfs::instance().data_exists(path)) {
             found = std::move(path);
             break;
         }
     }
-    // File names come from the data tables and from outside: the memory stays bounded.
-    if (known.found.size() >= MAX_CACHED_PICTURES) known.found.clear();
-    known.found.emplace(std::move(rel), found);
+    ArtLookupBatch::remember(std::move(rel), found);
     return found;
 }
 

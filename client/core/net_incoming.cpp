@@ -8,6 +8,7 @@
 
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
+#include "client/core/art_lookup_batch.h"
 #include "client/core/moved_reader.h"
 #include "client/core/sound_hook.h"
 #include "engine/core/clock.h"
@@ -234,6 +235,8 @@ void Net::_on_moved(Json& body) {
 
 void Net::_on_welcome(Json& body) {
     if (!has_list(body, "players")) return;
+    // The whole zone's views are made from the handlers below: each kind's art is looked for once.
+    const ArtLookupBatch art_lookups;
     _full_warned = false;
     players.clear();
     for (Json& p : body["players"]) {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "client/core/art_lookup_batch.h"
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/net.h"
-#include "engine/io/resource_pack.h"
 #include "engine/io/vfs.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
@@ -393,50 +393,30 @@ TEST_F(GameDataRulesTest, ArtIsLookedUpInTheAssetsThenInTheGeneratedArt) {
     EXPECT_EQ(GameData::service_sign_id("padaria"), "");
 }
 
-namespace {
-
-// A pack of named files, mounted over the data root.
-class FilesPack : public ResourcePack {
-  public:
-    explicit FilesPack(std::vector<std::string> files) : _files(std::move(files)) {}
-    std::optional<std::string> read(std::string_view path) const override {
-        if (!contains(path)) return std::nullopt;
-        return std::string("pack");
-    }
-    bool contains(std::string_view path) const override {
-        return std::find(_files.begin(), _files.end(), path) != _files.end();
-    }
-    std::vector<std::string> paths() const override { return _files; }
-
-  private:
-    std::vector<std::string> _files;
-};
-
-}  // namespace
-
-// Art found or missed once is remembered, but a new data root and a mounted or removed pack
-// each look again: a stale answer would hide an update's art or keep a vanished one.
-TEST_F(GameDataRulesTest, ArtLookUpsFollowTheDataRootAndThePack) {
+// Within a batch each path is looked for once; outside one, and once the outermost batch ends,
+// art that appeared since is found.
+TEST_F(GameDataRulesTest, ArtLookUpsRememberedOnlyWhileABatchLives) {
     write_file("client/assets/creatures/lobo_walk_s.png", "own");
-    EXPECT_EQ(gd.art_path("creatures", "lobo_walk_s.png"),
-              "client/assets/creatures/lobo_walk_s.png");
     EXPECT_EQ(gd.art_path("creatures", "lobo_idle_s.png"), std::nullopt);
-
-    Vfs::instance().mount(std::make_shared<FilesPack>(
-        std::vector<std::string>{"client/assets/generated/creatures/lobo_idle_s.png"}));
+    write_file("client/assets/creatures/lobo_idle_s.png", "own");
     EXPECT_EQ(gd.art_path("creatures", "lobo_idle_s.png"),
-              "client/assets/generated/creatures/lobo_idle_s.png");
-    Vfs::instance().mount(nullptr);
-    EXPECT_EQ(gd.art_path("creatures", "lobo_idle_s.png"), std::nullopt);
-
-    const auto here = Vfs::instance().data_root();
-    const auto empty = here / "elsewhere";
-    std::filesystem::create_directories(empty);
-    Vfs::instance().set_data_root(empty);
+              "client/assets/creatures/lobo_idle_s.png");
+    {
+        const ArtLookupBatch outer;
+        EXPECT_EQ(gd.art_path("creatures", "lobo_walk_s.png"),
+                  "client/assets/creatures/lobo_walk_s.png");
+        EXPECT_EQ(gd.art_path("creatures", "lobo_hit_s.png"), std::nullopt);
+        { const ArtLookupBatch inner; }
+        std::filesystem::remove(root() / "client/assets/creatures/lobo_walk_s.png");
+        write_file("client/assets/generated/creatures/lobo_hit_s.png", "generated");
+        EXPECT_EQ(gd.art_path("creatures", "lobo_walk_s.png"),
+                  "client/assets/creatures/lobo_walk_s.png");
+        EXPECT_EQ(gd.art_path("creatures", "lobo_hit_s.png"), std::nullopt);
+    }
+    EXPECT_FALSE(ArtLookupBatch::active());
     EXPECT_EQ(gd.art_path("creatures", "lobo_walk_s.png"), std::nullopt);
-    Vfs::instance().set_data_root(here);
-    EXPECT_EQ(gd.art_path("creatures", "lobo_walk_s.png"),
-              "client/assets/creatures/lobo_walk_s.png");
+    EXPECT_EQ(gd.art_path("creatures", "lobo_hit_s.png"),
+              "client/assets/generated/creatures/lobo_hit_s.png");
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/core/art_lookup_batch.h"
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/net.h"
@@ -128,6 +129,19 @@ TEST_F(NetIncoming, StepTimeComesFromTicksAndTheProtocolTickRate) {
     EXPECT_EQ(net->my_step_ms, Net::MIN_STEP_MS);
     push("STATS", R"({"hp":3})");
     EXPECT_EQ(net->my_step_ms, net->step_ms);
+}
+
+// A zone's views are made while the welcome is handled: their art is looked for once per path
+// then, and afresh afterwards.
+TEST_F(NetIncoming, TheWelcomesViewsAreMadeInOneArtLookUpBatch) {
+    std::vector<bool> batched;
+    net->creature_appeared.connect(
+        [&](const Net::Record&) { batched.push_back(ArtLookupBatch::active()); });
+    net->players_changed.connect(
+        [&](const std::vector<Net::Record>&) { batched.push_back(ArtLookupBatch::active()); });
+    push("WELCOME", WELCOME);
+    EXPECT_EQ(batched, std::vector<bool>(4, true));
+    EXPECT_FALSE(ArtLookupBatch::active());
 }
 
 TEST_F(NetIncoming, MovesUpdateTheSharedRecordsCreaturesFirst) {
