@@ -1,7 +1,7 @@
 // Per-frame cost of a crowded zone's actors on the CPU: 300 creature views with walk and idle
 // strips (a third of them walking a step every 0.3 s, a third flying) and the frame's build of
 // the canvas draw lists; and the same crowd of drawn bodies (no art). No GL: the draw lists are
-// what the renderer would be handed.
+// what the renderer would be handed. Also the making of a zone's worth of views.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/art_lookup_batch.h"
 #include "client/core/game_data.h"
 #include "client/scenes/world/creature_view.h"
 #include "engine/core/clock.h"
@@ -118,5 +119,31 @@ void BM_CreatureFrameDrawnBodies(benchmark::State& state) {
     run(state, false);
 }
 BENCHMARK(BM_CreatureFrameDrawnBodies)->Unit(benchmark::kMicrosecond);
+
+// Entering a crowded zone: 1,000 creature views made at once, of two kinds with strips and one
+// without (every view asks for each strip of its kind, found or not).
+void BM_CreatureViews_Create1000(benchmark::State& state) {
+    constexpr int MADE = 1000;
+    Zone zone(true);
+    size_t made = 0;
+    for (auto _ : state) {
+        auto* crowd = SceneTree::instance().root()->add<Node2D>("Crowd");
+        // As a zone's welcome makes its views.
+        const ArtLookupBatch art_lookups;
+        for (int i = 0; i < MADE; ++i) {
+            const char* kind = i % 3 == 0 ? "rato" : i % 3 == 1 ? "corvo" : "lobo";
+            auto rec = std::make_shared<Json>(
+                Json{{"t", kind}, {"i", 10000 + i}, {"x", i % 20}, {"y", i / 20}});
+            crowd->add_child(CreatureView::create(rec));
+        }
+        made = crowd->child_count();
+        state.PauseTiming();
+        SceneTree::instance().root()->remove_child(crowd).reset();
+        state.ResumeTiming();
+    }
+    if (made != size_t(MADE)) state.SkipWithError("the crowd was not made");
+    state.SetItemsProcessed(state.iterations() * MADE);
+}
+BENCHMARK(BM_CreatureViews_Create1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "client/core/game_data.h"
+#include "client/core/art_lookup_batch.h"
 #include "client/core/lang.h"
 #include "client/core/net.h"
 #include "client/core/text_format.h"
@@ -318,12 +320,18 @@ bool GameData::house_exit_near(std::string_view zone_id, Vec2i tile) const {
 
 std::optional<std::string> GameData::art_path(std::string_view group, std::string_view file) const {
     if (!plain_group(group) || !plain_name(file, true)) return std::nullopt;
-    const std::string rel = std::string(group) + "/" + std::string(file);
+    std::string rel = std::string(group) + "/" + std::string(file);
+    if (const auto* known = ArtLookupBatch::known(rel)) return *known;
+    std::optional<std::string> found;
     for (std::string_view dir : {ART_DIR, GENERATED_ART_DIR}) {
         std::string path = std::string(dir) + rel;
-        if (Vfs::instance().data_exists(path)) return path;
+        if (Vfs::instance().data_exists(path)) {
+            found = std::move(path);
+            break;
+        }
     }
-    return std::nullopt;
+    ArtLookupBatch::remember(std::move(rel), found);
+    return found;
 }
 
 namespace {

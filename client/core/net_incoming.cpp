@@ -8,6 +8,7 @@
 
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
+#include "client/core/art_lookup_batch.h"
 #include "client/core/moved_reader.h"
 #include "client/core/sound_hook.h"
 #include "engine/core/clock.h"
@@ -154,12 +155,54 @@ void Net::handle_message(int64_t op_code, std::string_view text) {
     (this->*_INCOMING[it->second].handler)(*body);
 }
 
+namespace {
+
+// The slot of a single-letter member among x, y and d, or nullptr. A move and the record it
+// lands on are walked once each: looking each name up would scan the members once per name.
+template <class F>
+F* xyd_slot(const std::string& key, F* x, F* y, F* d) {
+    if (key.size() != 1) return nullptr;
+    switch (key[0]) {
+        case 'x':
+            return x;
+        case 'y':
+            return y;
+        case 'd':
+            return d;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
 void Net::_apply_move(Json& rec, const Json& move) {
-    if (!rec.is_object()) return;
+    if (!rec.is_object() || !move.is_object()) return;
+    const Json* x = nullptr;
+    const Json* y = nullptr;
+    const Json* d = nullptr;
+    for (const auto& [key, value] : move.get_ref<const Json::object_t&>()) {
+        if (const Json** slot = xyd_slot(key, &x, &y, &d)) *slot = &value;
+    }
     // The server's echo of an own step carries no facing: the facing then stays.
-    if (const Json& x = jget(move, "x"); x.is_number()) rec["x"] = coord(x);
-    if (const Json& y = jget(move, "y"); y.is_number()) rec["y"] = coord(y);
-    if (const Json& d = jget(move, "d"); d.is_string()) rec["d"] = d;
+    if (x && !x->is_number()) x = nullptr;
+    if (y && !y->is_number()) y = nullptr;
+    if (d && !d->is_string()) d = nullptr;
+    if (!x && !y && !d) return;
+    Json* at_x = nullptr;
+    Json* at_y = nullptr;
+    Json* at_d = nullptr;
+    for (auto& [key, value] : rec.get_ref<Json::object_t&>()) {
+        if (Json** slot = xyd_slot(key, &at_x, &at_y, &at_d)) *slot = &value;
+    }
+    if (x && at_x) *at_x = coord(*x);
+    if (y && at_y) *at_y = coord(*y);
+    if (d && at_d) *at_d = *d;
+    // A record without the member gets it added at the end, as an insert by name does; only
+    // after the others are written, since an added member may move them.
+    if (x && !at_x) rec["x"] = coord(*x);
+    if (y && !at_y) rec["y"] = coord(*y);
+    if (d && !at_d) rec["d"] = *d;
 }
 
 void Net::_index_players() {
@@ -192,6 +235,8 @@ void Net::_on_moved(Json& body) {
 
 void Net::_on_welcome(Json& body) {
     if (!has_list(body, "players")) return;
+    // The whole zone's views are made from the handlers below: each kind's art is looked for once.
+    const ArtLookupBatch art_lookups;
     _full_warned = false;
     players.clear();
     for (Json& p : body["players"]) {

@@ -7,7 +7,7 @@
 // fuzz-source: tests/fuzz/offline_game_client.cpp
 // fuzz-source: client/core/net.cpp client/core/net_rpc.cpp client/core/net_match.cpp
 // fuzz-source: client/core/net_send.cpp client/core/net_incoming.cpp
-// fuzz-source: client/core/moved_reader.cpp
+// fuzz-source: client/core/moved_reader.cpp client/core/art_lookup_batch.cpp
 // fuzz-source: client/core/notice_sink.cpp client/core/sound_hook.cpp
 // fuzz-source: client/core/character_holder.cpp client/core/game_data.cpp client/core/lang.cpp
 // fuzz-source: client/core/event_bus.cpp client/core/server_pattern.cpp

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "client/core/art_lookup_batch.h"
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/net.h"
@@ -387,6 +391,32 @@ TEST_F(GameDataRulesTest, ArtIsLookedUpInTheAssetsThenInTheGeneratedArt) {
     EXPECT_EQ(gd.service_sign_path("padaria"), std::nullopt);
     EXPECT_EQ(GameData::service_sign_id("artesao"), "atelie");
     EXPECT_EQ(GameData::service_sign_id("padaria"), "");
+}
+
+// Within a batch each path is looked for once; outside one, and once the outermost batch ends,
+// art that appeared since is found.
+TEST_F(GameDataRulesTest, ArtLookUpsRememberedOnlyWhileABatchLives) {
+    write_file("client/assets/creatures/lobo_walk_s.png", "own");
+    EXPECT_EQ(gd.art_path("creatures", "lobo_idle_s.png"), std::nullopt);
+    write_file("client/assets/creatures/lobo_idle_s.png", "own");
+    EXPECT_EQ(gd.art_path("creatures", "lobo_idle_s.png"),
+              "client/assets/creatures/lobo_idle_s.png");
+    {
+        const ArtLookupBatch outer;
+        EXPECT_EQ(gd.art_path("creatures", "lobo_walk_s.png"),
+                  "client/assets/creatures/lobo_walk_s.png");
+        EXPECT_EQ(gd.art_path("creatures", "lobo_hit_s.png"), std::nullopt);
+        { const ArtLookupBatch inner; }
+        std::filesystem::remove(root() / "client/assets/creatures/lobo_walk_s.png");
+        write_file("client/assets/generated/creatures/lobo_hit_s.png", "generated");
+        EXPECT_EQ(gd.art_path("creatures", "lobo_walk_s.png"),
+                  "client/assets/creatures/lobo_walk_s.png");
+        EXPECT_EQ(gd.art_path("creatures", "lobo_hit_s.png"), std::nullopt);
+    }
+    EXPECT_FALSE(ArtLookupBatch::active());
+    EXPECT_EQ(gd.art_path("creatures", "lobo_walk_s.png"), std::nullopt);
+    EXPECT_EQ(gd.art_path("creatures", "lobo_hit_s.png"),
+              "client/assets/generated/creatures/lobo_hit_s.png");
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/core/art_lookup_batch.h"
 #include "client/core/game_data.h"
 #include "client/core/lang.h"
 #include "client/core/net.h"
@@ -130,6 +131,19 @@ TEST_F(NetIncoming, StepTimeComesFromTicksAndTheProtocolTickRate) {
     EXPECT_EQ(net->my_step_ms, net->step_ms);
 }
 
+// A zone's views are made while the welcome is handled: their art is looked for once per path
+// then, and afresh afterwards.
+TEST_F(NetIncoming, TheWelcomesViewsAreMadeInOneArtLookUpBatch) {
+    std::vector<bool> batched;
+    net->creature_appeared.connect(
+        [&](const Net::Record&) { batched.push_back(ArtLookupBatch::active()); });
+    net->players_changed.connect(
+        [&](const std::vector<Net::Record>&) { batched.push_back(ArtLookupBatch::active()); });
+    push("WELCOME", WELCOME);
+    EXPECT_EQ(batched, std::vector<bool>(4, true));
+    EXPECT_FALSE(ArtLookupBatch::active());
+}
+
 TEST_F(NetIncoming, MovesUpdateTheSharedRecordsCreaturesFirst) {
     push("WELCOME", WELCOME);
     // What views hold: the very records.
@@ -155,6 +169,29 @@ TEST_F(NetIncoming, MovesUpdateTheSharedRecordsCreaturesFirst) {
     // A hit on a player changes no creature.
     push("HIT", R"({"t":1,"a":10,"dmg":2})");
     EXPECT_EQ(rec.log.back(), "hit 1");
+}
+
+// Each member of a move lands on its own member of the record, whatever the order of either;
+// a member of the wrong kind is ignored and a missing one is added.
+TEST_F(NetIncoming, MovesSetEachMemberOfTheRecordByName) {
+    push("WELCOME", WELCOME);
+    const Net::Record player = net->players[1];  // {"i":2, …, "x":7, "y":5}: no facing
+    const Net::Record creature = net->creatures.at(11);
+    push("MOVED", R"({"moves":[{"d":"e","y":3,"x":4,"i":11},{"i":10,"x":"6","y":2,"d":7}]})");
+    EXPECT_EQ(*creature, Json::parse(R"({"i":11,"t":"rato","x":4,"y":3,"d":"e"})"));
+    const Net::Record other = net->creatures.at(10);
+    EXPECT_EQ(jint(*other, "x"), 1);
+    EXPECT_EQ(jint(*other, "y"), 2);
+    EXPECT_FALSE(jhas(*other, "d"));
+    // Members added to a record that lacks them come after the ones it had.
+    push("CREATURE_APPEAR", R"({"i":12,"t":"rato","hp":1,"d":"n"})");
+    push("MOVED", R"({"moves":[{"i":12,"x":3,"y":4,"d":"s"}]})");
+    EXPECT_EQ(net->creatures.at(12)->dump(), R"({"i":12,"t":"rato","hp":1,"d":"s","x":3,"y":4})");
+    // A player's record keeps its members' order and gains the facing at the end.
+    net->creatures.erase(2);
+    push("MOVED", R"({"moves":[{"i":2,"x":1e12,"y":-3,"d":"s"}]})");
+    EXPECT_EQ(player->dump(),
+              R"({"i":2,"session_id":"s2","user_id":"u2","x":2147483647,"y":-3,"d":"s"})");
 }
 
 TEST_F(NetIncoming, MovesTheNarrowReaderLeavesStillMoveTheRecords) {
