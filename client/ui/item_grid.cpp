@@ -7,6 +7,7 @@
 
 #include "client/core/game_data.h"
 #include "client/core/text_format.h"
+#include "client/ui/item_info.h"
 #include "client/ui/ui_kit.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -25,6 +26,16 @@ std::string side_of(const Json& payload) {
 }
 
 }  // namespace
+
+void ItemGrid::name_move_cells(GridContainer* grid, const char* prefix) {
+    if (!grid) return;
+    for (size_t i = 0; i < grid->child_count(); ++i) {
+        Node* cell = grid->child(i);
+        cell->set_name(TextFormat::fill(prefix, static_cast<int64_t>(i)));
+        for (const auto& c : cell->children())
+            if (auto* icon = dynamic_cast<ItemInfo::Icon*>(c.get())) icon->tap_popup = false;
+    }
+}
 
 Json ItemGrid::payload(const Json& row, std::string_view side) {
     return Json{{"inventory_id", jint(row, "id", 0)},

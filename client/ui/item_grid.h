@@ -56,6 +56,10 @@ class ItemGrid {
     // another side when on_drop is given. The old cells are gone at once.
     static void fill(GridContainer* grid, const Json& rows, int64_t slots, float size,
                      OnClick on_click, std::string side = "", OnDrop on_drop = nullptr);
+    // Names each cell by its place ("StoreCell%d"), so that a cell can be found again (drives,
+    // tests), and keeps its icon from opening an item card: on a grid where a tap moves the
+    // entry, the hover still shows the item.
+    static void name_move_cells(GridContainer* grid, const char* prefix);
     // The drag payload of a row dropped from a grid of that side.
     static Json payload(const Json& row, std::string_view side);
     // Adds a titled column with a vertically scrolling grid of `columns` columns to parent.

@@ -284,17 +284,8 @@ void StoragePanel::_show(const Json& reply) {
         _bag.grid, bag, bag_slots, CELL, [this](int64_t id) { tap_bag(id); },
         std::string(ItemGrid::BAG), [this](const Json& p) { drop_on("bag", p); });
 
-    // Each cell by its place, so that a cell can be found again (drives, tests); a tap on a
-    // cell moves its entry, so its icon opens no item card (the hover still shows it).
-    for (auto [grid, prefix] :
-         {std::pair{_store.grid, "StoreCell%d"}, std::pair{_bag.grid, "BagCell%d"}}) {
-        for (size_t i = 0; i < grid->child_count(); ++i) {
-            Node* cell = grid->child(i);
-            cell->set_name(TextFormat::fill(prefix, static_cast<int64_t>(i)));
-            for (const auto& c : cell->children())
-                if (auto* icon = dynamic_cast<ItemInfo::Icon*>(c.get())) icon->tap_popup = false;
-        }
-    }
+    ItemGrid::name_move_cells(_store.grid, "StoreCell%d");
+    ItemGrid::name_move_cells(_bag.grid, "BagCell%d");
 
     if (const std::string text = jstr(reply, "text"); !text.empty()) UiKit::tell(text, true);
     if (const Json& report = jget(reply, "report"); report.is_object()) _open_report(report);

@@ -454,15 +454,8 @@ void WorkerPanel::_show(const Json& reply) {
     ItemGrid::fill(
         _bag.grid, _bag_rows, bag_slots, SLOT, [this](int64_t id) { tap_bag(id); },
         std::string(ItemGrid::BAG), [this](const Json& p) { drop_on("bag", p); });
-    for (auto [grid, prefix] :
-         {std::pair{_store.grid, "StoreCell%d"}, std::pair{_bag.grid, "BagCell%d"}}) {
-        for (size_t i = 0; i < grid->child_count(); ++i) {
-            Node* cell = grid->child(i);
-            cell->set_name(TextFormat::fill(prefix, static_cast<int64_t>(i)));
-            for (const auto& c : cell->children())
-                if (auto* icon = dynamic_cast<ItemInfo::Icon*>(c.get())) icon->tap_popup = false;
-        }
-    }
+    ItemGrid::name_move_cells(_store.grid, "StoreCell%d");
+    ItemGrid::name_move_cells(_bag.grid, "BagCell%d");
     if (const std::string text = jstr(reply, "text"); !text.empty())
         _set_status(text, UiKit::GREEN);
     redraw();
