@@ -359,6 +359,18 @@ VBoxContainer* UiKit::modal_card(Control* parent, float min_width, float separat
     return static_cast<VBoxContainer*>(box->add_child(vbox(separation)));
 }
 
+VBoxContainer* UiKit::window_card(Control* parent, Vec2 size, float separation) {
+    if (!parent) return nullptr;
+    dim(parent);
+    auto* centre = parent->add<CenterContainer>();
+    centre->set_anchors_and_offsets_preset(Control::Preset::FULL_RECT);
+    centre->set_mouse_filter(Control::MouseFilter::IGNORE);
+    auto* box = centre->add<PanelContainer>();
+    box->add_theme_stylebox_override("panel", style("panel", _box(PANEL, EDGE, 1, 4)));
+    box->set_custom_minimum_size(size);
+    return static_cast<VBoxContainer*>(box->add_child(vbox(separation)));
+}
+
 void UiKit::half(Control* c, std::string_view side) {
     if (!c) return;
     if (side == "left") {

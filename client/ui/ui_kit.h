@@ -10,6 +10,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/signal.h"
+#include "engine/core/vec2.h"
 
 class Backdrop;
 class Button;
@@ -253,6 +254,9 @@ class UiKit {
     // A dialog's card over the dimmed parent: the veil, a centred panel at least `min_width`
     // wide that leaves the pointer to the veil around it, and the panel's column, returned.
     static VBoxContainer* modal_card(Control* parent, float min_width, float separation = 6);
+    // A large screen's card over the dimmed parent: a centred bordered box of `size` that
+    // leaves the pointer to the veil around it, and the box's column, returned.
+    static VBoxContainer* window_card(Control* parent, Vec2 size, float separation = 6);
     // Anchors the control to the left or right half of its parent, 2 px from the middle.
     static void half(Control* c, std::string_view side);
     // Gives a button the icon its text asks for (run by `button`).

@@ -82,17 +82,9 @@ void StoragePanel::_build() {
     set_anchors_and_offsets_preset(Preset::FULL_RECT);
     set_theme(UiKit::theme());
     set_mouse_filter(MouseFilter::STOP);
-    UiKit::dim(this);
-    auto* centre = add<CenterContainer>();
-    centre->set_anchors_and_offsets_preset(Preset::FULL_RECT);
-    centre->set_mouse_filter(MouseFilter::IGNORE);
-    auto* box = centre->add<PanelContainer>();
-    box->add_theme_stylebox_override(
-        "panel", UiKit::style("panel", UiKit::_box(UiKit::PANEL, UiKit::EDGE, 1, 4)));
     const Vec2 window = UiRoot::instance().screen_size();
-    box->set_custom_minimum_size({std::min(window.x * WIDTH_SHARE, MAX_BOX.x),
-                                  std::min(window.y * HEIGHT_SHARE, MAX_BOX.y)});
-    auto* body = static_cast<VBoxContainer*>(box->add_child(UiKit::vbox(6)));
+    VBoxContainer* body = UiKit::window_card(this, {std::min(window.x * WIDTH_SHARE, MAX_BOX.x),
+                                                    std::min(window.y * HEIGHT_SHARE, MAX_BOX.y)});
 
     const char* title = _kind == Kind::WAREHOUSE     ? "Armazém pessoal"
                         : _kind == Kind::HOUSE_CHEST ? "Baú da casa"

@@ -99,17 +99,10 @@ void WorkerPanel::_build() {
     set_anchors_and_offsets_preset(Preset::FULL_RECT);
     set_theme(UiKit::theme());
     set_mouse_filter(MouseFilter::STOP);
-    UiKit::dim(this);
-    auto* centre = add<CenterContainer>();
-    centre->set_anchors_and_offsets_preset(Preset::FULL_RECT);
-    centre->set_mouse_filter(MouseFilter::IGNORE);
-    auto* box = centre->add<PanelContainer>();
-    box->add_theme_stylebox_override(
-        "panel", UiKit::style("panel", UiKit::_box(UiKit::PANEL, UiKit::EDGE, 1, 4)));
     const Vec2 window = UiRoot::instance().screen_size();
     const float height = std::min(window.y * HEIGHT_SHARE, MAX_BOX.y);
-    box->set_custom_minimum_size({std::min(window.x * WIDTH_SHARE, MAX_BOX.x), height});
-    auto* body = static_cast<VBoxContainer*>(box->add_child(UiKit::vbox(6)));
+    VBoxContainer* body =
+        UiKit::window_card(this, {std::min(window.x * WIDTH_SHARE, MAX_BOX.x), height});
     _header = ItemGrid::header(body, t("Funcionário"), [this] { _close(); });
     _header.close->set_name("Close");
     _header.title->set_name("Title");
