@@ -410,9 +410,11 @@ std::string DriveScript::describe(const Step& step) {
             return "wait " + target + " " + std::to_string(step.ms) + "ms";
         case Kind::WAIT_GONE:
             return "wait-gone " + target + " " + std::to_string(step.ms) + "ms";
-        case Kind::CLICK:
-            if (step.at) return "click " + describe_place(place_of(step));
-            return "click " + describe_place(place_of(step)) + " " + std::to_string(step.ms) + "ms";
+        case Kind::CLICK: {
+            const std::string verb = step.twice ? "double-click " : "click ";
+            if (step.at) return verb + describe_place(place_of(step));
+            return verb + describe_place(place_of(step)) + " " + std::to_string(step.ms) + "ms";
+        }
         case Kind::DRAG:
             return "drag " + describe_place(place_of(step)) + " " + describe_place(step.to) + " " +
                    std::to_string(step.ms) + "ms";
@@ -492,8 +494,9 @@ DriveScript::Result DriveScript::parse(std::string_view text) {
                                     : "wait-gone \"TEXT\"|name:NAME [TIME]";
             if (!arity(1, 2, usage) || !parse_target(tokens[1], step, error) || !trailing_time(2))
                 return fail(line_no, error);
-        } else if (verb == "click") {
+        } else if (verb == "click" || verb == "double-click") {
             step.kind = Kind::CLICK;
+            step.twice = verb == "double-click";
             Place place;
             size_t at = 1;
             if (!arity(1, 4, "click \"TEXT\"|name:NAME [+DX,+DY] [TIME], or click at X,Y") ||

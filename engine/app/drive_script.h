@@ -17,6 +17,8 @@
 //   click "Entrar" [10s]         waits until it can be clicked, then clicks its centre
 //   click "Nara" +0,+30 [10s]    waits until it is shown, clicks that far from its centre
 //   click at 320,200             clicks that point of the logical screen
+//   double-click "Faca" [10s]    like click, but clicks twice in one frame, so that the pair
+//                                is a double click however slowly frames come
 //   drag "Faca" at 40,300 [10s]  presses on one end, moves past the drag threshold in steps,
 //                                releases on the other; each end a text, name:NODE or
 //                                at X,Y, with an optional +DX,+DY
@@ -69,6 +71,8 @@ class DriveScript {
         Vec2 point;
         bool has_offset = false;
         Vec2 offset;
+        // CLICK: twice in one frame (a double click).
+        bool twice = false;
         // DRAG: where it ends.
         Place to;
         // TYPE: the text; SCREENSHOT: the file.

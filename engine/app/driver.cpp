@@ -272,23 +272,26 @@ void Driver::_motion(Vec2 logical, bool held) {
     _pointer = Vec2{static_cast<float>(x), static_cast<float>(y)};
 }
 
-void Driver::_button(Vec2 logical, bool down) {
+void Driver::_button(Vec2 logical, bool down, int clicks) {
     const float to_logical = _app.window_to_logical();
     SDL_Event button{};
     button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     button.button.windowID = SDL_GetWindowID(_app.window()->sdl_window());
     button.button.button = SDL_BUTTON_LEFT;
     button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    button.button.clicks = 1;
+    button.button.clicks = static_cast<Uint8>(clicks);
     button.button.x = static_cast<int>(std::lround(logical.x / to_logical));
     button.button.y = static_cast<int>(std::lround(logical.y / to_logical));
     SDL_PushEvent(&button);
 }
 
-void Driver::_click(Vec2 logical) {
+void Driver::_click(Vec2 logical, bool twice) {
     _motion(logical, false);
-    _button(logical, true);
-    _button(logical, false);
+    _button(logical, true, 1);
+    _button(logical, false, 1);
+    if (!twice) return;
+    _button(logical, true, 2);
+    _button(logical, false, 2);
 }
 
 void Driver::_drag_frame(const DriveScript::Step& step) {
@@ -410,7 +413,7 @@ void Driver::frame() {
         }
         case DriveScript::Kind::CLICK: {
             if (step.at) {
-                _click(step.point);
+                _click(step.point, step.twice);
                 _next(DriveScript::describe(step) + ": clicked");
                 break;
             }
@@ -419,7 +422,7 @@ void Driver::frame() {
             const Sight s = _look(step.target, step.by_name, !step.has_offset);
             if (s.control) {
                 const Vec2 p = centre_of(s.control) + (step.has_offset ? step.offset : Vec2{});
-                _click(p);
+                _click(p, step.twice);
                 _next(DriveScript::describe(step) + ": clicked " + describe_control(s.control) +
                       " at " + std::to_string(std::lround(p.x)) + "," +
                       std::to_string(std::lround(p.y)) + after);

@@ -53,11 +53,12 @@ class Driver {
     void _next(const std::string& what);
     void _fail(const std::string& why);
     void _say(const std::string& line);
-    void _click(Vec2 logical_point);
+    // A press and a release; twice, both pairs in the same frame.
+    void _click(Vec2 logical_point, bool twice = false);
     // One pointer event at a logical point: a motion (with the primary button held or not),
     // or a press or release of the primary button.
     void _motion(Vec2 logical_point, bool held);
-    void _button(Vec2 logical_point, bool down);
+    void _button(Vec2 logical_point, bool down, int clicks = 1);
     // A drag step already pressed: the next move, or the release after the last one.
     void _drag_frame(const DriveScript::Step& step);
     void _type(const std::string& text);

@@ -177,6 +177,8 @@ TEST(DriveScript, DescribedStepsReadBackAsTheSameSteps) {
         "click at 320,200\n"
         "click \"Nara\" +0,-30 8s\n"
         "click name:Mapa -4,+0\n"
+        "double-click name:ItemCell_faca 2s\n"
+        "double-click at 5,6\n"
         "drag \"Faca\" +2,+2 at 40,300 3s\n"
         "drag at 5,6 name:Bolsa\n"
         "wait-gone \"Carregando...\" 10s\n"
@@ -193,11 +195,14 @@ TEST(DriveScript, DescribedStepsReadBackAsTheSameSteps) {
     const auto second = DriveScript::parse(again);
     ASSERT_TRUE(second.ok()) << second.error << "\n" << again;
     ASSERT_EQ(second.steps.size(), first.steps.size());
+    EXPECT_TRUE(first.steps[9].twice);
+    EXPECT_FALSE(first.steps[8].twice);
     for (size_t i = 0; i < first.steps.size(); ++i) {
         SCOPED_TRACE(again);
         const auto& a = first.steps[i];
         const auto& b = second.steps[i];
         EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.twice, b.twice);
         EXPECT_EQ(a.target, b.target);
         EXPECT_EQ(a.by_name, b.by_name);
         EXPECT_EQ(a.text, b.text);

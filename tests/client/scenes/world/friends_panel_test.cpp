@@ -25,12 +25,13 @@ namespace {
 class FriendsPanelTest : public CommunityFixture {
   protected:
     FriendsPanel* open() {
-        panel = FriendsPanel::open(screen);
+        // Counted before opening: the panel's own request may reach the server at once or later.
         lists_seen = server->rpc_count("friends_list");
-        wait_list();
+        panel = FriendsPanel::open(screen);
+        wait_list(lists_seen + 1);
         return panel;
     }
-    // Until the list asked for last has been shown.
+    // Until the server has had `asked` lists (default: as many as it has had) and the last shown.
     void wait_list(int64_t asked = -1) {
         const int64_t want = asked < 0 ? server->rpc_count("friends_list") : asked;
         ASSERT_TRUE(wait([&] { return server->rpc_count("friends_list") >= want; }));
@@ -91,7 +92,7 @@ TEST_F(FriendsPanelTest, AnEmptyListShowsTheHintAndAFailedOneItsError) {
 
     answer("friends_list", R"({"ok": false, "error": "Amigos indisponíveis agora."})");
     panel->refresh();
-    wait_list(lists_seen + 2);
+    wait_list(lists_seen + 2);  // the opening's list, then the refresh
     EXPECT_EQ(panel->list()->find_child_as<Label>("FriendsHint"), nullptr);
     EXPECT_TRUE(panel->row_names().empty());
     EXPECT_EQ(status(), "Amigos indisponíveis agora.");
