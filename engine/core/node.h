@@ -85,10 +85,12 @@ class Node {
     void set_processing(bool on) { _processing = on; }
     bool is_processing() const { return _processing; }
 
-    // Called every frame while inside the tree and allowed to process.
-    virtual void process(double /*delta*/) {}
+    // Called every frame while inside the tree and allowed to process. A crowded scene is
+    // mostly nodes without either step, so the base ones mark the node and the tree stops
+    // calling it: an override must therefore not call these base steps.
+    virtual void process(double /*delta*/) { _process_idle = true; }
     // Called at the fixed rate (60 per second) while inside the tree.
-    virtual void fixed_process(double /*delta*/) {}
+    virtual void fixed_process(double /*delta*/) { _fixed_idle = true; }
     // Called once, the first time the node enters the tree, after its children.
     virtual void ready() {}
     // Called on every entry into the tree (before children) and every exit (after children).
@@ -115,6 +117,9 @@ class Node {
     std::vector<Task<void>> _tasks;
     ProcessMode _process_mode = ProcessMode::INHERIT;
     bool _processing = true;
+    // Set by the base steps: the node's class has no step of that kind.
+    bool _process_idle = false;
+    bool _fixed_idle = false;
     bool _queued_free = false;
     bool _was_ready = false;
     Lifetime _life;

@@ -39,7 +39,7 @@ void SceneTree::step(double delta) {
 void SceneTree::_process(Node* n, double delta, bool parent_can) {
     (void)parent_can;
     if (n->_queued_free) return;
-    if (n->_processing && n->can_process()) {
+    if (!n->_process_idle && n->_processing && n->can_process()) {
         // A handler may free the node outright (not through queue_free): then its children
         // are gone too.
         const auto alive = n->_life.watch();
@@ -53,7 +53,7 @@ void SceneTree::_process(Node* n, double delta, bool parent_can) {
 void SceneTree::_fixed(Node* n, double delta, bool parent_can) {
     (void)parent_can;
     if (n->_queued_free) return;
-    if (n->_processing && n->can_process()) {
+    if (!n->_fixed_idle && n->_processing && n->can_process()) {
         const auto alive = n->_life.watch();
         n->fixed_process(delta);
         if (alive.expired()) return;

@@ -203,8 +203,7 @@ void SettingsPanel::_show_intro() {
     _on_close();
 }
 
-void SettingsPanel::process(double delta) {
-    Control::process(delta);
+void SettingsPanel::process(double /*delta*/) {
     if (_net_line && _net_text) {
         std::string text = _net_text();
         if (text != _net_line->text()) _net_line->set_text(std::move(text));

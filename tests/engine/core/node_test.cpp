@@ -95,3 +95,40 @@ TEST(Node, PausedTreeProcessesOnlyAlwaysNodes) {
     loop.frame();
     EXPECT_EQ(log, (std::vector<std::string>{"process menu"}));
 }
+
+namespace {
+struct FixedProbe : Node {
+    explicit FixedProbe(int* steps) : steps(steps) {}
+    void fixed_process(double) override { ++*steps; }
+    int* steps;
+};
+}  // namespace
+
+// Nodes without a step of their own stop being called, but never take their children's steps,
+// or a node's other kind of step, with them; nor does a frame skipped while paused count.
+TEST(Node, StepsReachEveryNodeWithOneUnderNodesWithout) {
+    std::vector<std::string> log;  // outlives the tree, whose nodes write to it
+    TestLoop loop;
+    Node* root = SceneTree::instance().root();
+    Node* plain = root->add<Node>("plain");
+    plain->add<Node>("inner")->add<Probe>("leaf", &log);
+    auto* held = plain->add<Probe>("held", &log);
+    int steps = 0;
+    plain->add<FixedProbe>(&steps);
+    SceneTree::instance().set_paused(true);
+    loop.frame();
+    SceneTree::instance().set_paused(false);
+    log.clear();
+    for (int f = 0; f < 3; ++f) {
+        const int before = steps;
+        loop.frame(20);  // longer than a fixed step
+        EXPECT_GT(steps, before);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"process leaf", "process held", "process leaf",
+                                             "process held", "process leaf", "process held"}));
+    // A node moved under another keeps stepping.
+    log.clear();
+    root->add_child(plain->remove_child(held));
+    loop.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"process leaf", "process held"}));
+}
