@@ -27,7 +27,8 @@ class CharacterRecordsTest : public CommunityFixture {
 
 TEST_F(CharacterRecordsTest, BestiaryControlsBeforeTheReplyShowNoSpeciesThenTheReplyDraws) {
     BestiaryPanel* panel = BestiaryPanel::open(screen);
-    ASSERT_EQ(server->rpc_count("bestiary"), 0);  // the call is still on its way
+    // The stand-in may already have the call, but its reply waits for the next pump.
+    ASSERT_TRUE(panel->shown().empty());
     EXPECT_EQ(panel->title_label()->text(), "Bestiário");
     EXPECT_EQ(panel->list()->child_count(), 0);
     panel->set_tab("bosses");
