@@ -90,6 +90,7 @@ Json LocalFights::creatures() const {
 
 void LocalFights::on_welcome(StandinServer& server, const std::string& match_id,
                              const std::string& sid, const std::string& user_id, int64_t i) {
+    int64_t show = 0;
     {
         std::lock_guard<std::mutex> lock(_m);
         Fighter& f = _fighters[sid];
@@ -98,6 +99,7 @@ void LocalFights::on_welcome(StandinServer& server, const std::string& match_id,
         f.i = i;
         f.foe = -1;
         ++f.round;
+        show = ++f.show;
     }
     push_stats(server, sid, LocalProfile::welcome_stats());
     _push(server, sid, "PROFILE", LocalProfile::welcome_profile());
@@ -107,14 +109,15 @@ void LocalFights::on_welcome(StandinServer& server, const std::string& match_id,
         field = _field_missions;
     }
     if (field) push_field(server, sid, field_missions());
-    bool show = false;
+    bool showing = false;
     {
         std::lock_guard<std::mutex> lock(_m);
-        show = _ability_show;
+        showing = _ability_show;
     }
     auto self = _self.lock();
-    if (show && self)
-        server.after(SHOW_EVERY_MS, [self, &server, sid] { self->_show(server, sid, 0); });
+    if (showing && self)
+        server.after(SHOW_EVERY_MS,
+                     [self, &server, sid, show] { self->_show(server, sid, show, 0); });
 }
 
 void LocalFights::set_ability_show(bool on) {
@@ -221,29 +224,35 @@ void LocalFights::push_cancel(StandinServer& server, const std::string& sid, int
                            JsonIo::dump(Json{{"cancel", 1}, {"i", boss_i}}));
 }
 
-void LocalFights::_show(StandinServer& server, const std::string& sid, size_t act) {
+void LocalFights::_show(StandinServer& server, const std::string& sid, int64_t show, size_t act) {
+    {
+        std::lock_guard<std::mutex> lock(_m);
+        auto f = _fighters.find(sid);
+        if (f == _fighters.end() || f->second.show != show) return;
+    }
     const std::vector<std::string> abilities = sample_abilities();
-    if (act < abilities.size()) {
-        use_ability(server, sid, abilities[act]);
-    } else if (act == abilities.size()) {
+    const size_t acts = abilities.size() + 3;
+    const size_t at = act % acts;
+    if (at < abilities.size()) {
+        use_ability(server, sid, abilities[at]);
+    } else if (at == abilities.size()) {
         throw_item(server, sid, SHOW_GRENADE);
-    } else if (act == abilities.size() + 1) {
+    } else if (at == abilities.size() + 1) {
         push_reload(server, sid);
-    } else if (act == abilities.size() + 2) {
+    } else {
         int64_t boss = -1;
         {
             std::lock_guard<std::mutex> lock(_m);
             boss = _nearest(sid);
         }
         if (boss >= 0) push_cancel(server, sid, boss);
-        return;
-    } else {
-        return;
     }
+    if (act + 1 >= acts * SHOW_ROUNDS) return;
     auto self = _self.lock();
-    if (self)
+    if (self) {
         server.after(SHOW_EVERY_MS,
-                     [self, &server, sid, act] { self->_show(server, sid, act + 1); });
+                     [self, &server, sid, show, act] { self->_show(server, sid, show, act + 1); });
+    }
 }
 
 void LocalFights::_push(StandinServer& server, const std::string& sid, const char* op,

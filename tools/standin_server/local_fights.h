@@ -31,6 +31,9 @@ class LocalFights {
     static constexpr int64_t BLIND_MS = 1200;
     // The pause between two acts of the ability show, and before the first.
     static constexpr int64_t SHOW_EVERY_MS = 1500;
+    // The show comes round this many times: a drive that falls behind on a loaded machine
+    // still meets its short texts on a later round.
+    static constexpr size_t SHOW_ROUNDS = 10;
     // The grenade of the ability show.
     static constexpr const char* SHOW_GRENADE = "granada";
     // The item every creature leaves, and the notice of the first kill's level-up.
@@ -103,6 +106,7 @@ class LocalFights {
         int64_t i = 0;
         int64_t foe = -1;   // the creature fought, -1 for none
         int64_t round = 0;  // which fight this is, so that a stopped one's blows are dropped
+        int64_t show = 0;   // which welcome's ability show plays; an earlier one stops
         int64_t blow = 0;
         // The latest tile its steps reached (-1 before the first).
         int64_t x = -1;
@@ -111,8 +115,9 @@ class LocalFights {
     };
     // The creature nearest the session's latest tile (the first one before any step), or -1.
     int64_t _nearest(const std::string& sid) const;
-    // Plays the ability show to a welcomed session, one act every SHOW_EVERY_MS.
-    void _show(StandinServer& server, const std::string& sid, size_t act);
+    // Plays the ability show to a welcomed session, one act every SHOW_EVERY_MS, until a later
+    // welcome starts its own.
+    void _show(StandinServer& server, const std::string& sid, int64_t show, size_t act);
     // A creature died to the session: it vanishes, the loot is paid, the first kill levels up.
     void _loot(StandinServer& server, const std::string& sid, int64_t foe);
     // An ability used: its cooldown to the user, and a blow on the creature it fights.

@@ -37,7 +37,7 @@ void usage(const char* argv0) {
         "                        accepts once the player confirms\n"
         "  --corpse-beside       the sample corpse lies on the tile east of the arrivals' start\n"
         "  --ability-show        every player uses each sample ability, throws a grenade and\n"
-        "                        reloads, a moment after entering the city\n"
+        "                        reloads, a moment after entering the city, ten times over\n"
         "  --boss                a scripted boss warns and strikes in the ruins\n"
         "  --sandstorm           a sand storm blows over whoever enters the sample dunes\n"
         "  --start-zone ID       the zone new characters start in (default: their city's)\n"
