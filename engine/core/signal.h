@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -85,16 +86,22 @@ class Signal {
             s->has_owner = true;
             s->owner = owner->watch();
         }
-        if (_depth == 0) _prune();
+        // Pruning on every connect would make a burst of connects quadratic (a tween per
+        // moving figure in a crowd); dead slots are swept once they could make up half the
+        // list, so a connect stays amortised constant and the list at most twice the live ones.
+        if (_depth == 0 && _slots.size() >= _prune_at) _prune();
         _slots.push_back(s);
         return Connection(std::weak_ptr<SlotState>(std::static_pointer_cast<SlotState>(s)));
     }
 
     void _prune() const {
         std::erase_if(_slots, [](const std::shared_ptr<Slot>& s) { return !s->alive(); });
+        _prune_at = std::max<size_t>(MIN_PRUNE, 2 * _slots.size());
     }
 
+    static constexpr size_t MIN_PRUNE = 16;
     mutable std::vector<std::shared_ptr<Slot>> _slots;
+    mutable size_t _prune_at = MIN_PRUNE;
     mutable int _depth = 0;
     mutable std::shared_ptr<bool> _alive;
 };

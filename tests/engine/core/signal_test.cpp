@@ -66,3 +66,32 @@ TEST(Signal, HandlerMayDestroyTheSignalItIsCalledFrom) {
     EXPECT_EQ(owner, nullptr);
     EXPECT_EQ(later, 0);  // the rest of a destroyed signal's callbacks are not called
 }
+
+TEST(Signal, ManyConnectsBetweenEmitsKeepOnlyTheLiveOnesInConnectionOrder) {
+    // Enough connects, with owners dying and connections dropped among them, that the dead
+    // slots are swept several times while nothing is emitted.
+    Signal<> s;
+    std::vector<int> got;
+    std::vector<Connection> kept;
+    std::vector<std::unique_ptr<Node>> owners;
+    std::vector<int> expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 == 0) {
+            kept.push_back(s.connect([&got, i] { got.push_back(i); }));
+            if (i % 2 == 0)
+                kept.back().disconnect();
+            else
+                expected.push_back(i);
+        } else {
+            owners.push_back(std::make_unique<Node>("owner"));
+            s.connect(owners.back().get(), [&got, i] { got.push_back(i); });
+            if (i % 2 == 0)
+                owners.back().reset();
+            else
+                expected.push_back(i);
+        }
+    }
+    EXPECT_EQ(s.count(), expected.size());
+    s.emit();
+    EXPECT_EQ(got, expected);
+}
